@@ -1,0 +1,75 @@
+// Game state that outlives one screen. Every global of the game is declared here once;
+// the saved records are raw byte images written whole (see SaveFiles.h).
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <list>
+#include <mutex>
+#include <string>
+
+constexpr int kInfoSize = 10;
+constexpr int kProbCount = 2250;
+constexpr int kAttendSize = 16;
+constexpr int kMessageSize = 52;
+constexpr int kGroupSize = 450;
+
+// Values of an ex_cProb entry.
+constexpr signed char kProbOpen = 0;
+constexpr signed char kProbLocked = 100;
+constexpr signed char kProbAddmapHidden = 101;
+
+// Saved records.
+extern unsigned char ex_cInfo[kInfoSize];      // "tessalinInfo.dat"
+extern signed char ex_cProb[kProbCount];       // "flowprob.dat"
+extern unsigned char ex_cAttendDay[kAttendSize];  // "flowattend.dat"
+
+// Current level and board.
+extern signed char ex_cPlayType;   // 1 single play, 2 versus
+extern int16_t ex_nProbIdx;
+extern int16_t ex_nSolvedIdx;
+extern signed char ex_cGrid;
+extern signed char ex_cColor;
+extern signed char ex_cFlowLvl;
+extern int16_t ex_cAddmapLockIdx;
+extern signed char ex_cLanguage;
+extern char ex_szToday[5];
+extern unsigned char ex_bCall;
+extern int32_t ex_nYoutube;
+
+// Versus.
+extern char ex_szPlayer1Flag[4];
+extern char ex_szPlayer2Flag[4];
+extern char ex_szPlayer2Name[32];
+extern int32_t ex_nPlayer1Win, ex_nPlayer1Lose;
+extern int32_t ex_nPlayer2Win, ex_nPlayer2Lose;
+extern int16_t ex_nMultiProb[3];
+extern unsigned char ex_cMultiPlayMsg[kMessageSize];
+extern signed char ex_cLoginStatus;
+
+// Incoming message queue (written by host threads, read on the main thread).
+using Message = std::array<unsigned char, kMessageSize>;
+extern std::list<Message> msgList;
+extern std::mutex g_MsgLock;
+
+// Full paths of the save files, built on first read.
+extern std::string g_strInfoName, g_strProbName, g_strAttendName;
+
+// The more-games manager's pictures: state and picture path.
+struct EtcInfo {
+  int state = 0;
+  std::string path;
+};
+extern EtcInfo g_etcInfo[6];
+
+// Little-endian helpers for the unaligned integers inside the records.
+inline int32_t readLE32(const unsigned char* p) {
+  return int32_t(uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24);
+}
+inline void writeLE32(unsigned char* p, int32_t v) {
+  uint32_t u = uint32_t(v);
+  p[0] = u & 0xff; p[1] = (u >> 8) & 0xff; p[2] = (u >> 16) & 0xff; p[3] = (u >> 24) & 0xff;
+}
+// Total stars, bytes 5..8 of ex_cInfo.
+inline int32_t totalStars() { return readLE32(ex_cInfo + 5); }
+inline void setTotalStars(int32_t v) { writeLE32(ex_cInfo + 5, v); }

@@ -1,0 +1,42 @@
+// The simple audio player: one music track (looping or not) and preloaded one-shot effects,
+// SDL2_mixer underneath. Without an audio device (headless runs) it keeps the same state
+// (what is playing, volumes) and stays silent. Missing files play nothing.
+#pragma once
+
+#include <string>
+
+namespace engine {
+
+class AudioEngine {
+ public:
+  static AudioEngine& instance();
+
+  // Opens the device; `silent` keeps state only (used by the offscreen backend).
+  void init(bool silent);
+  void shutdown();
+
+  void playBackgroundMusic(const std::string& file, bool loop);
+  void stopBackgroundMusic(bool releaseData = false);
+  void pauseBackgroundMusic();
+  void resumeBackgroundMusic();
+  bool isBackgroundMusicPlaying() const;
+  const std::string& currentMusic() const;
+  void setBackgroundMusicVolume(float v);   // 0..1
+  float backgroundMusicVolume() const;
+
+  void preloadEffect(const std::string& file);
+  void unloadEffect(const std::string& file);
+  bool isEffectLoaded(const std::string& file) const;
+  // Returns a channel id, or -1 when nothing plays.
+  int playEffect(const std::string& file, bool loop = false, float pitch = 1.0f, float pan = 0.0f,
+                 float gain = 1.0f);
+  void setEffectsVolume(float v);           // 0..1
+  float effectsVolume() const;
+
+ private:
+  AudioEngine() = default;
+  struct Impl;
+  Impl* impl_ = nullptr;
+};
+
+}  // namespace engine

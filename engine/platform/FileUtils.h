@@ -1,0 +1,39 @@
+// Asset reads (searched in order through the asset folders) and the writable directory.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace engine {
+
+class FileUtils {
+ public:
+  static FileUtils& instance();
+
+  // Asset folders, searched in order. Relative asset paths such as "gfx/common.plist" resolve
+  // against them; absolute paths are used as they are.
+  void setSearchPaths(const std::vector<std::string>& dirs);
+  const std::vector<std::string>& searchPaths() const { return searchPaths_; }
+  // Full path of an asset, or "" when no folder holds it.
+  std::string fullPathForFilename(const std::string& path) const;
+  bool isFileExist(const std::string& path) const;
+
+  // Whole-file reads; empty when missing. `ok` (optional) tells an empty file from a missing one.
+  std::vector<uint8_t> getDataFromFile(const std::string& path, bool* ok = nullptr) const;
+  std::string getStringFromFile(const std::string& path) const;
+
+  // The application's private writable directory, always ending with '/'. Created on demand.
+  void setWritablePath(const std::string& dir);
+  std::string getWritablePath() const;
+
+  // Replaces `fullPath` atomically: writes a temporary file in the same directory, flushes and
+  // syncs it, then renames it over the old one. A crash leaves either the old or the new file.
+  static bool writeFileAtomically(const std::string& fullPath, const void* data, size_t size);
+
+ private:
+  std::vector<std::string> searchPaths_;
+  std::string writablePath_;
+};
+
+}  // namespace engine

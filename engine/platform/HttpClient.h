@@ -1,0 +1,52 @@
+// HTTP with libcurl on one worker thread; completions run on the main thread from the frame loop
+// (Director calls dispatchCompletions each frame). Bodies are capped; a time-out is a failure.
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace engine {
+
+struct HttpResponse {
+  bool succeeded = false;   // transport worked and the status is 2xx
+  long status = 0;          // HTTP status, 0 when no answer
+  std::vector<char> body;
+  std::string error;        // transport error text, or "body too large"
+  std::string tag;          // the request's tag
+};
+
+struct HttpRequest {
+  enum class Method { Get, Post };
+  Method method = Method::Get;
+  std::string url;
+  std::vector<std::string> headers;  // "Name: value"
+  std::string body;                  // POST data
+  std::string tag;
+  long connectTimeoutSeconds = 10;
+  long readTimeoutSeconds = 30;
+  size_t maxBodyBytes = 8u << 20;
+  std::function<void(const HttpResponse&)> onComplete;  // main thread
+};
+
+class HttpClient {
+ public:
+  static HttpClient& instance();
+  void send(HttpRequest request);
+  // Runs finished requests' callbacks; called on the main thread. Returns how many ran.
+  int dispatchCompletions();
+  // Pending + running requests (tests wait on this).
+  int inFlight() const;
+  // Joins the worker; pending requests are dropped without callbacks.
+  void shutdown();
+
+  ~HttpClient();
+
+ private:
+  HttpClient();
+  struct Impl;
+  std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace engine

@@ -1,0 +1,34 @@
+// Durable key/value settings in the writable directory ("UserDefault.xml").
+// Every set is kept in memory; flush() writes the whole store atomically, so a flushed value
+// survives a killed process.
+#pragma once
+
+#include <map>
+#include <string>
+
+namespace engine {
+
+class UserDefault {
+ public:
+  static UserDefault& instance();
+
+  std::string getStringForKey(const char* key, const std::string& def = "");
+  int getIntegerForKey(const char* key, int def = 0);
+  bool getBoolForKey(const char* key, bool def = false);
+  void setStringForKey(const char* key, const std::string& value);
+  void setIntegerForKey(const char* key, int value);
+  void setBoolForKey(const char* key, bool value);
+  void deleteValueForKey(const char* key);
+  bool flush();
+
+  // Forget the loaded state (tests, or a changed writable directory); the next access reloads.
+  void reset();
+
+ private:
+  void load();
+  bool loaded_ = false;
+  std::string path_;
+  std::map<std::string, std::string> values_;
+};
+
+}  // namespace engine

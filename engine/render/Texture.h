@@ -1,0 +1,57 @@
+// Pixels in memory: 32-bit premultiplied ARGB, one uint32 per pixel (0xAARRGGBB in a native
+// integer, the layout Cairo calls ARGB32). Textures and the frame buffer share it.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/core/Geometry.h"
+
+namespace engine {
+
+struct Image {
+  int width = 0, height = 0;
+  std::vector<uint32_t> pixels;  // row 0 is the top row
+
+  Image() = default;
+  Image(int w, int h, uint32_t fill = 0) : width(w), height(h), pixels(size_t(w) * h, fill) {}
+  uint32_t at(int x, int y) const { return pixels[size_t(y) * width + x]; }
+  // Straight-alpha RGBA of one pixel, for tests.
+  Color4B colorAt(int x, int y) const;
+  bool savePng(const std::string& path) const;
+};
+
+class Texture {
+ public:
+  explicit Texture(Image image) : image_(std::move(image)) {}
+  int width() const { return image_.width; }
+  int height() const { return image_.height; }
+  Size size() const { return Size(float(image_.width), float(image_.height)); }
+  const Image& image() const { return image_; }
+  Image& image() { return image_; }
+
+  // Decodes PNG or WebP bytes (straight alpha) into a premultiplied texture; nullptr when broken.
+  static std::shared_ptr<Texture> decode(const std::vector<uint8_t>& bytes);
+
+ private:
+  Image image_;
+};
+
+using TexturePtr = std::shared_ptr<Texture>;
+
+// Loaded pictures by asset path; a missing or broken file yields nullptr (nothing is drawn).
+class TextureCache {
+ public:
+  static TextureCache& instance();
+  TexturePtr addImage(const std::string& path);
+  TexturePtr find(const std::string& path) const;
+  void removeTexture(const std::string& path);
+  void removeAll();
+
+ private:
+  std::vector<std::pair<std::string, TexturePtr>> entries_;
+};
+
+}  // namespace engine

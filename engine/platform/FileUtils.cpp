@@ -1,0 +1,209 @@
+#include "engine/platform/FileUtils.h"
+
+#include <atomic>
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include <fcntl.h>
+#include <pwd.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#ifndef TESSALIN_ASSET_DIRS
+#define TESSALIN_ASSET_DIRS ""
+#endif
+
+namespace engine {
+
+namespace {
+
+std::string withSlash(std::string dir) {
+  if (!dir.empty() && dir.back() != '/') dir += '/';
+  return dir;
+}
+
+std::vector<std::string> splitDirs(const std::string& list) {
+  std::vector<std::string> dirs;
+  size_t start = 0;
+  while (start <= list.size()) {
+    size_t end = list.find(':', start);
+    if (end == std::string::npos) end = list.size();
+    if (end > start) dirs.push_back(list.substr(start, end - start));
+    start = end + 1;
+  }
+  return dirs;
+}
+
+// Asset names are ours, but a name built from outside data must not climb out of the asset folder.
+bool climbsOut(const std::string& path) {
+  size_t start = 0;
+  while (start <= path.size()) {
+    size_t end = path.find('/', start);
+    if (end == std::string::npos) end = path.size();
+    if (end - start == 2 && path.compare(start, 2, "..") == 0) return true;
+    start = end + 1;
+  }
+  return false;
+}
+
+bool isRegularFile(const std::string& path) {
+  struct stat st;
+  return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+// mkdir -p; true when the directory exists afterwards.
+bool makeDirs(const std::string& dir) {
+  std::string partial;
+  size_t pos = 0;
+  while (pos < dir.size()) {
+    size_t next = dir.find('/', pos + 1);
+    if (next == std::string::npos) next = dir.size();
+    partial = dir.substr(0, next);
+    if (!partial.empty() && partial != "/") {
+      if (::mkdir(partial.c_str(), 0700) != 0 && errno != EEXIST) return false;
+    }
+    pos = next;
+  }
+  struct stat st;
+  return ::stat(dir.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+std::string defaultWritablePath() {
+  const char* xdg = std::getenv("XDG_DATA_HOME");
+  // The XDG rules say a relative value is invalid and must be ignored.
+  if (xdg && xdg[0] == '/') return withSlash(xdg) + "tessalin/";
+  const char* home = std::getenv("HOME");
+  std::string homeDir = (home && home[0]) ? home : "";
+  if (homeDir.empty()) {
+    if (const passwd* pw = ::getpwuid(::getuid())) homeDir = pw->pw_dir ? pw->pw_dir : "";
+  }
+  if (homeDir.empty()) homeDir = "/tmp";
+  return withSlash(homeDir) + ".local/share/tessalin/";
+}
+
+bool writeAll(int fd, const void* data, size_t size) {
+  const char* p = static_cast<const char*>(data);
+  while (size > 0) {
+    ssize_t n = ::write(fd, p, size);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return false;
+    }
+    p += n;
+    size -= static_cast<size_t>(n);
+  }
+  return true;
+}
+
+int fsyncRetry(int fd) {
+  int rc;
+  do rc = ::fsync(fd);
+  while (rc != 0 && errno == EINTR);
+  return rc;
+}
+
+}  // namespace
+
+FileUtils& FileUtils::instance() {
+  static FileUtils* utils = [] {
+    auto* f = new FileUtils;  // never destroyed: other singletons may read files at exit
+    f->setSearchPaths(splitDirs(TESSALIN_ASSET_DIRS));
+    return f;
+  }();
+  return *utils;
+}
+
+void FileUtils::setSearchPaths(const std::vector<std::string>& dirs) {
+  searchPaths_.clear();
+  for (const std::string& dir : dirs)
+    if (!dir.empty()) searchPaths_.push_back(withSlash(dir));
+}
+
+std::string FileUtils::fullPathForFilename(const std::string& path) const {
+  if (path.empty() || climbsOut(path)) return "";
+  if (path[0] == '/') return isRegularFile(path) ? path : "";
+  for (const std::string& dir : searchPaths_) {
+    std::string full = dir + path;
+    if (isRegularFile(full)) return full;
+  }
+  return "";
+}
+
+bool FileUtils::isFileExist(const std::string& path) const { return !fullPathForFilename(path).empty(); }
+
+std::vector<uint8_t> FileUtils::getDataFromFile(const std::string& path, bool* ok) const {
+  std::vector<uint8_t> data;
+  if (ok) *ok = false;
+  std::string full = fullPathForFilename(path);
+  if (full.empty()) return data;
+  FILE* f = std::fopen(full.c_str(), "rb");
+  if (!f) return data;
+  struct stat st;
+  if (::fstat(fileno(f), &st) == 0 && st.st_size > 0) data.reserve(static_cast<size_t>(st.st_size));
+  // Read to the end rather than trusting the size: the file may be growing or a pipe.
+  uint8_t buffer[16384];
+  size_t n;
+  while ((n = std::fread(buffer, 1, sizeof buffer, f)) > 0) data.insert(data.end(), buffer, buffer + n);
+  bool failed = std::ferror(f) != 0;
+  std::fclose(f);
+  if (failed) {
+    data.clear();
+    return data;
+  }
+  if (ok) *ok = true;
+  return data;
+}
+
+std::string FileUtils::getStringFromFile(const std::string& path) const {
+  std::vector<uint8_t> data = getDataFromFile(path);
+  return std::string(data.begin(), data.end());
+}
+
+void FileUtils::setWritablePath(const std::string& dir) { writablePath_ = withSlash(dir); }
+
+std::string FileUtils::getWritablePath() const {
+  std::string dir = writablePath_.empty() ? defaultWritablePath() : writablePath_;
+  // A directory that cannot be made still yields its path: writes then fail and are ignored.
+  makeDirs(dir);
+  return dir;
+}
+
+bool FileUtils::writeFileAtomically(const std::string& fullPath, const void* data, size_t size) {
+  if (fullPath.empty() || fullPath.back() == '/') return false;
+  size_t slash = fullPath.rfind('/');
+  std::string dir = slash == std::string::npos ? "." : (slash == 0 ? "/" : fullPath.substr(0, slash));
+  std::string base = slash == std::string::npos ? fullPath : fullPath.substr(slash + 1);
+
+  // The temporary must sit in the same directory so that rename() replaces the file in one step.
+  // Its name is unique per process and call, so concurrent writers never share one.
+  static std::atomic<unsigned> counter{0};
+  std::string temp;
+  int fd = -1;
+  for (int attempt = 0; attempt < 8 && fd < 0; ++attempt) {
+    temp = dir + "/." + base + ".tmp." + std::to_string(::getpid()) + "." +
+           std::to_string(counter.fetch_add(1));
+    fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (fd < 0 && errno != EEXIST) return false;
+  }
+  if (fd < 0) return false;
+
+  bool written = writeAll(fd, data, size) && fsyncRetry(fd) == 0;
+  if (::close(fd) != 0) written = false;
+  if (!written || ::rename(temp.c_str(), fullPath.c_str()) != 0) {
+    ::unlink(temp.c_str());
+    return false;
+  }
+
+  // The rename itself is only durable once the directory entry is on disk.
+  int dirFd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (dirFd < 0) return false;
+  int rc = fsyncRetry(dirFd);
+  int err = errno;
+  ::close(dirFd);
+  // Some file systems cannot sync a directory; the data itself is already synced there.
+  return rc == 0 || err == EINVAL;
+}
+
+}  // namespace engine

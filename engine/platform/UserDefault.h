@@ -1,9 +1,10 @@
 // Durable key/value settings in the writable directory ("UserDefault.xml").
 // Every set is kept in memory; flush() writes the whole store atomically, so a flushed value
-// survives a killed process.
+// survives a killed process. Safe to use from more than one thread (host callbacks write it).
 #pragma once
 
 #include <map>
+#include <mutex>
 #include <string>
 
 namespace engine {
@@ -25,7 +26,8 @@ class UserDefault {
   void reset();
 
  private:
-  void load();
+  void load();  // with mutex_ held
+  std::mutex mutex_;
   bool loaded_ = false;
   std::string path_;
   std::map<std::string, std::string> values_;

@@ -1,0 +1,85 @@
+// The director runs the frame loop: at each frame boundary it swaps in a replaced scene, steps the
+// actions and timers, delivers HTTP completions, draws the running scene and the overlay, shows
+// the frame and drains the autorelease pool.
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "engine/action/Action.h"
+#include "engine/core/Scheduler.h"
+#include "engine/input/Event.h"
+#include "engine/platform/View.h"
+#include "engine/render/Renderer.h"
+#include "engine/scene/Scene.h"
+
+namespace engine {
+
+class Director {
+ public:
+  static Director* getInstance();
+
+  View* getView() const { return view_.get(); }
+  void setView(std::unique_ptr<View> view);
+
+  void setDisplayStats(bool on) { displayStats_ = on; }
+  bool isDisplayStats() const { return displayStats_; }
+  void setAnimationInterval(double seconds) { interval_ = seconds; }
+  double getAnimationInterval() const { return interval_; }
+
+  Size getVisibleSize() const;
+  Vec2 getVisibleOrigin() const;
+  Size getWinSize() const { return getVisibleSize(); }
+
+  // The first scene runs at once; a replaced scene takes over at the next frame boundary.
+  void runWithScene(Scene* scene);
+  void replaceScene(Scene* scene);
+  Scene* getRunningScene() const { return running_; }
+  bool hasPendingScene() const { return next_ != nullptr; }
+
+  void stopAnimation() { animating_ = false; }
+  void startAnimation() { animating_ = true; }
+  bool isAnimating() const { return animating_; }
+  // Ends the application after the current frame.
+  void end() { ended_ = true; }
+  bool isEnded() const { return ended_; }
+
+  Scheduler* getScheduler() { return &scheduler_; }
+  ActionManager* getActionManager() { return &actions_; }
+  EventDispatcher* getEventDispatcher() { return &dispatcher_; }
+  // Drawn above the running scene, survives scene changes (toasts).
+  Node* getOverlay();
+
+  // One frame of `dt` seconds (the loop calls it; tests and scripts too).
+  void mainLoop(float dt);
+  // Draws the current state into the frame buffer without advancing time.
+  void drawScene();
+  const Image& frameBuffer() const { return frame_; }
+  unsigned long frameCount() const { return frames_; }
+  double elapsedTime() const { return time_; }
+
+  // Releases scenes, overlay, timers and listeners (process end, or between tests).
+  void reset();
+
+ private:
+  Director();
+  void swapScene();
+
+  std::unique_ptr<View> view_;
+  Scheduler scheduler_;
+  ActionManager actions_;
+  EventDispatcher dispatcher_;
+  Renderer renderer_;
+  Image frame_;
+  Scene* running_ = nullptr;
+  Scene* next_ = nullptr;
+  Node* overlay_ = nullptr;
+  double interval_ = 1.0 / 60;
+  double time_ = 0;
+  unsigned long frames_ = 0;
+  bool displayStats_ = false;
+  bool animating_ = true;
+  bool ended_ = false;
+};
+
+}  // namespace engine

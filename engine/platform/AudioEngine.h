@@ -14,12 +14,17 @@ class AudioEngine {
   // Opens the device; `silent` keeps state only (used by the offscreen backend).
   void init(bool silent);
   void shutdown();
+  // True when no device is open (asked for, or the device could not be opened).
+  bool isSilent() const;
 
   void playBackgroundMusic(const std::string& file, bool loop);
   void stopBackgroundMusic(bool releaseData = false);
   void pauseBackgroundMusic();
   void resumeBackgroundMusic();
+  // Playing means started, not stopped, not paused and (with a device) not yet at its end.
   bool isBackgroundMusicPlaying() const;
+  bool isBackgroundMusicPaused() const;
+  bool isBackgroundMusicLooping() const;
   const std::string& currentMusic() const;
   void setBackgroundMusicVolume(float v);   // 0..1
   float backgroundMusicVolume() const;
@@ -27,7 +32,9 @@ class AudioEngine {
   void preloadEffect(const std::string& file);
   void unloadEffect(const std::string& file);
   bool isEffectLoaded(const std::string& file) const;
-  // Returns a channel id, or -1 when nothing plays.
+  // Loads the effect if needed. Returns a channel id, or -1 when nothing plays (missing file,
+  // no free channel). Silent mode hands out ids too, so callers behave the same. SDL_mixer
+  // cannot change pitch; it is accepted and ignored.
   int playEffect(const std::string& file, bool loop = false, float pitch = 1.0f, float pan = 0.0f,
                  float gain = 1.0f);
   void setEffectsVolume(float v);           // 0..1

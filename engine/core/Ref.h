@@ -3,6 +3,7 @@
 // end of the frame; a parent, an action or a timer that keeps it takes its own reference.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 

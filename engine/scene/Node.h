@@ -145,8 +145,10 @@ class Node : public Ref {
                      Color3B parentColor);
   virtual void draw(Renderer& r, const Affine& toWorld, uint8_t opacity, Color3B color) {}
 
- protected:
+ public:
   Node() = default;
+
+ protected:
   void sortChildren();
 
   std::vector<Node*> children_;

@@ -1,0 +1,70 @@
+#include "app/CommandLine.h"
+
+#include <cstdlib>
+
+const char kUsage[] =
+    "usage: tessalin [--data-dir DIR] [--lang CODE] [--country CODE]\n"
+    "                [--level N | --group G] [--headless] [--script FILE] [--trace]\n"
+    "  --data-dir DIR   writable directory for saves and settings\n"
+    "  --lang CODE      device language reported by the host (ko, en, zh_TW ...)\n"
+    "  --country CODE   device country reported by the host (kr, us ...)\n"
+    "  --level N        open the play screen on level N (0..2249)\n"
+    "  --group G        open the level map of group G (0..4)\n"
+    "  --headless       offscreen rendering and a manual clock\n"
+    "  --script FILE    feed input from FILE (down/move/up/drag/key back/wait/shot/quit)\n"
+    "  --trace          print one line per event on standard output\n";
+
+namespace {
+bool parseInt(const std::string& s, int lo, int hi, int& out) {
+  if (s.empty()) return false;
+  char* end = nullptr;
+  long v = std::strtol(s.c_str(), &end, 10);
+  if (*end || v < lo || v > hi) return false;
+  out = int(v);
+  return true;
+}
+}  // namespace
+
+bool parseCommandLine(const std::vector<std::string>& args, CommandLine& out, std::string& error) {
+  for (size_t i = 0; i < args.size(); ++i) {
+    const std::string& a = args[i];
+    auto value = [&](std::string& dst) {
+      if (i + 1 >= args.size()) {
+        error = a + " needs a value";
+        return false;
+      }
+      dst = args[++i];
+      return true;
+    };
+    std::string v;
+    if (a == "--data-dir") {
+      if (!value(out.dataDir)) return false;
+    } else if (a == "--lang") {
+      if (!value(out.lang)) return false;
+    } else if (a == "--country") {
+      if (!value(out.country)) return false;
+    } else if (a == "--level") {
+      if (!value(v)) return false;
+      if (!parseInt(v, 0, 2249, out.level)) { error = "--level takes 0..2249"; return false; }
+    } else if (a == "--group") {
+      if (!value(v)) return false;
+      if (!parseInt(v, 0, 4, out.group)) { error = "--group takes 0..4"; return false; }
+    } else if (a == "--script") {
+      if (!value(out.script)) return false;
+    } else if (a == "--headless") {
+      out.headless = true;
+    } else if (a == "--trace") {
+      out.trace = true;
+    } else if (a == "--help" || a == "-h") {
+      out.help = true;
+    } else {
+      error = "unknown option " + a;
+      return false;
+    }
+  }
+  if (out.level >= 0 && out.group >= 0) {
+    error = "--level and --group exclude each other";
+    return false;
+  }
+  return true;
+}

@@ -1,0 +1,22 @@
+// The desktop command line (see README): parsed into options before anything starts.
+#pragma once
+
+#include <string>
+#include <vector>
+
+struct CommandLine {
+  std::string dataDir;
+  std::string lang;
+  std::string country;
+  int level = -1;
+  int group = -1;
+  bool headless = false;
+  std::string script;
+  bool trace = false;
+  bool help = false;
+};
+
+extern const char kUsage[];
+
+// Returns false with `error` set for an unknown option or a bad value.
+bool parseCommandLine(const std::vector<std::string>& args, CommandLine& out, std::string& error);

@@ -1,0 +1,65 @@
+#include "app/SaveFiles.h"
+
+#include <cstdio>
+#include <string>
+
+#include "app/Globals.h"
+#include "engine/core/Trace.h"
+#include "engine/platform/FileUtils.h"
+
+void doAddmapOpen(int index);  // bridge
+
+namespace {
+
+const char kInfoFile[] = "tessalinInfo.dat";
+const char kProbFile[] = "flowprob.dat";
+const char kAttendFile[] = "flowattend.dat";
+
+int readRecord(std::string& path, const char* name, void* record, size_t size) {
+  if (path.empty()) path = engine::FileUtils::instance().getWritablePath() + name;
+  FILE* f = std::fopen(path.c_str(), "rb");
+  if (!f) return 0;
+  // A short file fills only its leading bytes; the rest keep their defaults.
+  size_t got = std::fread(record, 1, size, f);
+  (void)got;
+  std::fclose(f);
+  return 1;
+}
+
+// Saves go through a temporary file and a rename, so a crash mid-write can never leave a short
+// file behind and lose the player's progress. Same names, same bytes as a plain write.
+int writeRecord(const std::string& path, const char* name, const void* record, size_t size) {
+  if (path.empty()) return 0;
+  if (!engine::FileUtils::writeFileAtomically(path, record, size)) return 0;
+  engine::trace("save %s", name);
+  return 1;
+}
+
+}  // namespace
+
+int infoRead() { return readRecord(g_strInfoName, kInfoFile, ex_cInfo, kInfoSize); }
+int infoWrite() { return writeRecord(g_strInfoName, kInfoFile, ex_cInfo, kInfoSize); }
+int probRead() { return readRecord(g_strProbName, kProbFile, ex_cProb, kProbCount); }
+int probWrite() { return writeRecord(g_strProbName, kProbFile, ex_cProb, kProbCount); }
+int attendRead() { return readRecord(g_strAttendName, kAttendFile, ex_cAttendDay, kAttendSize); }
+int attendWrite() { return writeRecord(g_strAttendName, kAttendFile, ex_cAttendDay, kAttendSize); }
+
+void resetSavePaths() {
+  g_strInfoName.clear();
+  g_strProbName.clear();
+  g_strAttendName.clear();
+}
+
+int grantAddmapLevel() {
+  const int base = 4 * kGroupSize;
+  for (int i = 1; i < kGroupSize; ++i) {
+    if (ex_cProb[base + i] != kProbAddmapHidden) continue;
+    bool openBefore = false;
+    for (int j = 0; j < i && !openBefore; ++j) openBefore = ex_cProb[base + j] == kProbOpen;
+    ex_cProb[base + i] = openBefore ? kProbLocked : kProbOpen;
+    doAddmapOpen(i);
+    probWrite();
+    return i;
+  }
+  return 0;
+}

@@ -1,0 +1,18 @@
+// The three save files: raw byte images of ex_cInfo, ex_cProb and ex_cAttendDay in the writable
+// directory. Each function returns 1 on success and 0 on failure.
+#pragma once
+
+int infoRead();
+int infoWrite();
+int probRead();
+int probWrite();
+int attendRead();
+int attendWrite();
+
+// Opens the next extra-map level (from a daily reward or every twenty stars): the first level
+// still 101 becomes open, or locked when an earlier extra level is still open; tells the host and
+// writes ex_cProb. Returns the offset granted (1..449), or 0 when nothing was left.
+int grantAddmapLevel();
+
+// Forget the built paths (tests that switch the writable directory).
+void resetSavePaths();

@@ -1,0 +1,49 @@
+#include "app/Sound.h"
+
+#include "app/Globals.h"
+#include "engine/core/Trace.h"
+#include "engine/platform/AudioEngine.h"
+
+const char* const kSoundEffects[13] = {
+    "snd/attendance.ogg",    "snd/button.ogg",    "snd/clear_star.ogg", "snd/connect_end.ogg",
+    "snd/connect_start.ogg", "snd/error.ogg",     "snd/fill.ogg",       "snd/multi_lose.ogg",
+    "snd/multi_win.ogg",     "snd/net_intro.ogg", "snd/page.ogg",       "snd/refresh.ogg",
+    "snd/usehint.ogg",
+};
+
+namespace {
+bool soundOn() { return ex_cInfo[1] == 1; }
+constexpr float kVolume = 0.5f;
+}  // namespace
+
+void playBackgroundMusic(const char* file) {
+  if (!soundOn()) return;
+  auto& audio = engine::AudioEngine::instance();
+  audio.setBackgroundMusicVolume(kVolume);
+  if (audio.isBackgroundMusicPlaying()) return;
+  audio.playBackgroundMusic(file, true);
+  engine::trace("music play %s", file);
+}
+
+void stopBackgroundMusic() {
+  auto& audio = engine::AudioEngine::instance();
+  if (!audio.isBackgroundMusicPlaying()) return;
+  audio.stopBackgroundMusic(false);
+  engine::trace("music stop");
+}
+
+void playEffect(const char* file) {
+  if (!soundOn()) return;
+  auto& audio = engine::AudioEngine::instance();
+  audio.setEffectsVolume(kVolume);
+  audio.playEffect(file, false, 1.0f, 0.0f, 1.0f);
+  engine::trace("sound effect %s", file);
+}
+
+void preloadAllEffects() {
+  for (const char* f : kSoundEffects) engine::AudioEngine::instance().preloadEffect(f);
+}
+
+void releaseAllEffect() {
+  for (const char* f : kSoundEffects) engine::AudioEngine::instance().unloadEffect(f);
+}

@@ -1,0 +1,54 @@
+// The desktop host of the game: parses the command line, sets up the engine's backend, the
+// data directory and the host, then runs the application like the phone would.
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "app/AppDelegate.h"
+#include "app/CommandLine.h"
+#include "app/Launch.h"
+#include "engine/core/Trace.h"
+#include "engine/platform/AudioEngine.h"
+#include "engine/platform/Director.h"
+#include "engine/platform/Driver.h"
+#include "engine/platform/FileUtils.h"
+#include "engine/platform/HttpClient.h"
+
+using namespace engine;
+
+int main(int argc, char** argv) {
+  CommandLine cl;
+  std::string error;
+  if (!parseCommandLine(std::vector<std::string>(argv + 1, argv + argc), cl, error)) {
+    std::fprintf(stderr, "tessalin: %s\n%s", error.c_str(), kUsage);
+    return 2;
+  }
+  if (cl.help) {
+    std::fputs(kUsage, stdout);
+    return 0;
+  }
+
+  setTraceEnabled(cl.trace);
+  if (!cl.dataDir.empty()) FileUtils::instance().setWritablePath(cl.dataDir);
+  View::setBackendKind(cl.headless ? BackendKind::Offscreen : BackendKind::Sdl);
+  AudioEngine::instance().init(cl.headless);
+  g_launchRequest.level = cl.level;
+  g_launchRequest.group = cl.group;
+
+  int rc = 0;
+  {
+    AppDelegate app;
+    Driver driver;
+    rc = app.run([&]() -> int {
+      if (cl.script.empty()) return 0;
+      std::string err;
+      int r = runScript(cl.script, driver, &err);
+      if (!err.empty()) std::fprintf(stderr, "tessalin: %s\n", err.c_str());
+      return r;
+    });
+    Director::getInstance()->reset();
+  }
+  HttpClient::instance().shutdown();
+  AudioEngine::instance().shutdown();
+  return rc;
+}

@@ -1,0 +1,240 @@
+#include "engine/input/Event.h"
+
+#include <algorithm>
+
+#include "engine/scene/Node.h"
+
+namespace engine {
+
+EventListenerTouchOneByOne* EventListenerTouchOneByOne::create() {
+  return createAutoreleased<EventListenerTouchOneByOne>();
+}
+EventListenerKeyboard* EventListenerKeyboard::create() {
+  return createAutoreleased<EventListenerKeyboard>();
+}
+
+EventDispatcher::EventDispatcher() {
+  entries_.reserve(128);
+  sorted_.reserve(128);
+  order_.reserve(1024);
+  scratch_.reserve(1024);
+  for (int& id : touchIds_) id = -1;
+}
+
+EventDispatcher::~EventDispatcher() { removeAllEventListeners(); }
+
+void EventDispatcher::addEventListenerWithSceneGraphPriority(EventListener* l, Node* node) {
+  if (!l || !node || l->registered_) return;
+  l->retain();
+  l->registered_ = true;
+  l->node_ = node;
+  entries_.push_back(Entry{l, dynamic_cast<EventListenerTouchOneByOne*>(l) != nullptr, 0});
+}
+
+void EventDispatcher::removeEventListener(EventListener* l) {
+  for (Entry& e : entries_)
+    if (e.listener == l && l->registered_) {
+      l->registered_ = false;
+      l->node_ = nullptr;
+      dirty_ = true;
+    }
+  if (!dispatching_) purge();
+}
+
+void EventDispatcher::removeEventListenersForTarget(Node* node, bool recursive) {
+  for (Entry& e : entries_)
+    if (e.listener->registered_ && e.listener->node_ == node) {
+      e.listener->registered_ = false;
+      e.listener->node_ = nullptr;
+      dirty_ = true;
+    }
+  if (recursive && node)
+    for (Node* c : node->getChildren()) removeEventListenersForTarget(c, true);
+  if (!dispatching_) purge();
+}
+
+void EventDispatcher::removeAllEventListeners() {
+  for (Entry& e : entries_) {
+    e.listener->registered_ = false;
+    e.listener->node_ = nullptr;
+  }
+  dirty_ = true;
+  if (!dispatching_) purge();
+}
+
+size_t EventDispatcher::listenerCount() const {
+  size_t n = 0;
+  for (const Entry& e : entries_) n += e.listener->registered_;
+  return n;
+}
+
+void EventDispatcher::purge() {
+  if (!dirty_) return;
+  size_t w = 0;
+  for (size_t i = 0; i < entries_.size(); ++i) {
+    if (entries_[i].listener->registered_) entries_[w++] = entries_[i];
+    else entries_[i].listener->release();
+  }
+  entries_.resize(w);
+  dirty_ = false;
+}
+
+// Numbers every node in drawing order: negative-z children, the node, the other children.
+void EventDispatcher::visitOrder(Node* n, unsigned& counter) {
+  const auto& ch = n->getChildren();
+  // Sorted copy-free walk: children are kept sorted by the node before drawing, but a node added
+  // since the last frame may not be; sort indices on the fly with a small insertion pass.
+  size_t count = ch.size();
+  // Two passes over the (z, insertion)-ordered children; ties keep insertion order.
+  std::vector<Node*>& tmp = scratch_;
+  size_t base = tmp.size();
+  for (size_t i = 0; i < count; ++i) {
+    Node* c = ch[i];
+    size_t j = tmp.size();
+    tmp.push_back(c);
+    while (j > base && tmp[j - 1]->getLocalZOrder() > c->getLocalZOrder()) {
+      tmp[j] = tmp[j - 1];
+      --j;
+    }
+    tmp[j] = c;
+  }
+  size_t i = base;
+  for (; i < base + count && tmp[i]->getLocalZOrder() < 0; ++i) visitOrder(tmp[i], counter);
+  order_.push_back({n, counter++});
+  for (; i < base + count; ++i) visitOrder(tmp[i], counter);
+  tmp.resize(base);
+}
+
+void EventDispatcher::sortByPriority() {
+  order_.clear();
+  unsigned counter = 1;
+  if (scene_) visitOrder(scene_, counter);
+  if (overlay_) visitOrder(overlay_, counter);
+  std::sort(order_.begin(), order_.end());  // by node pointer, for lookup
+  sorted_.clear();
+  for (const Entry& e : entries_) {
+    if (!e.listener->registered_) continue;
+    Node* n = e.listener->node_;
+    auto it = std::lower_bound(order_.begin(), order_.end(), std::make_pair(n, 0u));
+    if (it == order_.end() || it->first != n || !n->isRunning()) continue;
+    Entry s = e;
+    s.order = it->second;
+    sorted_.push_back(s);
+  }
+  // Front-most first; the same node's listeners in the order they were added.
+  std::stable_sort(sorted_.begin(), sorted_.end(),
+                   [](const Entry& a, const Entry& b) { return a.order > b.order; });
+}
+
+Touch* EventDispatcher::touchFor(int id, Vec2 p, bool begin) {
+  int slot = -1;
+  for (int i = 0; i < 10; ++i)
+    if (touchIds_[i] == id) slot = i;
+  if (slot < 0 && begin)
+    for (int i = 0; i < 10 && slot < 0; ++i)
+      if (touchIds_[i] < 0) slot = i;
+  if (slot < 0) return nullptr;
+  touchIds_[slot] = id;
+  touches_[slot].setTouchInfo(id, p, begin);
+  return &touches_[slot];
+}
+
+void EventDispatcher::dispatchTouchBegan(int id, Vec2 p) {
+  Touch* t = touchFor(id, p, true);
+  if (!t) return;
+  ++dispatching_;
+  sortByPriority();
+  for (const Entry& e : sorted_) {
+    if (!e.touch) continue;
+    auto* l = static_cast<EventListenerTouchOneByOne*>(e.listener);
+    if (!l->registered_ || !l->enabled_ || !l->onTouchBegan) continue;
+    Event ev(Event::Type::Touch);
+    ev.setCurrentTarget(l->node_);
+    bool claimed = l->onTouchBegan(t, &ev);
+    if (claimed && l->registered_) {
+      l->claimed_.push_back(id);
+      if (l->swallow_) break;
+    }
+    if (ev.isStopped()) break;
+  }
+  --dispatching_;
+  if (!dispatching_) purge();
+}
+
+template <typename F>
+void EventDispatcher::forClaimants(int id, F f) {
+  ++dispatching_;
+  sortByPriority();
+  for (const Entry& e : sorted_) {
+    if (!e.touch) continue;
+    auto* l = static_cast<EventListenerTouchOneByOne*>(e.listener);
+    auto it = std::find(l->claimed_.begin(), l->claimed_.end(), id);
+    if (it == l->claimed_.end()) continue;
+    if (!l->registered_ || !l->enabled_) continue;
+    Event ev(Event::Type::Touch);
+    ev.setCurrentTarget(l->node_);
+    f(l, &ev);
+    if (ev.isStopped()) break;
+  }
+  --dispatching_;
+}
+
+void EventDispatcher::dispatchTouchMoved(int id, Vec2 p) {
+  Touch* t = touchFor(id, p, false);
+  if (!t) return;
+  forClaimants(id, [t](EventListenerTouchOneByOne* l, Event* ev) {
+    if (l->onTouchMoved) l->onTouchMoved(t, ev);
+  });
+  if (!dispatching_) purge();
+}
+
+void EventDispatcher::dispatchTouchEnded(int id, Vec2 p) {
+  Touch* t = touchFor(id, p, false);
+  if (!t) return;
+  forClaimants(id, [t](EventListenerTouchOneByOne* l, Event* ev) {
+    if (l->onTouchEnded) l->onTouchEnded(t, ev);
+  });
+  for (const Entry& e : entries_)
+    if (e.touch) {
+      auto& c = static_cast<EventListenerTouchOneByOne*>(e.listener)->claimed_;
+      c.erase(std::remove(c.begin(), c.end(), id), c.end());
+    }
+  for (int& slot : touchIds_)
+    if (slot == id) slot = -1;
+  if (!dispatching_) purge();
+}
+
+void EventDispatcher::dispatchTouchCancelled(int id, Vec2 p) {
+  Touch* t = touchFor(id, p, false);
+  if (!t) return;
+  forClaimants(id, [t](EventListenerTouchOneByOne* l, Event* ev) {
+    if (l->onTouchCancelled) l->onTouchCancelled(t, ev);
+  });
+  for (const Entry& e : entries_)
+    if (e.touch) {
+      auto& c = static_cast<EventListenerTouchOneByOne*>(e.listener)->claimed_;
+      c.erase(std::remove(c.begin(), c.end(), id), c.end());
+    }
+  for (int& slot : touchIds_)
+    if (slot == id) slot = -1;
+  if (!dispatching_) purge();
+}
+
+void EventDispatcher::dispatchKey(KeyCode key, bool pressed) {
+  ++dispatching_;
+  sortByPriority();
+  for (const Entry& e : sorted_) {
+    if (e.touch) continue;
+    auto* l = static_cast<EventListenerKeyboard*>(e.listener);
+    if (!l->registered_ || !l->enabled_) continue;
+    Event ev(Event::Type::Keyboard);
+    ev.setCurrentTarget(l->node_);
+    if (pressed && l->onKeyPressed) l->onKeyPressed(key, &ev);
+    if (!pressed && l->onKeyReleased) l->onKeyReleased(key, &ev);
+    if (ev.isStopped()) break;
+  }
+  --dispatching_;
+  if (!dispatching_) purge();
+}
+
+}  // namespace engine

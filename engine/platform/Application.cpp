@@ -1,0 +1,71 @@
+#include "engine/platform/Application.h"
+
+#include <algorithm>
+#include <chrono>
+#include <thread>
+
+#include "engine/platform/Director.h"
+
+namespace engine {
+
+namespace {
+Application* g_app = nullptr;
+}
+
+Application::Application() { g_app = this; }
+Application::~Application() {
+  if (g_app == this) g_app = nullptr;
+}
+Application* Application::getInstance() { return g_app; }
+
+int Application::run(std::function<int()> driver) {
+  initGLContextAttrs();
+  if (!applicationDidFinishLaunching()) return 1;
+  Director* d = Director::getInstance();
+  View* v = d->getView();
+  if (!v) return 1;
+
+  if (v->kind() == BackendKind::Offscreen) {
+    // Manual clock: the first frame puts the first scene on screen, the driver does the rest.
+    d->mainLoop(0);
+    return driver ? driver() : 0;
+  }
+
+  using Clock = std::chrono::steady_clock;
+  auto last = Clock::now();
+  EventDispatcher* input = d->getEventDispatcher();
+  while (!d->isEnded()) {
+    ViewEvent e;
+    while (v->pollEvent(e)) {
+      switch (e.type) {
+        case ViewEvent::Type::Quit: d->end(); break;
+        case ViewEvent::Type::TouchDown: input->dispatchTouchBegan(0, e.point); break;
+        case ViewEvent::Type::TouchMove: input->dispatchTouchMoved(0, e.point); break;
+        case ViewEvent::Type::TouchUp: input->dispatchTouchEnded(0, e.point); break;
+        case ViewEvent::Type::KeyDown: input->dispatchKey(KeyCode(e.key), true); break;
+        case ViewEvent::Type::KeyUp: input->dispatchKey(KeyCode(e.key), false); break;
+        case ViewEvent::Type::Background: applicationDidEnterBackground(); break;
+        case ViewEvent::Type::Foreground: applicationWillEnterForeground(); break;
+        default: break;
+      }
+    }
+    if (d->isEnded()) break;
+    if (!d->isAnimating()) {
+      v->waitEvent(100);
+      last = Clock::now();
+      continue;
+    }
+    auto now = Clock::now();
+    float dt = std::chrono::duration<float>(now - last).count();
+    last = now;
+    // After a stall (debugger, suspended machine) do not replay the lost time at once.
+    d->mainLoop(std::min(dt, 0.25f));
+    auto next = now + std::chrono::duration_cast<Clock::duration>(
+                          std::chrono::duration<double>(d->getAnimationInterval()));
+    auto after = Clock::now();
+    if (after < next) std::this_thread::sleep_for(next - after);
+  }
+  return 0;
+}
+
+}  // namespace engine

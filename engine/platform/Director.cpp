@@ -1,0 +1,135 @@
+#include "engine/platform/Director.h"
+
+#include <cxxabi.h>
+
+#include <cstdlib>
+#include <typeinfo>
+
+#include "engine/core/Trace.h"
+#include "engine/platform/HttpClient.h"
+
+namespace engine {
+
+namespace {
+// The screen's class name: the scene's name if it has one, else the class of its first child
+// (every screen is a layer that is the only child of its scene).
+std::string sceneName(Scene* s) {
+  if (!s->getName().empty()) return s->getName();
+  const Node* n = s->getChildren().empty() ? static_cast<const Node*>(s) : s->getChildren().front();
+  int status = 0;
+  char* d = abi::__cxa_demangle(typeid(*n).name(), nullptr, nullptr, &status);
+  std::string name = (status == 0 && d) ? d : typeid(*n).name();
+  std::free(d);
+  auto colon = name.rfind("::");
+  return colon == std::string::npos ? name : name.substr(colon + 2);
+}
+}  // namespace
+
+Director* Director::getInstance() {
+  static Director* d = new Director();  // lives to process end; nodes reach it from destructors
+  return d;
+}
+
+Director::Director() = default;
+
+void Director::setView(std::unique_ptr<View> view) { view_ = std::move(view); }
+
+Size Director::getVisibleSize() const { return view_ ? view_->getVisibleSize() : Size(480, 800); }
+Vec2 Director::getVisibleOrigin() const { return view_ ? view_->getVisibleOrigin() : Vec2(); }
+
+Node* Director::getOverlay() {
+  if (!overlay_) {
+    overlay_ = Node::create();
+    overlay_->retain();
+    overlay_->setAnchorPoint(Vec2(0, 0));
+    overlay_->setContentSize(getVisibleSize());
+    overlay_->onEnter();
+  }
+  return overlay_;
+}
+
+void Director::runWithScene(Scene* scene) {
+  if (!scene) return;
+  if (running_) {
+    replaceScene(scene);
+    return;
+  }
+  scene->retain();
+  next_ = scene;
+  swapScene();
+}
+
+void Director::replaceScene(Scene* scene) {
+  if (!scene || scene == next_) return;
+  scene->retain();
+  if (next_) next_->release();
+  next_ = scene;
+}
+
+void Director::swapScene() {
+  if (!next_) return;
+  Scene* old = running_;
+  running_ = next_;
+  next_ = nullptr;
+  if (old) {
+    old->onExit();
+    old->cleanup();
+    old->release();
+  }
+  dispatcher_.setRoots(running_, overlay_);
+  running_->onEnter();
+  trace("scene %s", sceneName(running_).c_str());
+}
+
+void Director::mainLoop(float dt) {
+  swapScene();
+  dispatcher_.setRoots(running_, overlay_);
+  actions_.update(dt);
+  scheduler_.update(dt);
+  HttpClient::instance().dispatchCompletions();
+  // A scene replaced during this frame's timers takes over at the next boundary.
+  drawScene();
+  if (view_) view_->present(frame_);
+  AutoreleasePool::instance().drain();
+  time_ += dt;
+  ++frames_;
+}
+
+void Director::drawScene() {
+  if (!view_) return;
+  int w = view_->pixelWidth(), h = view_->pixelHeight();
+  if (frame_.width != w || frame_.height != h) frame_ = Image(w, h);
+  renderer_.beginFrame(frame_, view_->designToPixel(), Color4B(0, 0, 0, 255));
+  if (running_) running_->visit(renderer_, Affine::identity(), 255, Color3B::white());
+  if (overlay_) overlay_->visit(renderer_, Affine::identity(), 255, Color3B::white());
+  renderer_.endFrame();
+}
+
+void Director::reset() {
+  if (next_) {
+    next_->release();
+    next_ = nullptr;
+  }
+  if (running_) {
+    running_->onExit();
+    running_->cleanup();
+    running_->release();
+    running_ = nullptr;
+  }
+  if (overlay_) {
+    overlay_->onExit();
+    overlay_->cleanup();
+    overlay_->release();
+    overlay_ = nullptr;
+  }
+  dispatcher_.setRoots(nullptr, nullptr);
+  AutoreleasePool::instance().drain();
+  scheduler_.unscheduleAll();
+  dispatcher_.removeAllEventListeners();
+  animating_ = true;
+  ended_ = false;
+  time_ = 0;
+  frames_ = 0;
+}
+
+}  // namespace engine

@@ -1,0 +1,173 @@
+#include "engine/platform/Driver.h"
+
+#include <cmath>
+#include <fstream>
+#include <sstream>
+
+#include "engine/platform/Director.h"
+
+namespace engine {
+
+void Driver::down(Vec2 p) {
+  if (down_) up();
+  down_ = true;
+  pos_ = p;
+  Director::getInstance()->getEventDispatcher()->dispatchTouchBegan(0, p);
+}
+
+void Driver::move(Vec2 p) {
+  if (!down_) return;
+  pos_ = p;
+  Director::getInstance()->getEventDispatcher()->dispatchTouchMoved(0, p);
+}
+
+void Driver::up() { up(pos_); }
+
+void Driver::up(Vec2 p) {
+  if (!down_) return;
+  down_ = false;
+  pos_ = p;
+  Director::getInstance()->getEventDispatcher()->dispatchTouchEnded(0, p);
+}
+
+void Driver::drag(const std::vector<Vec2>& pts, float step) {
+  if (pts.empty()) return;
+  down(pts[0]);
+  for (size_t i = 1; i < pts.size(); ++i) {
+    Vec2 a = pts[i - 1], b = pts[i];
+    int n = std::max(1, int(std::ceil(a.distance(b) / step)));
+    for (int k = 1; k <= n; ++k) move(a + (b - a) * (float(k) / n));
+  }
+  up(pts.back());
+}
+
+void Driver::key(KeyCode k) {
+  EventDispatcher* d = Director::getInstance()->getEventDispatcher();
+  d->dispatchKey(k, true);
+  d->dispatchKey(k, false);
+}
+
+void Driver::frame() { Director::getInstance()->mainLoop(kFrame); }
+
+void Driver::wait(float seconds) {
+  int frames = int(std::lround(seconds / kFrame));
+  for (int i = 0; i < frames && !Director::getInstance()->isEnded(); ++i) frame();
+}
+
+bool Driver::shot(const std::string& path) {
+  Director* d = Director::getInstance();
+  d->drawScene();
+  return d->frameBuffer().savePng(path);
+}
+
+namespace {
+
+struct Command {
+  enum Kind { Down, Move, Up, Drag, Key, Wait, Shot, Quit } kind;
+  std::vector<Vec2> points;
+  float seconds = 0;
+  std::string text;
+};
+
+bool parseFloats(std::istringstream& in, std::vector<float>& out) {
+  std::string tok;
+  while (in >> tok) {
+    char* end = nullptr;
+    float v = std::strtof(tok.c_str(), &end);
+    if (end == tok.c_str() || *end || !std::isfinite(v)) return false;
+    out.push_back(v);
+  }
+  return true;
+}
+
+bool parseLine(const std::string& raw, Command& c, bool& empty) {
+  std::string line = raw.substr(0, raw.find('#'));
+  std::istringstream in(line);
+  std::string word;
+  empty = !(in >> word);
+  if (empty) return true;
+  std::vector<float> nums;
+  if (word == "down" || word == "move") {
+    if (!parseFloats(in, nums) || nums.size() != 2) return false;
+    c.kind = word == "down" ? Command::Down : Command::Move;
+    c.points = {Vec2(nums[0], nums[1])};
+  } else if (word == "up") {
+    if (!parseFloats(in, nums) || !nums.empty()) return false;
+    c.kind = Command::Up;
+  } else if (word == "drag") {
+    if (!parseFloats(in, nums) || nums.size() < 4 || nums.size() % 2) return false;
+    c.kind = Command::Drag;
+    for (size_t i = 0; i < nums.size(); i += 2) c.points.emplace_back(nums[i], nums[i + 1]);
+  } else if (word == "key") {
+    std::string k, extra;
+    if (!(in >> k) || k != "back" || (in >> extra)) return false;
+    c.kind = Command::Key;
+  } else if (word == "wait") {
+    if (!parseFloats(in, nums) || nums.size() != 1 || nums[0] < 0) return false;
+    c.kind = Command::Wait;
+    c.seconds = nums[0];
+  } else if (word == "shot") {
+    std::string file, extra;
+    if (!(in >> file) || (in >> extra)) return false;
+    if (file.size() < 5 || file.compare(file.size() - 4, 4, ".png") != 0) return false;
+    c.kind = Command::Shot;
+    c.text = file;
+  } else if (word == "quit") {
+    std::string extra;
+    if (in >> extra) return false;
+    c.kind = Command::Quit;
+  } else {
+    return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+int runScriptText(const std::string& text, const std::string& name, Driver& driver, std::string* error) {
+  std::vector<Command> commands;
+  std::istringstream in(text);
+  std::string line;
+  int number = 0;
+  while (std::getline(in, line)) {
+    ++number;
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    Command c{Command::Quit, {}, 0, {}};
+    bool empty = false;
+    if (!parseLine(line, c, empty)) {
+      if (error) *error = name + ":" + std::to_string(number) + ": malformed line: " + line;
+      return 2;
+    }
+    if (!empty) commands.push_back(std::move(c));
+  }
+  Director* d = Director::getInstance();
+  for (const Command& c : commands) {
+    if (d->isEnded()) break;
+    switch (c.kind) {
+      case Command::Down: driver.down(c.points[0]); break;
+      case Command::Move: driver.move(c.points[0]); break;
+      case Command::Up: driver.up(); break;
+      case Command::Drag: driver.drag(c.points); break;
+      case Command::Key: driver.key(KeyCode::Back); break;
+      case Command::Wait: driver.wait(c.seconds); break;
+      case Command::Shot:
+        if (!driver.shot(c.text) && error) *error = name + ": could not write " + c.text;
+        break;
+      case Command::Quit: return 0;
+    }
+  }
+  return 0;
+}
+
+int runScript(const std::string& path, Driver& driver, std::string* error) {
+  std::ifstream f(path, std::ios::binary);
+  if (!f) {
+    if (error) *error = path + ": cannot read script";
+    return 2;
+  }
+  std::stringstream ss;
+  ss << f.rdbuf();
+  return runScriptText(ss.str(), path, driver, error);
+}
+
+}  // namespace engine

@@ -1,0 +1,46 @@
+// Drives the game from outside with the manual clock: one finger, the back key, time and
+// screenshots. The --script runner and the screen tests both use it.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "engine/core/Geometry.h"
+#include "engine/input/Event.h"
+
+namespace engine {
+
+class Driver {
+ public:
+  static constexpr float kFrame = 1.0f / 60.0f;
+
+  void down(Vec2 p);
+  void move(Vec2 p);
+  void up();
+  void up(Vec2 p);
+  // Down at the first point, moves along every segment in steps of at most `step` units, up at
+  // the last point.
+  void drag(const std::vector<Vec2>& points, float step = 4.0f);
+  void tap(Vec2 p) { down(p); up(); }
+  void key(KeyCode k);
+  // Advances the clock frame by frame (1/60 s each).
+  void wait(float seconds);
+  void frame();
+  // Draws the current state and saves it.
+  bool shot(const std::string& pngPath);
+
+  bool isDown() const { return down_; }
+  Vec2 position() const { return pos_; }
+
+ private:
+  bool down_ = false;
+  Vec2 pos_;
+};
+
+// Runs a script file of driver commands. Returns 0, or 2 with `error` naming the malformed line
+// ("FILE:LINE: ..."). The whole file is checked before anything runs.
+int runScript(const std::string& path, Driver& driver, std::string* error);
+// Same, from text (tests).
+int runScriptText(const std::string& text, const std::string& name, Driver& driver, std::string* error);
+
+}  // namespace engine

@@ -25,7 +25,8 @@ struct HttpRequest {
   std::string body;                  // POST data
   std::string tag;
   long connectTimeoutSeconds = 10;
-  long readTimeoutSeconds = 30;
+  long readTimeoutSeconds = 30;      // no byte for this long: time-out
+  long totalTimeoutSeconds = 120;    // whole request, a stop for servers that trickle; 0 = none
   size_t maxBodyBytes = 8u << 20;
   std::function<void(const HttpResponse&)> onComplete;  // main thread
 };
@@ -38,7 +39,8 @@ class HttpClient {
   int dispatchCompletions();
   // Pending + running requests (tests wait on this).
   int inFlight() const;
-  // Joins the worker; pending requests are dropped without callbacks.
+  // Aborts running requests and joins the worker; pending requests and undelivered completions
+  // are dropped without callbacks. A later send() starts a new worker.
   void shutdown();
 
   ~HttpClient();

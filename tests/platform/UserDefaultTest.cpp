@@ -1,0 +1,169 @@
+#include "engine/platform/UserDefault.h"
+
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <gtest/gtest.h>
+#include <pugixml.hpp>
+
+#include "engine/platform/FileUtils.h"
+#include "tests/platform/TestDir.h"
+
+using engine::FileUtils;
+using engine::UserDefault;
+using platform_test::TestDir;
+
+namespace {
+
+class UserDefaultTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    savedWritable_ = FileUtils::instance().getWritablePath();
+    FileUtils::instance().setWritablePath(dir_.path());
+    store().reset();
+  }
+  void TearDown() override {
+    store().reset();
+    FileUtils::instance().setWritablePath(savedWritable_);
+  }
+  static UserDefault& store() { return UserDefault::instance(); }
+  std::string storePath() const { return dir_.file("UserDefault.xml"); }
+
+  TestDir dir_;
+
+ private:
+  std::string savedWritable_;
+};
+
+TEST_F(UserDefaultTest, AbsentKeysGiveTheDefault) {
+  EXPECT_EQ(store().getStringForKey("GDPR_COUNTRY", "none"), "none");
+  EXPECT_EQ(store().getStringForKey("GDPR_COUNTRY"), "");
+  EXPECT_EQ(store().getIntegerForKey("CDN_CROSS_CNT", 7), 7);
+  EXPECT_TRUE(store().getBoolForKey("GDPR_CHECK_ON", true));
+  EXPECT_FALSE(store().getBoolForKey("GDPR_CHECK_ON"));
+}
+
+TEST_F(UserDefaultTest, OnlyFlushedValuesSurviveAReload) {
+  store().setStringForKey("kept", "a");
+  store().setIntegerForKey("count", -42);
+  store().setBoolForKey("on", true);
+  ASSERT_TRUE(store().flush());
+  store().setStringForKey("unflushed", "b");
+  EXPECT_EQ(store().getStringForKey("unflushed"), "b");  // in memory at once
+
+  store().reset();  // as a new process would see it
+  EXPECT_EQ(store().getStringForKey("kept"), "a");
+  EXPECT_EQ(store().getIntegerForKey("count"), -42);
+  EXPECT_TRUE(store().getBoolForKey("on"));
+  EXPECT_EQ(store().getStringForKey("unflushed", "gone"), "gone");
+
+  store().deleteValueForKey("kept");
+  ASSERT_TRUE(store().flush());
+  store().reset();
+  EXPECT_EQ(store().getStringForKey("kept", "deleted"), "deleted");
+  EXPECT_EQ(store().getIntegerForKey("count"), -42);
+}
+
+TEST_F(UserDefaultTest, TextValuesRoundTripByteForByte) {
+  const std::vector<std::string> values = {
+      "", "   ", " padded ", "line\r\nbreaks\n", "\t", "<&>\"'", "]]>", "\x01\x1f",
+      "Ελληνικά 日本語 ไทย हिन्दी", "http://example.com/a?b=1&c=2",
+  };
+  for (size_t i = 0; i < values.size(); ++i) store().setStringForKey(("CDN_CROSS_URL" + std::to_string(i)).c_str(), values[i]);
+  store().setStringForKey("a key <with> \"odd\" & characters", "v");
+  ASSERT_TRUE(store().flush());
+  store().reset();
+  for (size_t i = 0; i < values.size(); ++i)
+    EXPECT_EQ(store().getStringForKey(("CDN_CROSS_URL" + std::to_string(i)).c_str(), "absent"), values[i]) << i;
+  EXPECT_EQ(store().getStringForKey("a key <with> \"odd\" & characters"), "v");
+}
+
+TEST_F(UserDefaultTest, UnparsableNumbersAndFlagsGiveTheDefault) {
+  struct Case {
+    const char* stored;
+    int asInt;   // default 5
+    bool asBool; // default true
+  } cases[] = {
+      {"12", 12, true},  {"-3", -3, true},       {"abc", 5, true}, {"12x", 5, true},
+      {"", 5, true},     {"99999999999", 5, true}, {"true", 5, true}, {"false", 5, false},
+  };
+  for (const Case& c : cases) {
+    store().setStringForKey("k", c.stored);
+    EXPECT_EQ(store().getIntegerForKey("k", 5), c.asInt) << c.stored;
+    EXPECT_EQ(store().getBoolForKey("k", true), c.asBool) << c.stored;
+  }
+}
+
+TEST_F(UserDefaultTest, CorruptFileReadsAsEmptyAndIsReplacedByTheNextFlush) {
+  const char* corrupt[] = {"", "<userDefaultRoot><entry key=\"a\">1</entr", "\xff\xfe garbage", "<other/>"};
+  for (const char* content : corrupt) {
+    dir_.put("UserDefault.xml", content);
+    store().reset();
+    EXPECT_EQ(store().getStringForKey("a", "empty"), "empty") << content;
+    store().setStringForKey("b", "2");
+    ASSERT_TRUE(store().flush());
+    store().reset();
+    EXPECT_EQ(store().getStringForKey("b"), "2") << content;
+  }
+}
+
+TEST_F(UserDefaultTest, ConcurrentWritersLoseNothing) {
+  // The host's thread writes promotion keys while the main thread writes consent keys.
+  auto writer = [](const char* prefix) {
+    for (int i = 0; i < 50; ++i) {
+      UserDefault::instance().setIntegerForKey((std::string(prefix) + std::to_string(i)).c_str(), i);
+      UserDefault::instance().flush();
+    }
+  };
+  std::thread a(writer, "GDPR_");
+  std::thread b(writer, "CDN_CROSS_");
+  a.join();
+  b.join();
+  store().reset();
+  for (int i = 0; i < 50; ++i) {
+    EXPECT_EQ(store().getIntegerForKey(("GDPR_" + std::to_string(i)).c_str(), -1), i);
+    EXPECT_EQ(store().getIntegerForKey(("CDN_CROSS_" + std::to_string(i)).c_str(), -1), i);
+  }
+}
+
+// A process killed while flushing leaves a file that parses, strictly, and holds one whole
+// flushed generation: every key carries the same generation number, never older than before.
+TEST_F(UserDefaultTest, FlushedValuesSurviveAKilledProcess) {
+  constexpr int kKeys = 300;
+  const std::string padding(200, 'p');
+  auto setGeneration = [&](unsigned g) {
+    for (int k = 0; k < kKeys; ++k)
+      store().setStringForKey(("key" + std::to_string(k)).c_str(), std::to_string(g) + padding);
+  };
+  setGeneration(0);
+  ASSERT_TRUE(store().flush());
+
+  unsigned last = 0;
+  platform_test::killWriterRepeatedly(
+      30,
+      [&](int fd) {
+        for (unsigned g = last + 1;; ++g) {
+          setGeneration(g);
+          if (store().flush()) platform_test::reportProgress(fd);
+        }
+      },
+      [&] {
+        pugi::xml_document doc;
+        pugi::xml_parse_result parsed = doc.load_file(storePath().c_str());
+        ASSERT_TRUE(parsed) << parsed.description();
+        std::vector<unsigned> generations;
+        for (pugi::xml_node entry : doc.child("userDefaultRoot").children("entry"))
+          generations.push_back(static_cast<unsigned>(std::stoul(entry.text().get())));
+        ASSERT_EQ(generations.size(), static_cast<size_t>(kKeys));
+        for (unsigned g : generations) ASSERT_EQ(g, generations[0]) << "two flushes mixed";
+        ASSERT_GE(generations[0], last);
+        last = generations[0];
+        // And the store itself reads what is on disk.
+        store().reset();
+        ASSERT_EQ(store().getStringForKey("key0"), std::to_string(last) + padding);
+      });
+  EXPECT_GT(last, 0u);
+}
+
+}  // namespace

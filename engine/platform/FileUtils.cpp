@@ -2,12 +2,16 @@
 
 #include <atomic>
 #include <cerrno>
+#include <mutex>
+#include <set>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <pwd.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -104,6 +108,38 @@ int fsyncRetry(int fd) {
   return rc;
 }
 
+const char kTempMarker[] = ".tmp.";
+
+// A writer killed mid-write leaves its temporary behind. The first write into a directory
+// removes temporaries whose process is gone; a live process's temporary is never touched.
+void removeStaleTemporaries(const std::string& dir) {
+  static std::mutex mutex;
+  static std::set<std::string> cleaned;
+  {
+    std::lock_guard<std::mutex> lock(mutex);
+    if (!cleaned.insert(dir).second) return;
+  }
+  DIR* d = ::opendir(dir.c_str());
+  if (!d) return;
+  const pid_t self = ::getpid();
+  while (dirent* entry = ::readdir(d)) {
+    const std::string name = entry->d_name;
+    // ".<file>.tmp.<pid>.<counter>"
+    if (name.size() < 2 || name[0] != '.') continue;
+    size_t marker = name.rfind(kTempMarker);
+    if (marker == std::string::npos || marker == 0) continue;
+    const char* digits = name.c_str() + marker + sizeof kTempMarker - 1;
+    if (*digits < '0' || *digits > '9') continue;
+    char* end = nullptr;
+    long pid = std::strtol(digits, &end, 10);
+    if (end == digits || *end != '.' || pid <= 0 || pid == self) continue;
+    if (std::strspn(end + 1, "0123456789") != std::strlen(end + 1) || end[1] == '\0') continue;
+    if (::kill(static_cast<pid_t>(pid), 0) == 0 || errno != ESRCH) continue;
+    ::unlinkat(::dirfd(d), name.c_str(), 0);
+  }
+  ::closedir(d);
+}
+
 }  // namespace
 
 FileUtils& FileUtils::instance() {
@@ -176,13 +212,15 @@ bool FileUtils::writeFileAtomically(const std::string& fullPath, const void* dat
   std::string dir = slash == std::string::npos ? "." : (slash == 0 ? "/" : fullPath.substr(0, slash));
   std::string base = slash == std::string::npos ? fullPath : fullPath.substr(slash + 1);
 
+  removeStaleTemporaries(dir);
+
   // The temporary must sit in the same directory so that rename() replaces the file in one step.
   // Its name is unique per process and call, so concurrent writers never share one.
   static std::atomic<unsigned> counter{0};
   std::string temp;
   int fd = -1;
   for (int attempt = 0; attempt < 8 && fd < 0; ++attempt) {
-    temp = dir + "/." + base + ".tmp." + std::to_string(::getpid()) + "." +
+    temp = dir + "/." + base + kTempMarker + std::to_string(::getpid()) + "." +
            std::to_string(counter.fetch_add(1));
     fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
     if (fd < 0 && errno != EEXIST) return false;

@@ -1,10 +1,13 @@
 #include "engine/platform/FileUtils.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
 
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <gtest/gtest.h>
 
@@ -187,6 +190,29 @@ TEST_F(FileUtilsTest, FailedAtomicWriteReportsFailureAndKeepsOldFile) {
   EXPECT_EQ(content, "old");
   EXPECT_EQ(platform_test::listDir(dir_.path()), (std::vector<std::string>{"folder", "keep.dat"}));
   EXPECT_EQ(platform_test::listDir(dir_.file("folder")), std::vector<std::string>{"inside.txt"});
+}
+
+TEST_F(FileUtilsTest, TemporariesOfDeadWritersAreRemovedOthersKept) {
+  pid_t dead = ::fork();
+  ASSERT_GE(dead, 0);
+  if (dead == 0) ::_exit(0);
+  ::waitpid(dead, nullptr, 0);
+  const std::string deadTemp = ".flowprob.dat.tmp." + std::to_string(dead) + ".0";
+  const std::vector<std::string> kept = {
+      ".flowprob.dat.tmp.1.0",                                   // pid 1 is alive
+      ".tessalinInfo.dat.tmp." + std::to_string(::getpid()) + ".3",  // our own, maybe in use
+      ".hidden",
+      "plain.tmp." + std::to_string(dead) + ".0",               // not one of our names
+      ".odd.tmp.+" + std::to_string(dead) + ".0",
+      ".odd.tmp." + std::to_string(dead) + ".x",
+  };
+  dir_.put(deadTemp, "half a save");
+  for (const std::string& name : kept) dir_.put(name, "x");
+  ASSERT_TRUE(FileUtils::writeFileAtomically(dir_.file("save.dat"), "new", 3));
+  std::vector<std::string> expected = kept;
+  expected.push_back("save.dat");
+  std::sort(expected.begin(), expected.end());
+  EXPECT_EQ(platform_test::listDir(dir_.path()), expected);
 }
 
 // Generation g of the test file: a header naming g, then a body whose length and bytes depend

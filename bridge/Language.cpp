@@ -1,0 +1,54 @@
+#include "bridge/Language.h"
+
+#include <cstring>
+
+#include "app/Globals.h"
+#include "bridge/MessageQueue.h"
+
+namespace {
+
+struct CodeIndex {
+  char code[3];
+  int index;
+};
+
+// In the order the codes are tried; "zh" is split by its region below.
+const CodeIndex kCodes[] = {
+    {"ko", kLangKorean},     {"ja", kLangJapanese},   {"zh", kLangChineseSimplified},
+    {"es", kLangSpanish},    {"ru", kLangRussian},    {"pt", kLangPortuguese},
+    {"fr", kLangFrench},     {"de", kLangGerman},     {"it", kLangItalian},
+    {"th", kLangThai},       {"in", kLangIndonesian}, {"vi", kLangVietnamese},
+    {"hi", kLangHindi},      {"tr", kLangTurkish},
+};
+
+}  // namespace
+
+const char* langText(int slot) {
+  int language = ex_cLanguage;
+  if (language < 0 || language >= kLanguageCount) language = kLangEnglish;
+  if (slot < 0 || slot >= kLangMessageCount) return "";
+  return ex_cLangDesc[language][slot];
+}
+
+int languageIndexFromCode(const char* code) {
+  if (!code) return kLangEnglish;
+  for (const CodeIndex& entry : kCodes) {
+    if (code[0] != entry.code[0] || code[1] != entry.code[1]) continue;
+    if (entry.index != kLangChineseSimplified) return entry.index;
+    // Short-circuiting keeps the reads inside the text: a byte is read only after a non-zero one.
+    bool taiwan = code[2] != '\0' && code[3] == 'T' && code[4] == 'W';
+    return taiwan ? kLangChineseTraditional : kLangChineseSimplified;
+  }
+  return kLangEnglish;
+}
+
+void setLanguage(int index, const char* country) {
+  // A negative index would read before the table, so it counts as out of range too.
+  ex_cLanguage = static_cast<signed char>(index < 0 || index >= kLanguageCount ? kLangEnglish : index);
+  if (country) {
+    char flag[sizeof ex_szPlayer1Flag] = {};
+    std::strncpy(flag, country, sizeof flag - 1);
+    std::memcpy(ex_szPlayer1Flag, flag, sizeof flag);
+  }
+  messageClear();
+}

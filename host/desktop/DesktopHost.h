@@ -1,0 +1,48 @@
+// The desktop stand-in for the phone's Java host: it answers the same class paths, method
+// names and signatures with C++ functions, so a desktop run goes through exactly the calls the
+// phone build makes. Every host method prints its "host METHOD ARGS..." trace line.
+#pragma once
+
+#include <string>
+
+namespace hostdesktop {
+
+struct Options {
+  std::string dataDir;      // writable directory; the analytics file goes here ("" for none)
+  bool headless = false;    // never start a browser
+  std::string country;      // device country; "" takes it from the locale
+  std::string lang;         // device language code ("ko", "zh_TW"); "" takes it from the locale
+  // Program that opens links when not headless; "" looks for xdg-open on PATH.
+  std::string linkOpener;
+  float quickMatchDelay = 1.5f;  // seconds until a quick-match request is answered
+};
+
+// Registers every host method and reports country and language to the game, as the phone's
+// host does before start-up. Call once, before the first scene.
+void install(const Options& options);
+// Removes the host methods (tests).
+void uninstall();
+
+// What the host reports as the device's country and language after install().
+const std::string& deviceCountry();
+const std::string& deviceLanguage();
+
+// Country and language from a locale name such as "ko_KR.UTF-8" (C and POSIX count as
+// English without a country). The country comes out lower case.
+struct LocaleCodes {
+  std::string country, language;
+};
+LocaleCodes codesFromLocale(const char* locale);
+// The locale of the environment: LC_ALL, then LC_MESSAGES, then LANG.
+LocaleCodes codesFromEnvironment();
+
+// A short notice at the bottom of the screen for about two seconds, with its "toast" trace line.
+void showToast(const std::string& text);
+// Opens an http(s) address in the system browser, or shows it in a toast when that is not
+// possible (headless, no opener). Other schemes are refused and only shown.
+void openLink(const std::string& url);
+
+// The file analytics events are appended to, one JSON object per line.
+std::string analyticsPath();
+
+}  // namespace hostdesktop

@@ -1,0 +1,263 @@
+#include <json/json.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <thread>
+
+#include "BridgeCallTable.h"
+#include "BridgeFixture.h"
+#include "bridge/Language.h"
+#include "bridge/NativeSetters.h"
+#include "engine/platform/Director.h"
+#include "engine/platform/Driver.h"
+#include "engine/scene/Label.h"
+#include "host/desktop/DesktopHost.h"
+
+namespace {
+
+std::string readFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream ss;
+  ss << in.rdbuf();
+  return ss.str();
+}
+
+std::vector<std::string> splitLines(const std::string& text) {
+  std::vector<std::string> out;
+  std::istringstream in(text);
+  for (std::string line; std::getline(in, line);) out.push_back(line);
+  return out;
+}
+
+class DesktopHostTest : public BridgeTest {
+ protected:
+  void SetUp() override {
+    BridgeTest::SetUp();
+    char pattern[] = "/tmp/tessalin-host-XXXXXX";
+    ASSERT_NE(mkdtemp(pattern), nullptr);
+    dir = pattern;
+    options.dataDir = dir;
+    options.headless = true;
+    options.country = "KR";
+    options.lang = "en";
+    hostdesktop::install(options);
+    lines.clear();
+  }
+  void TearDown() override {
+    hostdesktop::uninstall();
+    engine::Director::getInstance()->reset();
+    std::string command = "rm -rf '" + dir + "'";
+    (void)std::system(command.c_str());
+    BridgeTest::TearDown();
+  }
+
+  bool traced(const std::string& line) const {
+    for (const std::string& l : lines)
+      if (l == line) return true;
+    return false;
+  }
+  int toastCount() const {
+    int n = 0;
+    for (const std::string& l : lines) n += l.rfind("toast ", 0) == 0;
+    return n;
+  }
+  // The label of the toast on screen, or nullptr.
+  engine::Label* toastLabel() {
+    for (engine::Node* box : engine::Director::getInstance()->getOverlay()->getChildren())
+      for (engine::Node* child : box->getChildren())
+        if (auto* label = dynamic_cast<engine::Label*>(child)) return label;
+    return nullptr;
+  }
+
+  std::string dir;
+  hostdesktop::Options options;
+  engine::Driver driver;
+};
+
+TEST_F(DesktopHostTest, EveryBridgeCallPrintsItsHostLine) {
+  for (const BridgeCallCase& c : bridgeCallCases()) {
+    lines.clear();
+    c.call();
+    ASSERT_FALSE(lines.empty()) << c.name << " reached no host method";
+    EXPECT_EQ(lines[0], "host " + c.expected) << c.name;
+  }
+}
+
+TEST_F(DesktopHostTest, CountryAndLanguageReachTheGameBeforeLaunch) {
+  EXPECT_STREQ(ex_szPlayer1Flag, "kr");
+  EXPECT_EQ(ex_cLanguage, kLangEnglish);
+  EXPECT_EQ(gdpr_getDeviceCountry(), "kr");
+  EXPECT_EQ(cross_getDeviceCountry(), "kr");
+  EXPECT_EQ(cross_getDeviceLanguage(), "en");
+
+  options.country = "";
+  options.lang = "zh-TW";
+  const char* saved = std::getenv("LC_ALL");
+  std::string savedValue = saved ? saved : "";
+  setenv("LC_ALL", "de_AT.UTF-8", 1);
+  hostdesktop::install(options);
+  EXPECT_STREQ(ex_szPlayer1Flag, "at");  // from the locale
+  EXPECT_EQ(ex_cLanguage, kLangChineseTraditional);
+  EXPECT_EQ(hostdesktop::deviceLanguage(), "zh_TW");
+
+  options.lang = "";
+  hostdesktop::install(options);
+  EXPECT_EQ(ex_cLanguage, kLangGerman);
+  EXPECT_EQ(hostdesktop::deviceLanguage(), "de_AT");
+  if (saved) setenv("LC_ALL", savedValue.c_str(), 1);
+  else unsetenv("LC_ALL");
+}
+
+TEST(DesktopLocale, CodesComeFromTheLocaleName) {
+  struct Case {
+    const char* locale;
+    const char* country;
+    const char* language;
+  };
+  const Case cases[] = {
+      {"ko_KR.UTF-8", "kr", "ko_KR"}, {"zh_TW.UTF-8", "tw", "zh_TW"},
+      {"de_DE@euro", "de", "de_DE"},  {"pt", "", "pt"},
+      {"C", "", "en"},                {"POSIX", "", "en"},
+      {"C.UTF-8", "", "en"},          {"", "", "en"},
+  };
+  for (const Case& c : cases) {
+    hostdesktop::LocaleCodes codes = hostdesktop::codesFromLocale(c.locale);
+    EXPECT_EQ(codes.country, c.country) << c.locale;
+    EXPECT_EQ(codes.language, c.language) << c.locale;
+  }
+}
+
+TEST_F(DesktopHostTest, HeadlessLinksBecomeToastsNamingTheAddress) {
+  struct Case {
+    std::function<void()> call;
+    const char* toast;  // nullptr: nothing at all
+  };
+  const Case cases[] = {
+      {[] { doFacebookQuenral(); }, "toast https://www.facebook.com/quenral"},
+      {[] { doYoutubeQuenral(); }, "toast https://www.youtube.com/@quenral"},
+      {[] { doGameCall("com.quenral.tessalin"); },
+       "toast https://play.google.com/store/apps/details?id=com.quenral.tessalin"},
+      {[] { cross_goMarketApp(4, "com.quenral.other"); },
+       "toast https://play.google.com/store/apps/details?id=com.quenral.other"},
+      {[] { gdpr_openUrl("https://consent.example/GdprServer/aosdesc.html"); },
+       "toast https://consent.example/GdprServer/aosdesc.html"},
+      {[] { doGameCall("x&id=evil"); }, nullptr},  // not a package name: no address is made
+      {[] { doGameCall(""); }, nullptr},
+  };
+  for (const Case& c : cases) {
+    lines.clear();
+    c.call();
+    if (c.toast) {
+      EXPECT_TRUE(traced(c.toast)) << c.toast;
+    } else {
+      EXPECT_EQ(toastCount(), 0) << lines.back();
+    }
+  }
+  lines.clear();
+  doRecommand();
+  doEtcLink();
+  EXPECT_EQ(toastCount(), 2);
+}
+
+TEST_F(DesktopHostTest, OpenerGetsTheAddressAsOneArgumentWithoutAShell) {
+  std::string script = dir + "/opener.sh";
+  std::string record = dir + "/opened.txt";
+  {
+    std::ofstream out(script);
+    out << "#!/bin/sh\nprintf '%s|%s\\n' \"$#\" \"$1\" >> '" << record << "'\n";
+  }
+  chmod(script.c_str(), 0755);
+  options.headless = false;
+  options.linkOpener = script;
+  hostdesktop::install(options);
+  lines.clear();
+
+  gdpr_openUrl("file:///etc/passwd");            // not a web address: shown, never opened
+  gdpr_openUrl("https://x.test/a b");            // a space cannot be part of an address
+  const std::string tricky = "https://x.test/?q=$(touch%20pwned)&r=`id`;x";
+  gdpr_openUrl(tricky.c_str());
+  EXPECT_TRUE(traced("toast file:///etc/passwd"));
+  EXPECT_TRUE(traced("toast https://x.test/a b"));
+  EXPECT_EQ(toastCount(), 2);
+
+  // The opener runs on its own; wait for its record (not a timing check).
+  for (int i = 0; i < 500 && readFile(record).empty(); ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  EXPECT_EQ(readFile(record), "1|" + tricky + "\n");
+  EXPECT_NE(access((dir + "/pwned").c_str(), F_OK), 0);
+}
+
+TEST_F(DesktopHostTest, AnalyticsAreAppendedAsJsonLines) {
+  doGooanalytics("MAINMENU", "NOTI_CROSS", "SHOW");
+  cross_sendAnalytics("show_noti_cross", R"({"params":[{"key":"cross_show","value":1}]})");
+  cross_sendAnalytics("odd", "not json \xff");
+  std::vector<std::string> records = splitLines(readFile(hostdesktop::analyticsPath()));
+  ASSERT_EQ(records.size(), 3u);
+  std::vector<Json::Value> events;
+  for (const std::string& record : records) {
+    Json::Value value;
+    Json::CharReaderBuilder builder;
+    std::string errors;
+    std::istringstream in(record);
+    ASSERT_TRUE(Json::parseFromStream(builder, in, &value, &errors)) << record << errors;
+    EXPECT_TRUE(value["time"].isIntegral());
+    events.push_back(value);
+  }
+  EXPECT_EQ(events[0]["method"].asString(), "doGooanalytics");
+  EXPECT_EQ(events[0]["event"].asString(), "MAINMENU,NOTI_CROSS,SHOW");
+  EXPECT_EQ(events[1]["name"].asString(), "show_noti_cross");
+  EXPECT_EQ(events[1]["params"]["params"][0]["value"].asInt(), 1);
+  EXPECT_EQ(events[2]["params"].asString(), "not json \xEF\xBF\xBD");
+}
+
+TEST_F(DesktopHostTest, QuickMatchIsAnsweredWithDThroughTheQueue) {
+  doMultiQuickStart();
+  EXPECT_EQ(getMessageCount(), 0);  // never at once: the screen has to be waiting first
+  driver.wait(options.quickMatchDelay - 0.25f);
+  EXPECT_EQ(getMessageCount(), 0);
+  driver.wait(0.5f);
+  ASSERT_EQ(getMessageCount(), 1);
+  EXPECT_EQ(take(), 'd');
+  driver.wait(5);
+  EXPECT_EQ(getMessageCount(), 0);  // one request, one answer
+
+  doMultiQuickStart();
+  driver.wait(0.1f);
+  doMultiQuickStart();
+  driver.wait(options.quickMatchDelay + 0.5f);
+  EXPECT_EQ(getMessageCount(), 2);
+}
+
+TEST_F(DesktopHostTest, ToastStaysOnScreenForAboutTwoSeconds) {
+  doToastMessage(ex_cLangDesc[kLangEnglish][kMsgCannotConnect]);
+  EXPECT_TRUE(traced("toast Unable to connect to network."));
+  ASSERT_NE(toastLabel(), nullptr);
+  EXPECT_EQ(toastLabel()->getString(), "Unable to connect to network.");
+  driver.wait(1.8f);
+  EXPECT_NE(toastLabel(), nullptr);
+  driver.wait(0.4f);
+  EXPECT_EQ(toastLabel(), nullptr);
+
+  // A second toast replaces the first rather than piling up.
+  doToastMessage("one");
+  doToastMessage("two");
+  EXPECT_EQ(engine::Director::getInstance()->getOverlay()->getChildrenCount(), 1u);
+  EXPECT_EQ(toastLabel()->getString(), "two");
+}
+
+TEST_F(DesktopHostTest, MalformedUtf8NeverBreaksTheToastOrTheTrace) {
+  setMultiPlayOppName("\xff\xfe" "Ana\xc3");
+  doToastMessage(ex_szPlayer2Name);
+  EXPECT_TRUE(traced("host doToastMessage ??Ana?"));
+  EXPECT_TRUE(traced("toast ??Ana?"));
+  ASSERT_NE(toastLabel(), nullptr);
+  EXPECT_GT(toastLabel()->getContentSizeNow().width, 0);
+  driver.frame();
+}
+
+}  // namespace

@@ -1,0 +1,67 @@
+// Built twice: into the bridge tests and into a ThreadSanitizer binary of its own.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <cstring>
+#include <thread>
+
+#include "app/Globals.h"
+#include "bridge/MessageQueue.h"
+
+TEST(QueueConcurrency, HostThreadAppendsWhileMainTakesOnePerTick) {
+  constexpr int kCount = 10000;
+  messageClear();
+  std::atomic<bool> go{false};
+  std::thread host([&] {
+    while (!go.load()) std::this_thread::yield();
+    char message[kMessageSize] = {'m'};
+    for (int i = 0; i < kCount; ++i) {
+      std::memcpy(message + 1, &i, sizeof i);
+      message[kMessageSize - 1] = char(i);  // the far end must travel too
+      setMultiPlayMessage(message, kMessageSize);
+      if (i % 64 == 0) std::this_thread::yield();
+    }
+  });
+  go = true;
+
+  int expected = 0;
+  long ticks = 0;
+  while (expected < kCount) {
+    ++ticks;
+    if (getMessageCount() < 1) {
+      std::this_thread::yield();
+      continue;
+    }
+    getMessage();  // one message per tick, as the screens take them
+    ASSERT_EQ(ex_cMultiPlayMsg[0], 'm') << "tick " << ticks;
+    int sequence;
+    std::memcpy(&sequence, ex_cMultiPlayMsg + 1, sizeof sequence);
+    ASSERT_EQ(sequence, expected) << "out of order or repeated";
+    ASSERT_EQ(ex_cMultiPlayMsg[kMessageSize - 1], static_cast<unsigned char>(expected));
+    ++expected;
+  }
+  host.join();
+  EXPECT_EQ(getMessageCount(), 0);
+  getMessage();
+  EXPECT_EQ(ex_cMultiPlayMsg[0], 0);
+}
+
+TEST(QueueConcurrency, ClearFromAnotherThreadNeverTearsAMessage) {
+  messageClear();
+  std::atomic<bool> done{false};
+  std::thread host([&] {
+    char message[kMessageSize];
+    std::memset(message, 'k', sizeof message);
+    for (int i = 0; i < 5000; ++i) {
+      setMultiPlayMessage(message, kMessageSize);
+      if (i % 100 == 0) messageClear();
+    }
+    done = true;
+  });
+  while (!done.load() || getMessageCount() > 0) {
+    getMessage();
+    if (ex_cMultiPlayMsg[0] == 0) continue;
+    for (int i = 0; i < kMessageSize; ++i) ASSERT_EQ(ex_cMultiPlayMsg[i], 'k') << i;
+  }
+  host.join();
+}

@@ -7,6 +7,7 @@
 #include <string>
 #include <thread>
 
+#include <SDL_mixer.h>
 #include <gtest/gtest.h>
 
 #include "engine/platform/FileUtils.h"
@@ -175,6 +176,12 @@ class DeviceAudioTest : public AudioEngineTest {
     if (audio().isSilent()) GTEST_SKIP() << "SDL has no dummy audio driver here";
   }
 };
+
+TEST_F(DeviceAudioTest, MixerDecodesOgg) {
+  // Every sound of the game is Ogg Vorbis; without the decoder the game would be mute.
+  EXPECT_TRUE(Mix_HasMusicDecoder("OGG"));
+  EXPECT_TRUE(Mix_HasChunkDecoder("OGG"));
+}
 
 TEST_F(DeviceAudioTest, DecodesFromMemoryAndRejectsUndecodableFiles) {
   audio().playBackgroundMusic("snd/tone.wav", true);

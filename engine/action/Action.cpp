@@ -238,6 +238,7 @@ void Sequence::update(float t) {
       } else {
         a->step(0);
       }
+      if (cancelled_) return;
       a->stop();
       if (current_ + 1 >= int(actions_.size())) {
         current_ = int(actions_.size());
@@ -310,6 +311,7 @@ void Spawn::update(float t) {
       a->step(0);
       done_[i] = -1;
     }
+    if (cancelled_) return;
   }
 }
 FiniteTimeAction* Spawn::reverse() const {
@@ -354,6 +356,7 @@ void Repeat::update(float t) {
   };
   while (total_ < times_ && (d <= 0 || now >= (total_ + 1) * d)) {
     drive(1.f);
+    if (cancelled_) return;
     inner_->stop();
     ++total_;
     if (total_ < times_) inner_->startWithTarget(target_);
@@ -379,6 +382,7 @@ void RepeatForever::startWithTarget(Node* t) {
 }
 void RepeatForever::step(float dt) {
   inner_->step(dt);
+  if (cancelled_) return;
   if (inner_->isDone()) {
     // Carry the overshoot into the next round so long runs keep their rhythm.
     float over = inner_->getElapsed() - inner_->getDuration();
@@ -428,7 +432,7 @@ void ActionManager::addAction(Action* action, Node* target, bool paused) {
 void ActionManager::removeAction(Action* action) {
   for (auto* list : {&actions_, &added_})
     for (Entry& e : *list)
-      if (e.action == action && !e.dead) e.dead = true;
+      if (e.action == action && !e.dead) { e.dead = true; e.action->cancel(); }
   if (!updating_) sweep();
 }
 
@@ -436,7 +440,7 @@ void ActionManager::removeAllActionsFromTarget(Node* target) {
   bool any = false;
   for (auto* list : {&actions_, &added_})
     for (Entry& e : *list)
-      if (e.target == target && !e.dead) { e.dead = true; any = true; }
+      if (e.target == target && !e.dead) { e.dead = true; e.action->cancel(); any = true; }
   if (any && !updating_) sweep();
 }
 
@@ -445,6 +449,7 @@ void ActionManager::removeActionByTag(int tag, Node* target) {
     for (Entry& e : *list)
       if (e.target == target && !e.dead && e.action->getTag() == tag) {
         e.dead = true;
+        e.action->cancel();
         if (!updating_) sweep();
         return;
       }

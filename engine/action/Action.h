@@ -14,17 +14,25 @@ class Node;
 
 class Action : public Ref {
  public:
-  virtual void startWithTarget(Node* target) { target_ = target; }
+  virtual void startWithTarget(Node* target) {
+    target_ = target;
+    cancelled_ = false;
+  }
   virtual void stop() { target_ = nullptr; }
   virtual void step(float dt) = 0;
   virtual bool isDone() const = 0;
   Node* getTarget() const { return target_; }
   void setTag(int t) { tag_ = t; }
   int getTag() const { return tag_; }
+  // Set when the action is removed while it runs (a call-back stopped it): composite actions
+  // stop stepping their children at once.
+  void cancel() { cancelled_ = true; }
+  bool isCancelled() const { return cancelled_; }
 
  protected:
   Node* target_ = nullptr;
   int tag_ = -1;
+  bool cancelled_ = false;
 };
 
 class FiniteTimeAction : public Action {

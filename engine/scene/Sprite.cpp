@@ -108,6 +108,13 @@ Scale9Sprite* Scale9Sprite::createWithSpriteFrameName(const std::string& name, c
   return s;
 }
 
+Scale9Sprite* Scale9Sprite::createWithSpriteFrame(const SpriteFrame& frame, const Rect& insets) {
+  auto* s = new Scale9Sprite();
+  s->initWithFrame(frame, insets);
+  s->autorelease();
+  return s;
+}
+
 bool Scale9Sprite::initWithFrame(const SpriteFrame& frame, const Rect& insets) {
   frame_ = frame;
   setCapInsets(insets);

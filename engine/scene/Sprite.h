@@ -48,6 +48,7 @@ class Scale9Sprite : public Node {
   static Scale9Sprite* create(const std::string& file, const Rect& capInsets = Rect());
   static Scale9Sprite* createWithSpriteFrameName(const std::string& frameName,
                                                  const Rect& capInsets = Rect());
+  static Scale9Sprite* createWithSpriteFrame(const SpriteFrame& frame, const Rect& capInsets = Rect());
   void setCapInsets(const Rect& insets);
   void setPreferredSize(Size s) { setContentSize(s); }
   bool hasPicture() const { return frame_.valid(); }

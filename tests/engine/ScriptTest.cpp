@@ -1,0 +1,85 @@
+#include <string>
+#include <vector>
+
+#include "EngineFixture.h"
+
+using namespace engine;
+
+namespace {
+
+class ScriptTest : public EngineFixture {
+ protected:
+  void SetUp() override {
+    EngineFixture::SetUp();
+    Node* n = Node::create();
+    scene->addChild(n);
+    auto* l = EventListenerTouchOneByOne::create();
+    l->onTouchBegan = [this](Touch* t, Event*) {
+      events.push_back("down " + pt(t->getLocation()));
+      return true;
+    };
+    l->onTouchMoved = [this](Touch* t, Event*) { events.push_back("move " + pt(t->getLocation())); };
+    l->onTouchEnded = [this](Touch* t, Event*) { events.push_back("up " + pt(t->getLocation())); };
+    director()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(l, n);
+  }
+  static std::string pt(Vec2 p) { return std::to_string(int(p.x)) + "," + std::to_string(int(p.y)); }
+  int run(const std::string& text, std::string* err = nullptr) {
+    std::string e;
+    int rc = runScriptText(text, "s.txt", driver, &e);
+    if (err) *err = e;
+    return rc;
+  }
+  std::vector<std::string> events;
+};
+
+TEST_F(ScriptTest, MalformedLinesAreNamedAndNothingRuns) {
+  struct Case { const char* text; const char* line; };
+  const Case cases[] = {
+      {"down 1 2\nfly 3 4\n", "s.txt:2:"},
+      {"down 1\n", "s.txt:1:"},
+      {"move 1 2 3\n", "s.txt:1:"},
+      {"drag 1 2 3\n", "s.txt:1:"},
+      {"wait -1\n", "s.txt:1:"},
+      {"wait soon\n", "s.txt:1:"},
+      {"key home\n", "s.txt:1:"},
+      {"shot frame.jpg\n", "s.txt:1:"},
+      {"# fine\n\nup 3\n", "s.txt:3:"},
+      {"quit now\n", "s.txt:1:"},
+  };
+  for (const Case& c : cases) {
+    events.clear();
+    std::string err;
+    EXPECT_EQ(run(c.text, &err), 2) << c.text;
+    EXPECT_EQ(err.rfind(c.line, 0), 0u) << err;
+    EXPECT_TRUE(events.empty()) << c.text;
+  }
+}
+
+TEST_F(ScriptTest, DragMovesInStepsOfAtMostFourUnits) {
+  EXPECT_EQ(run("drag 0 0 10 0 10 8 # comment\n"), 0);
+  ASSERT_FALSE(events.empty());
+  EXPECT_EQ(events.front(), "down 0,0");
+  EXPECT_EQ(events.back(), "up 10,8");
+  // 10 units in 3 steps, 8 units in 2 steps.
+  EXPECT_EQ(events.size(), 1u + 3u + 2u + 1u);
+}
+
+TEST_F(ScriptTest, WaitAdvancesTheClockFrameByFrameAndQuitStops) {
+  unsigned long before = director()->frameCount();
+  EXPECT_EQ(run("wait 0.5\nquit\nwait 10\n"), 0);
+  EXPECT_EQ(director()->frameCount() - before, 30u);
+}
+
+TEST_F(ScriptTest, DownMoveUpAndShot) {
+  std::string png = ::testing::TempDir() + "/script-shot.png";
+  EXPECT_EQ(run("down 100 200\nmove 110 200\nup\nshot " + png + "\n"), 0);
+  EXPECT_EQ(events, (std::vector<std::string>{"down 100,200", "move 110,200", "up 110,200"}));
+  FILE* f = std::fopen(png.c_str(), "rb");
+  ASSERT_NE(f, nullptr);
+  unsigned char sig[8] = {};
+  EXPECT_EQ(std::fread(sig, 1, 8, f), 8u);
+  std::fclose(f);
+  EXPECT_EQ(sig[1], 'P');
+}
+
+}  // namespace

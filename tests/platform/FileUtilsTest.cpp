@@ -19,24 +19,21 @@ using platform_test::TestDir;
 namespace {
 
 // The file utilities are a process-wide singleton: every test leaves them as it found them,
-// so what SetUp sees is what the build configured.
+// so what SetUp sees is what the build configured. The writable path goes back to the default
+// without asking for it, which would create the user's real data directory.
 class FileUtilsTest : public ::testing::Test {
  protected:
   void SetUp() override {
     configuredSearch_ = files().searchPaths();
-    savedWritable_ = files().getWritablePath();
   }
   void TearDown() override {
     files().setSearchPaths(configuredSearch_);
-    files().setWritablePath(savedWritable_);
+    files().setWritablePath("");
   }
   static FileUtils& files() { return FileUtils::instance(); }
 
   TestDir dir_;
   std::vector<std::string> configuredSearch_;
-
- private:
-  std::string savedWritable_;
 };
 
 bool isDirectory(const std::string& path) {

@@ -19,21 +19,17 @@ namespace {
 class UserDefaultTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    savedWritable_ = FileUtils::instance().getWritablePath();
     FileUtils::instance().setWritablePath(dir_.path());
     store().reset();
   }
   void TearDown() override {
     store().reset();
-    FileUtils::instance().setWritablePath(savedWritable_);
+    FileUtils::instance().setWritablePath("");  // the default, as the process started
   }
   static UserDefault& store() { return UserDefault::instance(); }
   std::string storePath() const { return dir_.file("UserDefault.xml"); }
 
   TestDir dir_;
-
- private:
-  std::string savedWritable_;
 };
 
 TEST_F(UserDefaultTest, AbsentKeysGiveTheDefault) {

@@ -20,10 +20,15 @@ class Renderer {
   // texels (r, g, b tint) and `color.a` is the opacity. Bilinear sampling when scaled or rotated.
   void drawTexture(const Texture& tex, const Rect& src, const Affine& toDesign, Color4B color);
 
+  // Pixels are drawn when their centre maps inside `src`; an unscaled sprite at whole design
+  // units (any quarter turn or mirror) copies texels 1:1, anything else samples bilinearly with
+  // the edge texels of `src` repeated (never its neighbours in a sheet).
+
   // Fills the local rectangle with a straight-alpha colour.
   void fillRect(const Rect& local, const Affine& toDesign, Color4B color);
 
-  // Clipping in design units, intersected with the enclosing clip.
+  // Clipping in design units, intersected with the enclosing clip. A pixel is inside when its
+  // centre is. Pushes deeper than kMaxClipDepth are ignored (and still balanced by their pop).
   void pushClip(const Rect& designRect);
   void popClip();
 
@@ -31,12 +36,14 @@ class Renderer {
   int drawCalls() const { return drawCalls_; }
 
  private:
-  struct ClipBox { int x0, y0, x1, y1; };
+  static constexpr int kMaxClipDepth = 32;
+  struct ClipBox { int x0, y0, x1, y1; };  // pixels, half open
   Image* target_ = nullptr;
   Affine designToPixel_;
   ClipBox clip_{0, 0, 0, 0};
-  ClipBox clipStack_[32];
+  ClipBox clipStack_[kMaxClipDepth];
   int clipDepth_ = 0;
+  int clipOverflow_ = 0;  // pushes beyond kMaxClipDepth, ignored but balanced
   int drawCalls_ = 0;
 };
 

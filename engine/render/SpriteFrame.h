@@ -15,6 +15,9 @@ struct SpriteFrame {
   Rect rect;            // pixels inside the texture, origin at its top-left
   Vec2 offset;          // trim offset of the frame centre from the original centre (y up)
   Size originalSize;    // untrimmed size
+  // The sheet stores the frame turned a quarter clockwise: it occupies rect.size.height x
+  // rect.size.width texture pixels at rect.origin, and rect.size is the upright size.
+  bool rotated = false;
   bool valid() const { return texture != nullptr; }
 };
 
@@ -22,12 +25,16 @@ class SpriteFrameCache {
  public:
   static SpriteFrameCache& instance();
 
-  // Adds every frame of the sheet; a missing or corrupt sheet adds nothing. Returns frames added.
+  // Adds every frame of the sheet; a missing or corrupt sheet (bad property list, a frame outside
+  // its texture, a missing texture) adds nothing. Returns frames added; a sheet already loaded is
+  // not read again and returns its frame count. The texture path is relative to the sheet's folder.
   int addSpriteFramesWithFile(const std::string& plistPath);
+  // Removes the frames this sheet added (a frame a later sheet redefined stays) and drops its
+  // texture from the texture cache; sprites holding the frames keep their texture alive.
   void removeSpriteFramesFromFile(const std::string& plistPath);
   void removeAll();
 
-  // nullptr when the name is unknown.
+  // nullptr when the name is unknown. The pointer lasts until the sheet is removed: copy the frame.
   const SpriteFrame* getSpriteFrameByName(const std::string& name) const;
   bool hasSheet(const std::string& plistPath) const;
   size_t frameCount() const { return frames_.size(); }
@@ -35,6 +42,7 @@ class SpriteFrameCache {
  private:
   std::unordered_map<std::string, SpriteFrame> frames_;
   std::unordered_map<std::string, std::vector<std::string>> sheets_;  // sheet -> its frame names
+  std::unordered_map<std::string, std::string> textures_;             // sheet -> its texture path
 };
 
 }  // namespace engine

@@ -20,7 +20,12 @@ struct TextStyle {
   TextVAlign vAlign = TextVAlign::Top;
 };
 
-// Never returns null: empty text gives a 1 x 1 transparent texture.
+// Never returns null: empty text gives a 1 x 1 transparent texture. Without dimensions the
+// texture is the text's logical size; with them it is exactly that size (text beyond is cut).
+// Invalid UTF-8 is shown as replacement characters. Safe to call from any thread.
 TexturePtr renderText(const TextStyle& style);
+
+// Characters no installed font can show (drawn as boxes); 0 when every glyph is real.
+int countMissingGlyphs(const TextStyle& style);
 
 }  // namespace engine

@@ -1,0 +1,49 @@
+// Frame time of the play screen on a full 14 x 14 board, and proof that a frame allocates
+// nothing: operator new is counted while frames are drawn.
+#include <benchmark/benchmark.h>
+
+#include <atomic>
+#include <cstdlib>
+#include <new>
+
+// operator delete frees what our operator new took from malloc.
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+
+#include "bench/render/BoardScene.h"
+
+namespace {
+std::atomic<long> g_allocations{0};
+}
+
+void* operator new(size_t size) {
+  g_allocations.fetch_add(1, std::memory_order_relaxed);
+  if (void* p = std::malloc(size ? size : 1)) return p;
+  throw std::bad_alloc();
+}
+void* operator new[](size_t size) { return operator new(size); }
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete[](void* p) noexcept { std::free(p); }
+void operator delete(void* p, size_t) noexcept { std::free(p); }
+void operator delete[](void* p, size_t) noexcept { std::free(p); }
+
+static void BM_BoardFrame(benchmark::State& state) {
+  renderbench::BoardScene scene;
+  engine::Image frame(480, 800);
+  engine::Renderer renderer;
+  scene.draw(renderer, frame);  // warm: first touch of every page
+  long before = g_allocations.load();
+  long frames = 0;
+  for (auto _ : state) {
+    scene.draw(renderer, frame);
+    benchmark::DoNotOptimize(frame.pixels.data());
+    ++frames;
+  }
+  long allocations = g_allocations.load() - before;
+  state.counters["sprites"] = scene.spriteCount();
+  state.counters["draw_calls"] = renderer.drawCalls();
+  state.counters["allocs_per_frame"] = frames ? double(allocations) / double(frames) : 0;
+  if (allocations != 0) state.SkipWithError("the frame loop allocated on the heap");
+}
+BENCHMARK(BM_BoardFrame)->Unit(benchmark::kMillisecond);
+
+BENCHMARK_MAIN();

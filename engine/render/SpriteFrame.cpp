@@ -1,0 +1,166 @@
+#include "engine/render/SpriteFrame.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/platform/Plist.h"
+
+namespace engine {
+
+namespace {
+
+struct SheetTexture {
+  std::string path;
+  TexturePtr texture;
+};
+
+std::string folderOf(const std::string& path) {
+  size_t slash = path.rfind('/');
+  return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
+}
+
+std::string withPngExtension(const std::string& path) {
+  size_t slash = path.rfind('/');
+  size_t dot = path.rfind('.');
+  if (dot == std::string::npos || (slash != std::string::npos && dot < slash)) return path + ".png";
+  return path.substr(0, dot) + ".png";
+}
+
+bool readRect(const PlistValue& v, Rect& out) { return v.isString() && parsePlistRect(v.asString(), out); }
+bool readVec2(const PlistValue& v, Vec2& out) { return v.isString() && parsePlistVec2(v.asString(), out); }
+bool readSize(const PlistValue& v, Size& out) { return v.isString() && parsePlistSize(v.asString(), out); }
+
+// One frame entry in any of the TexturePacker formats (0: plain numbers; 1, 2: "frame",
+// "offset", "sourceSize", "rotated"; 3: "textureRect", "spriteOffset", "spriteSourceSize",
+// "textureRotated"). False when the entry lacks its rectangle.
+bool readFrame(const PlistValue& entry, int format, SpriteFrame& frame) {
+  if (!entry.isDict()) return false;
+  if (format == 0) {
+    const char* keys[] = {"x", "y", "width", "height"};
+    for (const char* k : keys)
+      if (!entry[k].isNumber() && !entry[k].isString()) return false;
+    frame.rect = Rect(float(entry["x"].asReal()), float(entry["y"].asReal()),
+                      float(entry["width"].asReal()), float(entry["height"].asReal()));
+    frame.offset = Vec2(float(entry["offsetX"].asReal()), float(entry["offsetY"].asReal()));
+    frame.originalSize = Size(float(entry["originalWidth"].asReal(frame.rect.size.width)),
+                              float(entry["originalHeight"].asReal(frame.rect.size.height)));
+    // Older writers store the original size negated.
+    frame.originalSize.width = std::fabs(frame.originalSize.width);
+    frame.originalSize.height = std::fabs(frame.originalSize.height);
+    frame.rotated = false;
+    return true;
+  }
+  bool modern = format == 3 || (!entry.has("frame") && entry.has("textureRect"));
+  const char* rectKey = modern ? "textureRect" : "frame";
+  const char* offsetKey = modern ? "spriteOffset" : "offset";
+  const char* sourceKey = modern ? "spriteSourceSize" : "sourceSize";
+  const char* rotatedKey = modern ? "textureRotated" : "rotated";
+  if (!readRect(entry[rectKey], frame.rect)) return false;
+  frame.offset = Vec2();
+  if (entry.has(offsetKey) && !readVec2(entry[offsetKey], frame.offset)) return false;
+  frame.originalSize = frame.rect.size;
+  if (entry.has(sourceKey) && !readSize(entry[sourceKey], frame.originalSize)) return false;
+  frame.rotated = entry[rotatedKey].asBool(false);
+  return true;
+}
+
+// Whole pixels inside the texture; anything else would read outside its memory.
+bool fitsTexture(const SpriteFrame& frame, const Texture& texture) {
+  const Rect& r = frame.rect;
+  float w = frame.rotated ? r.size.height : r.size.width;
+  float h = frame.rotated ? r.size.width : r.size.height;
+  if (!(r.origin.x >= 0 && r.origin.y >= 0 && w >= 1 && h >= 1)) return false;
+  if (r.origin.x != std::floor(r.origin.x) || r.origin.y != std::floor(r.origin.y) ||
+      w != std::floor(w) || h != std::floor(h))
+    return false;
+  return r.origin.x + w <= float(texture.width()) && r.origin.y + h <= float(texture.height());
+}
+
+}  // namespace
+
+SpriteFrameCache& SpriteFrameCache::instance() {
+  static SpriteFrameCache cache;
+  return cache;
+}
+
+int SpriteFrameCache::addSpriteFramesWithFile(const std::string& plistPath) {
+  auto loaded = sheets_.find(plistPath);
+  if (loaded != sheets_.end()) return int(loaded->second.size());
+
+  PlistValue root;
+  if (!parsePlistFile(plistPath, root) || !root.isDict()) return 0;
+  const PlistValue& frames = root["frames"];
+  if (!frames.isDict()) return 0;
+  const PlistValue& metadata = root["metadata"];
+  int format = int(metadata["format"].asInt(2));
+  if (format < 0 || format > 3) return 0;
+
+  std::string textureName = metadata["textureFileName"].asString();
+  if (textureName.empty()) textureName = metadata["realTextureFileName"].asString();
+  std::string texturePath = textureName.empty() ? withPngExtension(plistPath)
+                                                : folderOf(plistPath) + textureName;
+  if (!textureName.empty() && textureName[0] == '/') return 0;  // a sheet names only its neighbours
+
+  // Read every frame before touching the cache, so a bad entry leaves the cache as it was.
+  std::vector<std::pair<std::string, SpriteFrame>> parsed;
+  parsed.reserve(frames.size());
+  for (const auto& entry : frames.entries()) {
+    SpriteFrame frame;
+    if (entry.first.empty() || !readFrame(entry.second, format, frame)) return 0;
+    parsed.emplace_back(entry.first, frame);
+  }
+
+  TexturePtr texture = TextureCache::instance().addImage(texturePath);
+  if (!texture) return 0;
+  for (auto& item : parsed) {
+    if (!fitsTexture(item.second, *texture)) return 0;
+    item.second.texture = texture;
+  }
+
+  std::vector<std::string>& names = sheets_[plistPath];
+  for (auto& item : parsed) {
+    // A name another sheet defined now belongs to this one.
+    for (auto& sheet : sheets_) {
+      if (sheet.first == plistPath) continue;
+      auto& other = sheet.second;
+      other.erase(std::remove(other.begin(), other.end(), item.first), other.end());
+    }
+    if (std::find(names.begin(), names.end(), item.first) == names.end()) names.push_back(item.first);
+    frames_[item.first] = std::move(item.second);
+  }
+  textures_[plistPath] = texturePath;
+  return int(names.size());
+}
+
+void SpriteFrameCache::removeSpriteFramesFromFile(const std::string& plistPath) {
+  auto sheet = sheets_.find(plistPath);
+  if (sheet == sheets_.end()) return;
+  for (const std::string& name : sheet->second) frames_.erase(name);
+  sheets_.erase(sheet);
+  auto texture = textures_.find(plistPath);
+  if (texture != textures_.end()) {
+    bool shared = false;
+    for (const auto& other : textures_)
+      if (other.first != plistPath && other.second == texture->second) shared = true;
+    if (!shared) TextureCache::instance().removeTexture(texture->second);
+    textures_.erase(texture);
+  }
+}
+
+void SpriteFrameCache::removeAll() {
+  for (const auto& texture : textures_) TextureCache::instance().removeTexture(texture.second);
+  frames_.clear();
+  sheets_.clear();
+  textures_.clear();
+}
+
+const SpriteFrame* SpriteFrameCache::getSpriteFrameByName(const std::string& name) const {
+  auto it = frames_.find(name);
+  return it == frames_.end() ? nullptr : &it->second;
+}
+
+bool SpriteFrameCache::hasSheet(const std::string& plistPath) const {
+  return sheets_.count(plistPath) != 0;
+}
+
+}  // namespace engine

@@ -1,0 +1,151 @@
+#include "engine/render/Texture.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include <webp/encode.h>
+
+#include "engine/platform/FileUtils.h"
+#include "tests/render/RenderFixtures.h"
+
+using engine::Color4B;
+using engine::Image;
+using engine::Texture;
+using engine::TextureCache;
+using rendertest::premul;
+
+namespace {
+
+// Straight-alpha pixels covering the awkward cases: clear, opaque, faint, half, odd channels.
+const std::vector<Color4B> kSample = {
+    {0, 0, 0, 0},     {255, 255, 255, 255}, {255, 0, 0, 1},  {12, 200, 99, 128},
+    {255, 128, 0, 64}, {1, 2, 3, 255},      {90, 60, 30, 250}, {255, 255, 255, 3},
+};
+
+Image sampleImage() {
+  Image image(4, 2);
+  for (size_t i = 0; i < kSample.size(); ++i) image.pixels[i] = premul(kSample[i]);
+  return image;
+}
+
+void expectSamePixels(const Image& actual, const Image& expected, int tolerance) {
+  ASSERT_EQ(actual.width, expected.width);
+  ASSERT_EQ(actual.height, expected.height);
+  for (int y = 0; y < expected.height; ++y) {
+    for (int x = 0; x < expected.width; ++x) {
+      uint32_t a = actual.at(x, y), e = expected.at(x, y);
+      for (int k = 0; k < 32; k += 8)
+        EXPECT_LE(std::abs(int((a >> k) & 255) - int((e >> k) & 255)), tolerance)
+            << x << "," << y << std::hex << " got " << a << " want " << e;
+    }
+  }
+}
+
+}  // namespace
+
+TEST(Image, ColourAtUndoesPremultiplication) {
+  Image image = sampleImage();
+  for (size_t i = 0; i < kSample.size(); ++i) {
+    Color4B c = image.colorAt(int(i % 4), int(i / 4));
+    EXPECT_EQ(c.a, kSample[i].a) << i;
+    if (kSample[i].a >= 128) {  // faint pixels keep too few bits to give their colour back
+      EXPECT_NEAR(c.r, kSample[i].r, 1) << i;
+      EXPECT_NEAR(c.g, kSample[i].g, 1) << i;
+      EXPECT_NEAR(c.b, kSample[i].b, 1) << i;
+    }
+  }
+  EXPECT_EQ(image.colorAt(-1, 0), Color4B(0, 0, 0, 0));
+  EXPECT_EQ(image.colorAt(4, 0), Color4B(0, 0, 0, 0));
+}
+
+TEST(Image, PngRoundTripKeepsPixels) {
+  rendertest::ScratchDir dir;
+  Image image = sampleImage();
+  ASSERT_TRUE(image.savePng(dir.file("sample.png")));
+  auto texture = Texture::decode(rendertest::readFile(dir.file("sample.png")));
+  ASSERT_NE(texture, nullptr);
+  // PNG stores straight alpha: premultiplying again may move a channel by one.
+  expectSamePixels(texture->image(), image, 1);
+}
+
+TEST(Image, SavePngRefusesWhatItCannotWrite) {
+  rendertest::ScratchDir dir;
+  EXPECT_FALSE(Image().savePng(dir.file("empty.png")));
+  EXPECT_FALSE(Image(2, 2).savePng(dir.file("no/such/folder/x.png")));
+}
+
+TEST(TextureDecode, WebpIsDecodedAndPremultiplied) {
+  // Lossless WebP keeps exact straight-alpha values.
+  std::vector<uint8_t> rgba;
+  for (const Color4B& c : kSample) rgba.insert(rgba.end(), {c.r, c.g, c.b, c.a});
+  uint8_t* out = nullptr;
+  size_t size = WebPEncodeLosslessRGBA(rgba.data(), 4, 2, 16, &out);
+  ASSERT_GT(size, 0u);
+  std::vector<uint8_t> bytes(out, out + size);
+  WebPFree(out);
+  auto texture = Texture::decode(bytes);
+  ASSERT_NE(texture, nullptr);
+  Image expected = sampleImage();
+  // Lossless WebP may drop the colour of fully transparent pixels: compare premultiplied.
+  expectSamePixels(texture->image(), expected, 1);
+}
+
+TEST(TextureDecode, BrokenBytesGiveNull) {
+  rendertest::ScratchDir dir;
+  ASSERT_TRUE(sampleImage().savePng(dir.file("good.png")));
+  std::vector<uint8_t> good = rendertest::readFile(dir.file("good.png"));
+  std::vector<uint8_t> truncated(good.begin(), good.begin() + long(good.size() / 2));
+  std::vector<uint8_t> flipped = good;
+  for (size_t i = 40; i < flipped.size(); i += 7) flipped[i] ^= 0x5A;
+  const std::vector<std::vector<uint8_t>> broken = {
+      {}, {0x89, 'P', 'N', 'G'}, std::vector<uint8_t>(64, 0), truncated, flipped,
+      std::vector<uint8_t>{'R', 'I', 'F', 'F', 0, 0, 0, 0, 'W', 'E', 'B', 'P'},
+  };
+  for (size_t i = 0; i < broken.size(); ++i) EXPECT_EQ(Texture::decode(broken[i]), nullptr) << i;
+}
+
+TEST(TextureCacheTest, LoadsOnceMissingGivesNullAndRemovalReloads) {
+  rendertest::ScratchDir dir;
+  ASSERT_TRUE(sampleImage().savePng(dir.file("pic.png")));
+  dir.write("broken.png", std::string("not a picture"));
+  TextureCache& cache = TextureCache::instance();
+  const std::string path = dir.file("pic.png");
+
+  auto first = cache.addImage(path);
+  ASSERT_NE(first, nullptr);
+  EXPECT_EQ(first->width(), 4);
+  EXPECT_EQ(cache.addImage(path), first);
+  EXPECT_EQ(cache.find(path), first);
+
+  EXPECT_EQ(cache.addImage(dir.file("missing.png")), nullptr);
+  EXPECT_EQ(cache.addImage(dir.file("broken.png")), nullptr);
+  EXPECT_EQ(cache.addImage(""), nullptr);
+
+  // A broken file that is later replaced loads: failures are not remembered.
+  ASSERT_TRUE(sampleImage().savePng(dir.file("broken.png")));
+  EXPECT_NE(cache.addImage(dir.file("broken.png")), nullptr);
+
+  cache.removeTexture(path);
+  EXPECT_EQ(cache.find(path), nullptr);
+  auto again = cache.addImage(path);
+  ASSERT_NE(again, nullptr);
+  EXPECT_NE(again, first);
+  EXPECT_EQ(first->width(), 4);  // holders keep their texture
+  cache.removeAll();
+  EXPECT_EQ(cache.find(path), nullptr);
+}
+
+TEST(TextureCacheTest, RelativePathsGoThroughTheAssetFolders) {
+  rendertest::ScratchDir dir;
+  std::filesystem::create_directories(dir.file("gfx"));
+  ASSERT_TRUE(sampleImage().savePng(dir.file("gfx/pic.png")));
+  engine::FileUtils& files = engine::FileUtils::instance();
+  const std::vector<std::string> saved = files.searchPaths();
+  files.setSearchPaths({dir.path()});
+  auto texture = TextureCache::instance().addImage("gfx/pic.png");
+  files.setSearchPaths(saved);
+  ASSERT_NE(texture, nullptr);
+  EXPECT_EQ(texture->height(), 2);
+  TextureCache::instance().removeAll();
+}

@@ -1,8 +1,8 @@
 // A push button: normal, pressed and disabled pictures (files or sheet frames), an optional
 // title label on top, and an optional zoom while pressed. The button takes the normal picture's
 // size unless given a size of its own (the pictures are then stretched, or nine-sliced when
-// scale-9 is on). A missing pressed picture shows the normal one, zoomed; a missing disabled
-// picture shows the normal one greyed.
+// scale-9 is on). A missing pressed picture shows the normal one; a missing disabled picture
+// shows the normal one greyed.
 #pragma once
 
 #include <string>
@@ -53,7 +53,7 @@ class Button : public Widget {
   void setZoomScale(float scale) { zoomScale_ = scale; }
   float getZoomScale() const { return zoomScale_; }
   // Current zoom of the pictures, 1 at rest.
-  float getCurrentZoom() const { return 1 + zoom_; }
+  float getCurrentZoom() const;
 
   // Title: a system-font label centred on the button, created on first use.
   void setTitleText(const std::string& text);
@@ -71,7 +71,7 @@ class Button : public Widget {
   Node* getRendererClicked() const { return pressed_; }
   Node* getRendererDisabled() const { return disabled_; }
 
-  void update(float dt) override;
+  void draw(Renderer& r, const Affine& toWorld, uint8_t opacity, Color3B color) override;
 
  protected:
   Button() = default;
@@ -88,7 +88,8 @@ class Button : public Widget {
   void replaceRenderer(Node*& slot, Node* fresh);
   void rebuildRenderers();
   void adaptSize();
-  void layoutRenderers();
+  void layoutRenderers(float zoom);
+  void showState();
   void zoomTo(float target, bool animate);
 
   Source normalSrc_, pressedSrc_, disabledSrc_;
@@ -104,8 +105,9 @@ class Button : public Widget {
   bool adapting_ = false;
   bool pressedActionEnabled_ = false;
   float zoomScale_ = 0.1f;
-  float zoom_ = 0, zoomFrom_ = 0, zoomTarget_ = 0, zoomElapsed_ = 0;
-  bool zooming_ = false;
+  // The zoom runs on the director's clock and is applied when drawn, so no timer is involved.
+  float zoomFrom_ = 0, zoomTarget_ = 0;
+  double zoomStart_ = -1;
 };
 
 }  // namespace engine::ui

@@ -44,6 +44,10 @@ class Widget : public Node {
   // Pressed look while a finger is on the widget.
   void setHighlighted(bool on);
   bool isHighlighted() const { return highlighted_; }
+  // A container took this widget's touch over (a drag across it): the pressed look goes and
+  // stays off, and the release becomes a cancel.
+  void interruptTouch();
+  bool isTouchInterrupted() const { return touchInterrupted_; }
 
   void setSwallowTouches(bool on);
   bool isSwallowTouches() const;
@@ -101,8 +105,9 @@ class Widget : public Node {
   void cancelUpEvent();
 
   // Internal pictures (a button's states, an image view's sprite): drawn as the widget's own
-  // content, under its children, and not part of getChildren(). The widget keeps a reference.
-  void addProtectedRenderer(Node* renderer);
+  // content, under its children, and not part of getChildren(), in z order. The widget keeps a
+  // reference.
+  void addProtectedRenderer(Node* renderer, int z = 0);
   void removeProtectedRenderer(Node* renderer);
 
   EventListenerTouchOneByOne* touchListener_ = nullptr;
@@ -110,6 +115,7 @@ class Widget : public Node {
   bool enabled_ = true;
   bool bright_ = true;
   bool highlighted_ = false;
+  bool touchInterrupted_ = false;
   bool propagateTouchEvents_ = true;
   BrightStyle brightStyle_ = BrightStyle::None;
   Vec2 touchBeganPosition_, touchMovePosition_, touchEndPosition_;

@@ -11,6 +11,64 @@ namespace {
 
 std::atomic<JavaVM*> g_vm{nullptr};
 
+// A thread that native code attached has no Java frames, so FindClass there searches only the
+// system class loader, which on the phone does not know the application's classes. The loader
+// that loaded the host classes is kept to look them up from any thread.
+jobject g_loader = nullptr;  // global reference
+jmethodID g_loadClass = nullptr;
+
+void rememberLoader(JNIEnv* env, const char* anchorClass) {
+  if (g_loader) {
+    env->DeleteGlobalRef(g_loader);
+    g_loader = nullptr;
+  }
+  jclass anchor = env->FindClass(anchorClass);
+  if (!anchor) {
+    env->ExceptionClear();
+    return;
+  }
+  jclass classClass = env->GetObjectClass(anchor);
+  jmethodID getLoader = env->GetMethodID(classClass, "getClassLoader", "()Ljava/lang/ClassLoader;");
+  jobject loader = getLoader ? env->CallObjectMethod(anchor, getLoader) : nullptr;
+  if (env->ExceptionCheck()) {
+    env->ExceptionClear();
+    loader = nullptr;
+  }
+  if (loader) {
+    jclass loaderClass = env->GetObjectClass(loader);
+    g_loadClass = env->GetMethodID(loaderClass, "loadClass", "(Ljava/lang/String;)Ljava/lang/Class;");
+    if (g_loadClass) g_loader = env->NewGlobalRef(loader);
+    else env->ExceptionClear();
+    env->DeleteLocalRef(loaderClass);
+    env->DeleteLocalRef(loader);
+  }
+  env->DeleteLocalRef(classClass);
+  env->DeleteLocalRef(anchor);
+}
+
+// A local reference to the class, or nullptr with no exception pending.
+jclass findClass(JNIEnv* env, const char* classPath) {
+  jclass cls = env->FindClass(classPath);
+  if (cls) return cls;
+  env->ExceptionClear();
+  if (!g_loader) return nullptr;
+  std::string name = classPath;
+  for (char& c : name)
+    if (c == '/') c = '.';
+  jstring javaName = env->NewStringUTF(name.c_str());
+  if (!javaName) {
+    env->ExceptionClear();
+    return nullptr;
+  }
+  cls = static_cast<jclass>(env->CallObjectMethod(g_loader, g_loadClass, javaName));
+  if (env->ExceptionCheck()) {
+    env->ExceptionClear();
+    cls = nullptr;
+  }
+  env->DeleteLocalRef(javaName);
+  return cls;
+}
+
 // Detaches, at thread exit, a thread that currentEnv() attached. A thread the VM started (or
 // that attached itself) is left alone.
 struct AttachedThread {
@@ -34,11 +92,8 @@ class JniBackend : public engine::HostBackend {
     JNIEnv* env = currentEnv();
     if (!env) return false;
 
-    jclass cls = env->FindClass(classPath);
-    if (!cls) {
-      env->ExceptionClear();
-      return false;
-    }
+    jclass cls = findClass(env, classPath);
+    if (!cls) return false;
     jmethodID id = env->GetStaticMethodID(cls, method, signature);
     if (!id) {
       env->ExceptionClear();
@@ -105,12 +160,15 @@ JniBackend g_backend;
 
 }  // namespace
 
-void install(JavaVM* vm) {
+void install(JavaVM* vm, const char* anchorClass) {
   g_vm.store(vm);
+  if (vm && anchorClass) {
+    if (JNIEnv* env = currentEnv()) rememberLoader(env, anchorClass);
+  }
   engine::setHostBackend(vm ? &g_backend : nullptr);
 }
 
-void uninstall() { install(nullptr); }
+void uninstall() { install(nullptr, nullptr); }
 
 JavaVM* javaVM() { return g_vm.load(); }
 

@@ -6,7 +6,9 @@
 namespace hostjni {
 
 // Makes the VM the engine's host backend (JNI_OnLoad does this when the VM loads the library).
-void install(JavaVM* vm);
+// The class loader of anchorClass, looked up on the calling thread, is kept for threads
+// attached later, whose own FindClass sees only the system classes.
+void install(JavaVM* vm, const char* anchorClass);
 void uninstall();
 JavaVM* javaVM();
 

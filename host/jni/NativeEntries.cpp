@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <string>
 
+#include "bridge/HostCalls.h"
 #include "bridge/MessageQueue.h"
 #include "bridge/NativeSetters.h"
 #include "bridge/PromoNative.h"
@@ -36,7 +37,8 @@ struct JavaText {
 extern "C" {
 
 JNIEXPORT jint JNICALL JNI_OnLoad(JavaVM* vm, void*) {
-  hostjni::install(vm);
+  // Inside JNI_OnLoad, FindClass searches the loader that is loading this library: the app's.
+  hostjni::install(vm, kActivityClass);
   return JNI_VERSION_1_6;
 }
 

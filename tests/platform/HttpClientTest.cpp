@@ -138,6 +138,24 @@ TEST_F(HttpClientTest, StalledServerTimesOutWithoutHoldingUpOthers) {
   EXPECT_FALSE(r.error.empty());
 }
 
+TEST_F(HttpClientTest, ConnectTimeOutApplies) {
+  // Without the connect time-out libcurl would wait 300 s and the wait below would give up.
+  platform_test::UnansweredPort unanswered;
+  std::map<std::string, HttpResponse> got;
+  const std::string url = "http://127.0.0.1:" + std::to_string(unanswered.port()) + "/ok";
+  HttpRequest r = request(url, &got);
+  r.connectTimeoutSeconds = 1;
+  r.readTimeoutSeconds = 0;
+  r.totalTimeoutSeconds = 0;
+  client().send(r);
+  waitUntilInFlight(0);
+  client().dispatchCompletions();
+  ASSERT_EQ(got.count(url), 1u);
+  EXPECT_FALSE(got[url].succeeded);
+  EXPECT_EQ(got[url].status, 0);
+  EXPECT_FALSE(got[url].error.empty());
+}
+
 TEST_F(HttpClientTest, CompletionsRunOnlyOnTheDispatchingThread) {
   const std::thread::id mainThread = std::this_thread::get_id();
   std::vector<std::thread::id> ranOn;

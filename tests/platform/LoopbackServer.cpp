@@ -16,14 +16,14 @@ namespace platform_test {
 
 namespace {
 
-int listenOnLoopback(int* port, bool listening) {
+int listenOnLoopback(int* port, bool listening, int backlog = 64) {
   int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
   if (fd < 0) throw std::runtime_error("socket failed");
   sockaddr_in addr{};
   addr.sin_family = AF_INET;
   addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
   addr.sin_port = 0;
-  if (::bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0 || (listening && ::listen(fd, 64) != 0))
+  if (::bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0 || (listening && ::listen(fd, backlog) != 0))
     throw std::runtime_error("bind/listen failed");
   socklen_t len = sizeof addr;
   ::getsockname(fd, reinterpret_cast<sockaddr*>(&addr), &len);
@@ -161,6 +161,22 @@ int closedPort() {
   int fd = listenOnLoopback(&port, false);
   ::close(fd);
   return port;
+}
+
+UnansweredPort::UnansweredPort() {
+  listenFd_ = listenOnLoopback(&port_, true, 0);  // a backlog of 0 still queues one connection
+  fillerFd_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  sockaddr_in addr{};
+  addr.sin_family = AF_INET;
+  addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  addr.sin_port = htons(static_cast<uint16_t>(port_));
+  if (::connect(fillerFd_, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0)
+    throw std::runtime_error("filler connect failed");
+}
+
+UnansweredPort::~UnansweredPort() {
+  ::close(fillerFd_);
+  ::close(listenFd_);
 }
 
 }  // namespace platform_test

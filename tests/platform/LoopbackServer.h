@@ -51,4 +51,18 @@ class LoopbackServer {
 // A loopback port with nothing listening on it.
 int closedPort();
 
+// A loopback port whose accept queue is already full, so a new connection never completes:
+// the kernel drops its handshake and the client waits for its connect time-out.
+class UnansweredPort {
+ public:
+  UnansweredPort();
+  ~UnansweredPort();
+  int port() const { return port_; }
+
+ private:
+  int listenFd_ = -1;
+  int fillerFd_ = -1;
+  int port_ = 0;
+};
+
 }  // namespace platform_test

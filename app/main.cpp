@@ -13,6 +13,7 @@
 #include "engine/platform/Driver.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/platform/HttpClient.h"
+#include "host/desktop/DesktopHost.h"
 
 using namespace engine;
 
@@ -32,6 +33,13 @@ int main(int argc, char** argv) {
   if (!cl.dataDir.empty()) FileUtils::instance().setWritablePath(cl.dataDir);
   View::setBackendKind(cl.headless ? BackendKind::Offscreen : BackendKind::Sdl);
   AudioEngine::instance().init(cl.headless);
+  // The host reports country and language before start-up, as the phone's host does.
+  hostdesktop::Options host;
+  host.dataDir = FileUtils::instance().getWritablePath();
+  host.headless = cl.headless;
+  host.country = cl.country;
+  host.lang = cl.lang;
+  hostdesktop::install(host);
   g_launchRequest.level = cl.level;
   g_launchRequest.group = cl.group;
 

@@ -22,6 +22,7 @@
 #include "engine/platform/FileUtils.h"
 #include "engine/platform/UserDefault.h"
 #include "engine/render/SpriteFrame.h"
+#include "host/desktop/DesktopHost.h"
 
 class GameFixture : public ::testing::Test {
  protected:
@@ -38,6 +39,12 @@ class GameFixture : public ::testing::Test {
     d->getView()->setDesignResolutionSize(480, 800, engine::ResolutionPolicy::ExactFit);
     engine::AudioEngine::instance().init(true);
     engine::setTraceSink([this](const std::string& line) { lines.push_back(line); });
+    hostdesktop::Options host;
+    host.dataDir = dataDir_;
+    host.headless = true;
+    host.country = country();
+    host.lang = language();
+    hostdesktop::install(host);
     if (launchState()) initGameState();
     for (const char* sheet : kSharedSheets) engine::SpriteFrameCache::instance().addSpriteFramesWithFile(sheet);
     preloadAllEffects();
@@ -45,6 +52,7 @@ class GameFixture : public ::testing::Test {
 
   void TearDown() override {
     engine::Director::getInstance()->reset();
+    hostdesktop::uninstall();
     engine::AudioEngine::instance().stopBackgroundMusic(true);
     engine::setTraceSink(nullptr);
     std::error_code ec;
@@ -53,6 +61,9 @@ class GameFixture : public ::testing::Test {
 
   // Override to start from a state the test writes itself.
   virtual bool launchState() const { return true; }
+  // What the desktop host reports as the device's country and language.
+  virtual std::string country() const { return "us"; }
+  virtual std::string language() const { return "en"; }
 
   // Runs a scene and lets its first frame pass.
   void run(engine::Scene* scene) {

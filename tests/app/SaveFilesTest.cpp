@@ -1,0 +1,162 @@
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstring>
+#include <fstream>
+#include <iterator>
+#include <vector>
+
+#include "tests/support/GameFixture.h"
+
+namespace {
+
+std::vector<unsigned char> fileBytes(const std::string& path) {
+  std::ifstream f(path, std::ios::binary);
+  return std::vector<unsigned char>(std::istreambuf_iterator<char>(f), {});
+}
+
+void writeBytes(const std::string& path, const std::vector<unsigned char>& b) {
+  std::ofstream f(path, std::ios::binary);
+  f.write(reinterpret_cast<const char*>(b.data()), std::streamsize(b.size()));
+}
+
+// Starts from an empty data directory; the test decides what is on disk before launch.
+class SaveFilesTest : public GameFixture {
+ protected:
+  bool launchState() const override { return false; }
+  std::string path(const char* name) const { return dataDir_ + "/" + name; }
+};
+
+TEST_F(SaveFilesTest, FirstLaunchWritesTheDefaultByteImages) {
+  initGameState();
+  EXPECT_EQ(fileBytes(path("tessalinInfo.dat")),
+            (std::vector<unsigned char>{0, 1, 5, 0, 0, 0, 0, 0, 0, 0}));
+  auto prob = fileBytes(path("flowprob.dat"));
+  ASSERT_EQ(prob.size(), 2250u);
+  for (int i = 0; i < 2250; ++i) {
+    int expected = (i == 0 || i == 450 || i == 1800) ? 0 : i < 1800 ? 100 : 101;
+    ASSERT_EQ(prob[i], expected) << "index " << i;
+  }
+  auto attend = fileBytes(path("flowattend.dat"));
+  ASSERT_EQ(attend.size(), 16u);
+  EXPECT_EQ(std::string(attend.begin(), attend.begin() + 4), std::string(ex_szToday));
+  EXPECT_EQ(std::string(attend.begin() + 4, attend.begin() + 8), std::string(ex_szToday));
+  for (int i = 8; i < 16; ++i) EXPECT_EQ(attend[i], 0);
+  // Both daily rewards are still offered on the very first run.
+  EXPECT_EQ(ex_cAttendDay[0], 0);
+  EXPECT_EQ(ex_cAttendDay[4], 0);
+  EXPECT_EQ(ex_cAttendDay[1], attend[1]);
+  EXPECT_TRUE(traced("save tessalinInfo.dat"));
+  EXPECT_TRUE(traced("save flowprob.dat"));
+  EXPECT_TRUE(traced("save flowattend.dat"));
+  EXPECT_EQ(std::strlen(ex_szToday), 4u);
+}
+
+TEST_F(SaveFilesTest, AShortInfoFileFillsOnlyItsLeadingBytesAndIsNotRewritten) {
+  writeBytes(path("tessalinInfo.dat"), {1, 0, 3, 1, 7});
+  initGameState();
+  EXPECT_EQ(std::vector<unsigned char>(ex_cInfo, ex_cInfo + 10),
+            (std::vector<unsigned char>{1, 0, 3, 1, 7, 0, 0, 0, 0, 0}));
+  EXPECT_EQ(fileBytes(path("tessalinInfo.dat")).size(), 5u);
+  EXPECT_FALSE(traced("save tessalinInfo.dat"));
+}
+
+TEST_F(SaveFilesTest, StarsSinceLastRewardOutsideItsRangeIsResetInMemoryOnly) {
+  struct Case { unsigned char stored, expected; };
+  const Case cases[] = {{0, 0}, {19, 19}, {20, 0}, {25, 0}, {200, 0}, {7, 7}};
+  for (const Case& c : cases) {
+    resetSavePaths();
+    writeBytes(path("tessalinInfo.dat"), {0, 1, 5, 0, 0, 0, 0, 0, 0, c.stored});
+    initGameState();
+    EXPECT_EQ(ex_cInfo[9], c.expected) << int(c.stored);
+    EXPECT_EQ(fileBytes(path("tessalinInfo.dat"))[9], c.stored) << "not written back";
+  }
+}
+
+TEST_F(SaveFilesTest, TotalStarsAreLittleEndianAtByteFive) {
+  initGameState();
+  setTotalStars(300);
+  EXPECT_EQ(infoWrite(), 1);
+  auto b = fileBytes(path("tessalinInfo.dat"));
+  EXPECT_EQ(std::vector<unsigned char>(b.begin() + 5, b.begin() + 9),
+            (std::vector<unsigned char>{0x2C, 0x01, 0x00, 0x00}));
+  EXPECT_EQ(totalStars(), 300);
+}
+
+TEST_F(SaveFilesTest, AWriteBeforeItsReadBuiltThePathDoesNothing) {
+  EXPECT_EQ(infoWrite(), 0);
+  EXPECT_EQ(probWrite(), 0);
+  EXPECT_EQ(attendWrite(), 0);
+  EXPECT_TRUE(fileBytes(path("tessalinInfo.dat")).empty());
+  EXPECT_FALSE(tracedPrefix("save"));
+}
+
+TEST_F(SaveFilesTest, AnUnwritableDataDirectoryLeavesDefaultsAndSavesIgnored) {
+  engine::FileUtils::instance().setWritablePath("/proc/tessalin-cannot-write-here/");
+  resetSavePaths();
+  initGameState();
+  EXPECT_EQ(ex_cInfo[2], 5);
+  EXPECT_EQ(ex_cProb[0], 0);
+  EXPECT_EQ(infoWrite(), 0);
+  EXPECT_FALSE(tracedPrefix("save"));
+  engine::FileUtils::instance().setWritablePath(dataDir_);
+}
+
+TEST_F(SaveFilesTest, GrantingAnExtraLevelOpensOrLocksIt) {
+  initGameState();
+  struct Case {
+    std::vector<std::pair<int, int>> before;  // offset -> value, on top of the defaults
+    int granted, value;
+  };
+  const Case cases[] = {
+      {{{0, 1}, {1, 0}}, 2, 100},          // an open level before it: locked until that is solved
+      {{{0, 2}, {1, 3}}, 2, 0},            // every earlier level solved: open
+      {{{0, 100}, {1, 100}}, 2, 0},        // earlier ones locked, none open: open
+  };
+  for (const Case& c : cases) {
+    for (int i = 0; i < 450; ++i) ex_cProb[1800 + i] = 101;
+    for (auto [off, v] : c.before) ex_cProb[1800 + off] = static_cast<signed char>(v);
+    lines.clear();
+    EXPECT_EQ(grantAddmapLevel(), c.granted);
+    EXPECT_EQ(ex_cProb[1800 + c.granted], c.value);
+    EXPECT_TRUE(traced("host doAddmapOpen " + std::to_string(c.granted)));
+    EXPECT_TRUE(traced("save flowprob.dat"));
+  }
+}
+
+TEST_F(SaveFilesTest, GrantingWithNothingLeftChangesNothingAndTellsNobody) {
+  initGameState();
+  for (int i = 0; i < 450; ++i) ex_cProb[1800 + i] = 0;
+  lines.clear();
+  EXPECT_EQ(grantAddmapLevel(), 0);
+  EXPECT_TRUE(lines.empty());
+}
+
+// A save killed at any moment leaves either the old or the new complete file.
+TEST_F(SaveFilesTest, AKilledWriterNeverLeavesAPartialProbFile) {
+  initGameState();
+  std::vector<unsigned char> oldBytes = fileBytes(path("flowprob.dat"));
+  for (int round = 0; round < 40; ++round) {
+    pid_t pid = fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+      engine::setTraceSink(nullptr);
+      for (int k = 0;; ++k) {
+        std::memset(ex_cProb, k % 2 ? 3 : 100, sizeof ex_cProb);
+        probWrite();
+      }
+    }
+    usleep(200 + (round * 397) % 3000);
+    kill(pid, SIGKILL);
+    int status = 0;
+    waitpid(pid, &status, 0);
+    auto b = fileBytes(path("flowprob.dat"));
+    ASSERT_EQ(b.size(), 2250u) << "round " << round;
+    bool uniform = std::all_of(b.begin(), b.end(), [&](unsigned char x) { return x == b[0]; });
+    bool old = b == oldBytes;
+    EXPECT_TRUE(uniform || old) << "round " << round;
+  }
+}
+
+}  // namespace

@@ -14,6 +14,7 @@
 #include "bridge/NativeSetters.h"
 #include "engine/platform/Director.h"
 #include "engine/platform/Driver.h"
+#include "engine/platform/View.h"
 #include "engine/scene/Label.h"
 #include "host/desktop/DesktopHost.h"
 
@@ -37,6 +38,10 @@ class DesktopHostTest : public BridgeTest {
  protected:
   void SetUp() override {
     BridgeTest::SetUp();
+    engine::View::setBackendKind(engine::BackendKind::Offscreen);
+    std::unique_ptr<engine::View> view = engine::View::create("bridge test");
+    view->setDesignResolutionSize(480, 800, engine::ResolutionPolicy::ExactFit);
+    engine::Director::getInstance()->setView(std::move(view));
     char pattern[] = "/tmp/tessalin-host-XXXXXX";
     ASSERT_NE(mkdtemp(pattern), nullptr);
     dir = pattern;
@@ -50,6 +55,7 @@ class DesktopHostTest : public BridgeTest {
   void TearDown() override {
     hostdesktop::uninstall();
     engine::Director::getInstance()->reset();
+    engine::Director::getInstance()->setView(nullptr);
     std::string command = "rm -rf '" + dir + "'";
     (void)std::system(command.c_str());
     BridgeTest::TearDown();
@@ -64,6 +70,19 @@ class DesktopHostTest : public BridgeTest {
     int n = 0;
     for (const std::string& l : lines) n += l.rfind("toast ", 0) == 0;
     return n;
+  }
+  // Pixels of the frame that are not the black background, in the band where toasts sit.
+  int litPixelsInToastBand() {
+    engine::Director* director = engine::Director::getInstance();
+    director->drawScene();
+    const engine::Image& frame = director->frameBuffer();
+    int lit = 0;
+    for (int y = 800 - 140; y < 800 - 80; ++y)
+      for (int x = 0; x < frame.width; ++x) {
+        engine::Color4B c = frame.colorAt(x, y);
+        lit += c.r || c.g || c.b;
+      }
+    return lit;
   }
   // The label of the toast on screen, or nullptr.
   engine::Label* toastLabel() {
@@ -238,10 +257,12 @@ TEST_F(DesktopHostTest, ToastStaysOnScreenForAboutTwoSeconds) {
   EXPECT_TRUE(traced("toast Unable to connect to network."));
   ASSERT_NE(toastLabel(), nullptr);
   EXPECT_EQ(toastLabel()->getString(), "Unable to connect to network.");
+  EXPECT_GT(litPixelsInToastBand(), 1000);  // drawn, not just present in the graph
   driver.wait(1.8f);
   EXPECT_NE(toastLabel(), nullptr);
   driver.wait(0.4f);
   EXPECT_EQ(toastLabel(), nullptr);
+  EXPECT_EQ(litPixelsInToastBand(), 0);
 
   // A second toast replaces the first rather than piling up.
   doToastMessage("one");

@@ -25,12 +25,15 @@ class JavaVmEnvironment : public ::testing::Environment {
  public:
   void SetUp() override {
     std::string classPath = std::string("-Djava.class.path=") + TESSALIN_JAVA_CLASSES;
-    JavaVMOption options[2];
+    JavaVMOption options[4];
     options[0].optionString = const_cast<char*>(classPath.c_str());
     options[1].optionString = const_cast<char*>("-Xcheck:jni");  // the VM checks our JNI use
+    // Small and single-threaded: many of these VMs run side by side under ctest -j.
+    options[2].optionString = const_cast<char*>("-Xmx64m");
+    options[3].optionString = const_cast<char*>("-XX:+UseSerialGC");
     JavaVMInitArgs args;
     args.version = JNI_VERSION_1_8;
-    args.nOptions = 2;
+    args.nOptions = 4;
     args.options = options;
     args.ignoreUnrecognized = JNI_FALSE;
     ASSERT_EQ(JNI_CreateJavaVM(&g_vm, reinterpret_cast<void**>(&g_env), &args), JNI_OK);

@@ -21,10 +21,12 @@ class IsolatedVmEnvironment : public ::testing::Environment {
  public:
   void SetUp() override {
     std::string classPath = std::string("-Djava.class.path=") + TESSALIN_JAVA_ISOLATED_CLASSES;
-    JavaVMOption options[2];
+    JavaVMOption options[4];
     options[0].optionString = const_cast<char*>(classPath.c_str());
     options[1].optionString = const_cast<char*>("-Xcheck:jni");
-    JavaVMInitArgs args{JNI_VERSION_1_8, 2, options, JNI_FALSE};
+    options[2].optionString = const_cast<char*>("-Xmx64m");
+    options[3].optionString = const_cast<char*>("-XX:+UseSerialGC");
+    JavaVMInitArgs args{JNI_VERSION_1_8, 4, options, JNI_FALSE};
     ASSERT_EQ(JNI_CreateJavaVM(&g_vm, reinterpret_cast<void**>(&g_env), &args), JNI_OK);
     jclass isolated = g_env->FindClass("com/quenral/test/Isolated");
     ASSERT_NE(isolated, nullptr);

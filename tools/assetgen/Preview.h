@@ -1,0 +1,13 @@
+// Pictures for people checking the art: every frame with its name, and boards composed from the
+// pipe pieces exactly as the game places them.
+#pragma once
+
+#include <string>
+
+namespace assetgen {
+
+// `only` limits the page to one sheet ("gfx/common") or to the picture files ("files").
+bool writeContactSheet(const std::string& path, const std::string& only = "");
+bool writeBoardPreview(const std::string& path);
+
+}  // namespace assetgen

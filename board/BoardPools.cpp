@@ -1,0 +1,164 @@
+// The board part of the play screen: geometry, sprite pools, the touch listener and the small
+// queries the stroke rules share.
+#include <cstdio>
+
+#include "app/Globals.h"
+#include "engine/platform/Director.h"
+#include "game/BoardLayer.h"
+
+using namespace engine;
+
+namespace {
+// "board.png" is the 480-unit play area plus a 6-unit margin above and below; used when the
+// picture is missing so that the geometry stays the same.
+constexpr float kBoardFrameHeight = 492;
+constexpr float kBoardTopMargin = 6;
+
+// A copy shows the base's picture: the same texture, from the base's rectangle origin, with the
+// pool's fixed size. A base without a picture gives an empty copy.
+Sprite* copyOf(Sprite* base, float w, float h) {
+  if (!base->hasPicture()) return Sprite::create();
+  return Sprite::createWithTexture(base->getTexture(), Rect(base->getTextureRect().origin.x,
+                                                            base->getTextureRect().origin.y, w, h));
+}
+
+template <size_t N>
+void buildPool(Node* parent, Sprite* (&pool)[N], int count, const char* frame, float w, float h,
+               int z) {
+  pool[0] = Sprite::createWithSpriteFrameName(frame);
+  for (int i = 1; i < count; ++i) pool[i] = copyOf(pool[0], w, h);
+  for (int i = 0; i < count; ++i) parent->addChild(pool[i], z);
+}
+}  // namespace
+
+void BoardLayer::board_buildGeometry() {
+  Director* director = Director::getInstance();
+  m_visibleSize = director->getVisibleSize();
+  m_visibleOrigin = director->getVisibleOrigin();
+  float cx = m_visibleOrigin.x + m_visibleSize.width / 2;
+  float cy = m_visibleOrigin.y + m_visibleSize.height / 2;
+
+  Sprite* back = Sprite::createWithSpriteFrameName("backbg.png");
+  back->setPosition(cx, cy);
+  addChild(back, 0);
+  Sprite* frame = Sprite::createWithSpriteFrameName("board.png");
+  frame->setPosition(cx, cy - 50);
+  addChild(frame, 1);
+
+  float h = frame->hasPicture() ? frame->getContentSize().height : kBoardFrameHeight;
+  m_fBoardMidY = frame->getPositionY() - m_visibleOrigin.y;
+  m_fBoardTop = m_fBoardMidY + h / 2 - kBoardTopMargin;
+}
+
+void BoardLayer::board_buildLinePools() {
+  buildPool(this, m_pLineV, m_nMaxGrid - 1, "board_line_v.png", 1, 480, 2);
+  buildPool(this, m_pLineH, m_nMaxGrid - 1, "board_line_h.png", 480, 1, 2);
+  buildPool(this, m_pFlowHead, m_nMaxColor, "line_end.png", 24, 24, 3);
+  for (int k = 0; k < m_nMaxColor; ++k) {
+    m_pFlowHead[k]->setColor(flowColor3B(k));
+    m_pFlowHead[k]->setVisible(false);
+  }
+}
+
+void BoardLayer::board_buildCellPools() {
+  int cells = m_nMaxGrid * m_nMaxGrid;
+  buildPool(this, m_pPipe, cells, "line.png", 8, 8, 4);
+  buildPool(this, m_pCorner, cells, "corner_white.png", 30, 30, 4);
+  for (int k = 0; k < m_nMaxColor; ++k) {
+    m_pDot[k][0] = Sprite::createWithSpriteFrameName(g_FlowColor[k].dot);
+    m_pDot[k][1] = copyOf(m_pDot[k][0], 69, 69);
+    for (int e = 0; e < 2; ++e) {
+      m_pDot[k][e]->setVisible(false);
+      addChild(m_pDot[k][e], 5);
+      // The pop of a joined pair, kept for the life of the screen.
+      auto* grow = ScaleBy::create(0.1f, 1.2f);
+      m_pDotPop[k][e] = Sequence::create(grow, grow->reverse());
+      m_pDotPop[k][e]->retain();
+    }
+  }
+  buildPool(this, m_pCellFill, cells, "grid.png", 32, 32, 6);
+  for (int i = 0; i < cells; ++i) m_pCellFill[i]->setVisible(false);
+  buildPool(this, m_pFillMark, kFillMarks, "fill.png", 97, 97, 6);
+  for (Sprite* mark : m_pFillMark) mark->setVisible(false);
+  m_pCursor = Sprite::createWithSpriteFrameName("cursor_circle.png");
+  m_pCursor->setVisible(false);
+  addChild(m_pCursor, 7);
+}
+
+void BoardLayer::board_buildListener() {
+  m_pTouchListener = EventListenerTouchOneByOne::create();
+  m_pTouchListener->setSwallowTouches(true);
+  m_pTouchListener->onTouchBegan = [this](Touch* t, Event* e) { return board_touchBegan(t, e); };
+  m_pTouchListener->onTouchMoved = [this](Touch* t, Event* e) { board_touchMoved(t, e); };
+  m_pTouchListener->onTouchEnded = [this](Touch* t, Event* e) { board_touchEnded(t, e); };
+  Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(
+      m_pTouchListener, this);
+}
+
+void BoardLayer::board_placeInfoBox() {
+  if (ex_cPlayType != 1) return;
+  int n = ex_cGrid;
+  float a = 47, b = 53;
+  if (ex_nProbIdx >= 1800) a = 50, b = 81;
+  else if (n >= 13) a = 57, b = 67;
+  else if (n >= 11) a = 57, b = 60;
+  else if (n == 10) a = 50, b = 72;
+  else if (n >= 8) a = 50, b = 80;
+  float cx = m_visibleOrigin.x + m_visibleSize.width / 2;
+  float cy = m_visibleOrigin.y + m_visibleSize.height / 2;
+  if (m_pGroupText) m_pGroupText->setPosition(cx - a, cy + 278);
+  if (m_pGridSizeLabel) {
+    char text[16];
+    std::snprintf(text, sizeof text, "%d   %d", n, n);
+    m_pGridSizeLabel->setString(text);
+    m_pGridSizeLabel->setPosition(cx + b, cy + 272);
+  }
+  if (m_pGridSizeX) m_pGridSizeX->setPosition(cx + b + 1, cy + 272);
+}
+
+int BoardLayer::gridSize() const {
+  int n = ex_cGrid;
+  return n < 5 ? 5 : n > m_nMaxGrid ? m_nMaxGrid : n;
+}
+
+float BoardLayer::cellSize() const { return g_fCellSize[gridSize() - 5]; }
+
+Vec2 BoardLayer::cellCentre(int cell) const {
+  int n = gridSize();
+  float s = cellSize();
+  int r = cell / n, c = cell % n;
+  return Vec2(m_visibleOrigin.x + s / 2 + c * s, m_visibleOrigin.y + m_fBoardTop - s / 2 - r * s);
+}
+
+bool BoardLayer::isCovered(int cell) const {
+  return cell >= 0 && cell < gridSize() * gridSize() && m_pCellFill[cell]->isVisible();
+}
+
+bool BoardLayer::isJoined(int colour) const {
+  return colour >= 0 && colour < m_nMaxColor && isCovered(m_nEndpoint[colour][0]) &&
+         isCovered(m_nEndpoint[colour][1]);
+}
+
+bool BoardLayer::isFlowComplete(int colour) const {
+  if (colour < 0 || colour >= m_nMaxColor) return false;
+  for (int e = 0; e < 2; ++e) {
+    int d = m_nEndpoint[colour][e];
+    if (d < 0 || d >= kMaxCells) return false;
+    if (m_nCell[d].prev < 0 && m_nCell[d].next < 0) return false;
+  }
+  return true;
+}
+
+bool BoardLayer::touchToCell(Vec2 p, int& column, int& row) const {
+  float x = p.x - m_visibleOrigin.x;
+  float y = p.y - m_visibleOrigin.y;
+  // 478, not 480: the lowest two units of the bottom row do not answer.
+  if (!(x > 0 && x < 480 && y > m_fBoardTop - 478 && y < m_fBoardTop)) return false;
+  float s = cellSize();
+  column = int(x / s);
+  row = int((m_fBoardTop - y) / s);
+  int n = gridSize();
+  if (column >= n) column = n - 1;
+  if (row >= n) row = n - 1;
+  return true;
+}

@@ -1,0 +1,152 @@
+// Board set-up: the model and every board sprite back to the level's starting position.
+#include "app/Globals.h"
+#include "engine/core/Trace.h"
+#include "game/BoardLayer.h"
+
+using namespace engine;
+
+namespace {
+void showDigits(Sprite* const* hundreds, int hundredsCount, Sprite* const* tens,
+                Sprite* const* ones, int value) {
+  if (value < 0) value = 0;
+  if (value > 999) value = 999;
+  int h = value / 100, t = value % 100 / 10, o = value % 10;
+  if (h < hundredsCount && hundreds[h]) hundreds[h]->setVisible(true);
+  if (tens[t]) tens[t]->setVisible(true);
+  if (ones[o]) ones[o]->setVisible(true);
+}
+
+template <size_t N>
+void hideAll(Sprite* (&sprites)[N]) {
+  for (Sprite* s : sprites)
+    if (s) s->setVisible(false);
+}
+}  // namespace
+
+void BoardLayer::flow_init() {
+  const int n = gridSize();
+  const int cells = n * n;
+  const int sizeIdx = n - 5;
+  const float s = g_fCellSize[sizeIdx];
+  const Vec2 o = m_visibleOrigin;
+
+  // 1. Grid lines.
+  for (int i = 0; i < m_nMaxGrid - 1; ++i) {
+    bool shown = i < n - 1;
+    m_pLineH[i]->setVisible(shown);
+    m_pLineV[i]->setVisible(shown);
+    if (!shown) continue;
+    m_pLineH[i]->setPosition(o.x + m_visibleSize.width / 2, o.y + m_fBoardTop - (i + 1) * s);
+    m_pLineV[i]->setPosition(o.x + (i + 1) * s, o.y + m_fBoardMidY);
+  }
+
+  // 2. Unfilled-cell state, colour count, ticks.
+  m_bFillBlink = 0;
+  m_cFillMarkCount = 0;
+  m_cFillSoundCount = 0;
+  ex_cColor = 0;
+  m_nTick = 0;
+
+  // 3. Dots and head markers.
+  for (int k = 0; k < m_nMaxColor; ++k) {
+    for (int e = 0; e < 2; ++e) {
+      m_pDot[k][e]->stopAction(m_pDotPop[k][e]);
+      m_pDot[k][e]->setVisible(false);
+    }
+    m_pFlowHead[k]->setVisible(false);
+    m_pFlowHead[k]->setScale(g_fHeadScale[sizeIdx]);
+    m_nEndpoint[k][0] = m_nEndpoint[k][1] = -1;
+  }
+
+  // 4. Cells. A refused level leaves the board empty: no dots, nothing to draw.
+  int highestStep[kMaxColor] = {};
+  int highestCell[kMaxColor];
+  for (int& c : highestCell) c = -1;
+  for (int i = 0; i < cells; ++i) {
+    m_nCell[i] = FlowCell{-1, -1, -1};
+    if (!m_bLevelRefused) {
+      int colour = m_cLevelData[2 * i];
+      int step = m_cLevelData[2 * i + 1];
+      if (step != 0) {
+        if (step > highestStep[colour]) {
+          highestStep[colour] = step;
+          highestCell[colour] = i;
+        }
+      } else {
+        m_nCell[i].content = int16_t(colour + 100);
+        ++ex_cColor;
+        m_pDot[colour][0]->setVisible(true);
+        m_pDot[colour][0]->setScale(s / 96);
+        m_pDot[colour][0]->setPosition(cellCentre(i));
+        m_nEndpoint[colour][0] = int16_t(i);
+      }
+    }
+    Vec2 c = cellCentre(i);
+    m_pCellFill[i]->setPosition(c);
+    m_pCellFill[i]->setScale(s / 32);
+    m_pCellFill[i]->setOpacity(120);
+    m_pCellFill[i]->setVisible(false);
+    m_pPipe[i]->setVisible(false);
+    m_pPipe[i]->setPosition(c);
+    m_pCorner[i]->setVisible(false);
+    m_pCorner[i]->setScale(g_fCornerScale[sizeIdx]);
+  }
+
+  // 5. Cells beyond this board.
+  for (int i = cells; i < m_nMaxGrid * m_nMaxGrid; ++i) {
+    m_pCellFill[i]->setVisible(false);
+    m_pPipe[i]->setVisible(false);
+    m_pCorner[i]->setVisible(false);
+    m_nCell[i] = FlowCell{-1, -1, -1};
+  }
+
+  // 6. End dots.
+  for (int k = 0; k < ex_cColor; ++k) {
+    int t = highestCell[k];
+    m_nCell[t].content = int16_t(k + 100);
+    m_nEndpoint[k][1] = int16_t(t);
+    m_pDot[k][1]->setVisible(true);
+    m_pDot[k][1]->setScale(s / 96);
+    m_pDot[k][1]->setPosition(cellCentre(t));
+  }
+
+  // 7. Uncovered-cell markers.
+  for (Sprite* mark : m_pFillMark) {
+    mark->setVisible(false);
+    mark->setScale(g_fMarkScale[sizeIdx]);
+  }
+
+  // 8. The single-play panel.
+  if (ex_cPlayType == 1) {
+    hideAll(m_pBestDigit100);
+    hideAll(m_pBestDigit10);
+    hideAll(m_pBestDigit1);
+    hideAll(m_pMoveDigit100);
+    hideAll(m_pMoveDigit10);
+    hideAll(m_pMoveDigit1);
+    showDigits(m_pBestDigit100, 3, m_pBestDigit10, m_pBestDigit1, cells - ex_cColor);
+    m_nMoveCount = 0;
+    m_nShownMoves = 0;
+    showDigits(m_pMoveDigit100, 10, m_pMoveDigit10, m_pMoveDigit1, 0);
+    hideAll(m_pStar);
+    hideAll(m_pStarSlot);
+    if (m_pOpenGroupSprite) {
+      m_pOpenGroupSprite->setVisible(false);
+      m_pOpenGroupSprite->removeFromParent();
+      m_pOpenGroupSprite = nullptr;
+    }
+    if (m_pClearSprite) m_pClearSprite->setVisible(false);
+    if (m_pTopMenu) m_pTopMenu->setEnabled(true);
+    if (m_pTouchListener) m_pTouchListener->setEnabled(true);
+    if (m_pKeyListener) m_pKeyListener->setEnabled(true);
+    if (m_pDimSprite) m_pDimSprite->setVisible(false);
+  }
+
+  // 9. Overlays and the cursor.
+  if (m_pPauseMenu) m_pPauseMenu->setVisible(false);
+  if (m_pResultMenu) m_pResultMenu->setVisible(false);
+  m_pCursor->setVisible(false);
+
+  engine::trace("board %d %d top=%g cell=%g", n, int(ex_cColor), double(o.y + m_fBoardTop),
+                double(s));
+}

@@ -8,7 +8,12 @@
 #include "app/Globals.h"
 #include "bridge/MessageQueue.h"
 
-TEST(QueueConcurrency, HostThreadAppendsWhileMainTakesOnePerTick) {
+// The ThreadSanitizer build names its suite apart, so the two runs stay two CTest tests.
+#ifndef QUEUE_SUITE
+#define QUEUE_SUITE QueueConcurrency
+#endif
+
+TEST(QUEUE_SUITE, HostThreadAppendsWhileMainTakesOnePerTick) {
   constexpr int kCount = 10000;
   messageClear();
   std::atomic<bool> go{false};
@@ -46,7 +51,7 @@ TEST(QueueConcurrency, HostThreadAppendsWhileMainTakesOnePerTick) {
   EXPECT_EQ(ex_cMultiPlayMsg[0], 0);
 }
 
-TEST(QueueConcurrency, ClearFromAnotherThreadNeverTearsAMessage) {
+TEST(QUEUE_SUITE, ClearFromAnotherThreadNeverTearsAMessage) {
   messageClear();
   std::atomic<bool> done{false};
   std::thread host([&] {

@@ -1,3 +1,4 @@
+#include <stdlib.h>
 #include <sys/wait.h>
 
 #include <cstdio>
@@ -63,7 +64,8 @@ TEST(CommandLineTest, MalformedScriptLineIsNamedAndExitsTwo) {
 }
 
 TEST(CommandLineTest, HeadlessScriptRunsTracesAndQuits) {
-  std::string dir = ::testing::TempDir();
+  char tmpl[] = "/tmp/tessalin-cl-XXXXXX";
+  std::string dir = mkdtemp(tmpl);
   std::string script = dir + "/ok-script.txt";
   std::ofstream(script) << "wait 0.2\nshot " << dir << "/cl-shot.png\n";
   std::string out;

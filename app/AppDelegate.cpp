@@ -35,7 +35,10 @@ void initGameState() {
   std::time_t now = std::time(nullptr);
   std::tm local{};
   localtime_r(&now, &local);
-  std::snprintf(ex_szToday, sizeof ex_szToday, "%.2d%.2d", (local.tm_mon + 1) % 100, local.tm_mday % 100);
+  char today[16];
+  std::snprintf(today, sizeof today, "%.2d%.2d", local.tm_mon + 1, local.tm_mday);
+  std::memcpy(ex_szToday, today, 4);
+  ex_szToday[4] = 0;
 
   if (!attendRead()) {
     // First run: the file holds today's date, but both daily rewards are still offered.

@@ -47,6 +47,9 @@ extern int16_t ex_nMultiProb[3];
 extern unsigned char ex_cMultiPlayMsg[kMessageSize];
 extern signed char ex_cLoginStatus;
 
+// The localised messages: 16 languages x 11 messages (defined with the language code in bridge/).
+extern const char* const ex_cLangDesc[16][11];
+
 // Incoming message queue (written by host threads, read on the main thread).
 using Message = std::array<unsigned char, kMessageSize>;
 extern std::list<Message> msgList;

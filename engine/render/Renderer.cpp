@@ -13,8 +13,13 @@
 #include <cmath>
 #include <cstring>
 
+#include <atomic>
+
 #if defined(__SSE2__)
 #include <emmintrin.h>
+#endif
+#if defined(__GNUC__) && (defined(__x86_64__) || defined(__i386__))
+#include <immintrin.h>
 #endif
 
 namespace engine {
@@ -76,9 +81,9 @@ inline uint32_t bilinearScalar(uint32_t tl, uint32_t tr, uint32_t bl, uint32_t b
 }
 
 #if defined(__SSE2__)
+// x / 255 rounded, for x up to 255 * 255: ((x + 128) * 257) >> 16 is exact there.
 inline __m128i div255x8(__m128i x) {
-  x = _mm_add_epi16(x, _mm_set1_epi16(128));
-  return _mm_srli_epi16(_mm_add_epi16(x, _mm_srli_epi16(x, 8)), 8);
+  return _mm_mulhi_epu16(_mm_add_epi16(x, _mm_set1_epi16(128)), _mm_set1_epi16(257));
 }
 
 // Two pixels, unpacked to 16-bit lanes (premultiplied, tinted), over two destination pixels.
@@ -130,6 +135,33 @@ inline void blend2Unpacked(__m128i s, uint32_t* dst) {
   _mm_storel_epi64(reinterpret_cast<__m128i*>(dst), _mm_packus_epi16(out, out));
 }
 
+// Four tinted pixels in 16-bit lanes (two per register) over dst[0..3].
+inline void blend4Unpacked(__m128i lo, __m128i hi, uint32_t* dst) {
+  const __m128i zero = _mm_setzero_si128();
+  const __m128i alphaMask = _mm_set1_epi32(int(0xFF000000u));
+  __m128i packed = _mm_packus_epi16(lo, hi);
+  if (_mm_movemask_epi8(_mm_cmpeq_epi32(packed, zero)) == 0xFFFF) return;
+  if (_mm_movemask_epi8(_mm_cmpeq_epi32(_mm_and_si128(packed, alphaMask), alphaMask)) == 0xFFFF) {
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(dst), packed);
+    return;
+  }
+  __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(dst));
+  lo = over2(lo, _mm_unpacklo_epi8(d, zero));
+  hi = over2(hi, _mm_unpackhi_epi8(d, zero));
+  _mm_storeu_si128(reinterpret_cast<__m128i*>(dst), _mm_packus_epi16(lo, hi));
+}
+
+// One tinted pixel in the low four 16-bit lanes over *dst.
+inline void blend1Unpacked(__m128i s, uint32_t* dst) {
+  const __m128i zero = _mm_setzero_si128();
+  uint32_t packed = uint32_t(_mm_cvtsi128_si32(_mm_packus_epi16(s, s)));
+  if (packed == 0) return;
+  if ((packed >> 24) == 255) { *dst = packed; return; }
+  __m128i d = _mm_unpacklo_epi8(_mm_cvtsi32_si128(int(*dst)), zero);
+  __m128i out = over2(s, d);
+  *dst = uint32_t(_mm_cvtsi128_si32(_mm_packus_epi16(out, out)));
+}
+
 // One bilinear sample from a 2 x 2 block whose top-left tap is at p (both taps of a row
 // adjacent in memory). Result in the low four 16-bit lanes.
 inline __m128i bilinearBlock(const uint32_t* p, ptrdiff_t stride, int fx, int fy) {
@@ -148,6 +180,113 @@ inline __m128i bilinearBlock(const uint32_t* p, ptrdiff_t stride, int fx, int fy
   return _mm_srli_epi16(h, 8);
 }
 #endif
+
+#if defined(__SSE2__)
+// Filters along a prepared line and composites: pixel i takes taps line[taps[i]] and the next
+// texel with the weights of column i. Four pixels per step.
+void alongSpan(uint32_t* dst, int count, const uint16_t* line, const int32_t* taps, const uint16_t* weights,
+               const Tint& tint) {
+  const __m128i half = _mm_set1_epi16(128);
+  const __m128i tintv = tintVector(tint);
+  auto sample = [&](int i) {
+    __m128i h = _mm_mullo_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(line + taps[i])),
+                                _mm_loadu_si128(reinterpret_cast<const __m128i*>(weights + i * 8)));
+    return _mm_add_epi16(h, _mm_srli_si128(h, 8));  // low four lanes, before rounding
+  };
+  int i = 0;
+  for (; i + 4 <= count; i += 4) {
+    __m128i lo = _mm_srli_epi16(_mm_add_epi16(_mm_unpacklo_epi64(sample(i), sample(i + 1)), half), 8);
+    __m128i hi = _mm_srli_epi16(_mm_add_epi16(_mm_unpacklo_epi64(sample(i + 2), sample(i + 3)), half), 8);
+    if (!tint.identity) {
+      lo = div255x8(_mm_mullo_epi16(lo, tintv));
+      hi = div255x8(_mm_mullo_epi16(hi, tintv));
+    }
+    blend4Unpacked(lo, hi, dst + i);
+  }
+  for (; i < count; ++i) {
+    __m128i p = _mm_srli_epi16(_mm_add_epi16(sample(i), half), 8);
+    if (!tint.identity) p = div255x8(_mm_mullo_epi16(p, tintv));
+    blend1Unpacked(p, dst + i);
+  }
+}
+
+#if defined(__GNUC__) && (defined(__x86_64__) || defined(__i386__))
+#define TESSALIN_HAVE_AVX2_PATH 1
+// The same span eight pixels per step with 256-bit registers, for processors that have them.
+// Pixel pairs (i, i+1) share a register, one per 128-bit half; the lanes are put back in
+// memory order by one permute before the store.
+#define TESSALIN_AVX2 __attribute__((target("avx2")))
+TESSALIN_AVX2 inline __m256i avx2Div255(__m256i x) {
+  return _mm256_mulhi_epu16(_mm256_add_epi16(x, _mm256_set1_epi16(128)), _mm256_set1_epi16(257));
+}
+TESSALIN_AVX2 inline __m256i avx2Over(__m256i s, __m256i d) {
+  __m256i a = _mm256_shufflehi_epi16(_mm256_shufflelo_epi16(s, 0xFF), 0xFF);
+  return _mm256_add_epi16(s, avx2Div255(_mm256_mullo_epi16(d, _mm256_xor_si256(a, _mm256_set1_epi16(255)))));
+}
+// Pixels i and i+1 filtered along, one per 128-bit half, low four lanes of each, before rounding.
+TESSALIN_AVX2 inline __m256i avx2Pair(const uint16_t* line, const int32_t* taps, const uint16_t* weights, int i) {
+  __m256i taps2 = _mm256_inserti128_si256(
+      _mm256_castsi128_si256(_mm_loadu_si128(reinterpret_cast<const __m128i*>(line + taps[i]))),
+      _mm_loadu_si128(reinterpret_cast<const __m128i*>(line + taps[i + 1])), 1);
+  __m256i h = _mm256_mullo_epi16(taps2, _mm256_loadu_si256(reinterpret_cast<const __m256i*>(weights + i * 8)));
+  return _mm256_add_epi16(h, _mm256_srli_si256(h, 8));
+}
+
+TESSALIN_AVX2 void alongSpanAvx2(uint32_t* dst, int count, const uint16_t* line, const int32_t* taps,
+                                 const uint16_t* weights, const Tint& tint) {
+  const __m256i half = _mm256_set1_epi16(128);
+  const __m256i zero = _mm256_setzero_si256();
+  const __m256i tintv = _mm256_setr_epi16(short(tint.b), short(tint.g), short(tint.r), short(tint.a), short(tint.b),
+                                          short(tint.g), short(tint.r), short(tint.a), short(tint.b), short(tint.g),
+                                          short(tint.r), short(tint.a), short(tint.b), short(tint.g), short(tint.r),
+                                          short(tint.a));
+  const __m256i toMemory = _mm256_setr_epi32(0, 4, 1, 5, 2, 6, 3, 7);
+  const __m256i fromMemory = _mm256_setr_epi32(0, 2, 4, 6, 1, 3, 5, 7);
+  const __m256i alphaMask = _mm256_set1_epi32(int(0xFF000000u));
+  int i = 0;
+  for (; i + 8 <= count; i += 8) {
+    // Halves: A = pixels (i, i+2 | i+1, i+3), B = (i+4, i+6 | i+5, i+7).
+    __m256i a = _mm256_srli_epi16(
+        _mm256_add_epi16(_mm256_unpacklo_epi64(avx2Pair(line, taps, weights, i), avx2Pair(line, taps, weights, i + 2)), half), 8);
+    __m256i b = _mm256_srli_epi16(
+        _mm256_add_epi16(_mm256_unpacklo_epi64(avx2Pair(line, taps, weights, i + 4), avx2Pair(line, taps, weights, i + 6)), half), 8);
+    if (!tint.identity) {
+      a = avx2Div255(_mm256_mullo_epi16(a, tintv));
+      b = avx2Div255(_mm256_mullo_epi16(b, tintv));
+    }
+    __m256i packed = _mm256_packus_epi16(a, b);
+    if (_mm256_movemask_epi8(_mm256_cmpeq_epi32(packed, zero)) == -1) continue;
+    uint32_t* out = dst + i;
+    if (_mm256_movemask_epi8(_mm256_cmpeq_epi32(_mm256_and_si256(packed, alphaMask), alphaMask)) == -1) {
+      _mm256_storeu_si256(reinterpret_cast<__m256i*>(out), _mm256_permutevar8x32_epi32(packed, toMemory));
+      continue;
+    }
+    __m256i d = _mm256_permutevar8x32_epi32(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(out)), fromMemory);
+    a = avx2Over(a, _mm256_unpacklo_epi8(d, zero));
+    b = avx2Over(b, _mm256_unpackhi_epi8(d, zero));
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(out),
+                        _mm256_permutevar8x32_epi32(_mm256_packus_epi16(a, b), toMemory));
+  }
+  if (i < count) alongSpan(dst + i, count - i, line, taps + i, weights + i * 8, tint);
+}
+#else
+void alongSpanAvx2(uint32_t* dst, int count, const uint16_t* line, const int32_t* taps, const uint16_t* weights,
+                   const Tint& tint) {
+  alongSpan(dst, count, line, taps, weights, tint);
+}
+#endif
+
+std::atomic<bool> g_wideAllowed{true};
+
+bool wideVectorsAvailable() {
+#if defined(TESSALIN_HAVE_AVX2_PATH)
+  static const bool cpuHasAvx2 = __builtin_cpu_supports("avx2");
+  return cpuHasAvx2 && g_wideAllowed.load(std::memory_order_relaxed);
+#else
+  return false;
+#endif
+}
+#endif  // __SSE2__
 
 // Span of exact texel copies: count pixels from src stepping `step` texels per pixel.
 void exactSpan(uint32_t* dst, const uint32_t* src, ptrdiff_t step, int count, const Tint& t) {
@@ -275,6 +414,15 @@ bool finite(const Affine& m) {
 inline int floorToInt(float v) { return int(std::floor(std::clamp(v, -1e8f, 1e8f))); }
 inline int ceilToInt(float v) { return int(std::ceil(std::clamp(v, -1e8f, 1e8f))); }
 
+// Texel coordinate (relative to texel centres) into the first tap and the second tap's weight
+// 0..256. The coordinate is already limited to the texture's range, so int conversion is safe.
+inline void splitTap(double s, int& tap, int& weight) {
+  int t = int(s);
+  if (double(t) > s) --t;  // floor without a library call
+  tap = t;
+  weight = int((s - t) * 256 + 0.5);
+}
+
 bool near(float a, float b, float eps) { return std::fabs(a - b) <= eps; }
 
 // Rounds to -1, 0 or 1 when within eps, else returns false.
@@ -299,6 +447,14 @@ void bounds(const Affine& m, float x0, float y0, float x1, float y1, float& minX
 
 }  // namespace
 
+void Renderer::setWideVectorsEnabled(bool on) {
+#if defined(__SSE2__)
+  g_wideAllowed.store(on, std::memory_order_relaxed);
+#else
+  (void)on;
+#endif
+}
+
 void Renderer::beginFrame(Image& target, const Affine& designToPixel, Color4B clear) {
   target_ = &target;
   designToPixel_ = designToPixel;
@@ -306,7 +462,25 @@ void Renderer::beginFrame(Image& target, const Affine& designToPixel, Color4B cl
   clipDepth_ = 0;
   clipOverflow_ = 0;
   drawCalls_ = 0;
-  std::fill(target.pixels.begin(), target.pixels.end(), premultiply(clear));
+  // Scratch for the largest span this frame can hold; sized once per target size.
+  const size_t columns = size_t(std::max(target.width, 1));
+  if (columnTexel_.size() < columns) {
+    columnTexel_.resize(columns);
+    columnWeights_.resize(columns * 8);
+  }
+  if (line_.empty()) line_.resize((4096 + 2) * 4);
+
+  const uint32_t c = premultiply(clear);
+  uint32_t* p = target.pixels.data();
+  size_t n = target.pixels.size(), i = 0;
+#if defined(__SSE2__)
+  const __m128i v = _mm_set1_epi32(int(c));
+  for (; i + 8 <= n; i += 8) {
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(p + i), v);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(p + i + 4), v);
+  }
+#endif
+  for (; i < n; ++i) p[i] = c;
 }
 
 void Renderer::endFrame() {
@@ -400,6 +574,8 @@ void Renderer::drawTexture(const Texture& tex, const Rect& src, const Affine& to
   const Affine inv = m.inverse();
   // A sprite shrunk below 1/30000 of a pixel per texel shows nothing; the steps would overflow.
   if (!finite(inv) || std::fabs(inv.a) > 30000 || std::fabs(inv.b) > 30000) return;
+  const float srcBox[4] = {sx0, sy0, sx1, sy1};
+  if (drawSeparable(img, inv, srcBox, bx0, y0, bx1, y1, color)) return;
   BilinearWalk walk{texels, texStride, std::max(0, floorToInt(sx0)), std::min(img.width, ceilToInt(sx1)),
                     std::max(0, floorToInt(sy0)), std::min(img.height, ceilToInt(sy1))};
   if (walk.ix0 >= walk.ix1 || walk.iy0 >= walk.iy1) return;
@@ -446,6 +622,126 @@ void Renderer::drawTexture(const Texture& tex, const Rect& src, const Affine& to
       bilinearSpanClamped(row + i1, x1 - i1, walk, u, v, du, dv, tint);
     }
   }
+}
+
+bool Renderer::drawSeparable(const Image& img, const Affine& inv, const float src[4], int bx0, int by0,
+                             int bx1, int by1, Color4B color) {
+#if defined(__SSE2__)
+  // "Along" is the texel axis that changes with the pixel column, "across" the one that changes
+  // with the row. Unturned or half-turned: along = u. Quarter-turned: along = v.
+  const float eps = 1e-7f;
+  double kAl, cAl, kAc, cAc;
+  float alLo, alHi, acLo, acHi;
+  int alLimit, acLimit;
+  bool alongU;
+  if (std::fabs(inv.b) < eps && std::fabs(inv.c) < eps) {
+    alongU = true;
+    kAl = inv.a; cAl = inv.tx; alLo = src[0]; alHi = src[2]; alLimit = img.width;
+    kAc = inv.d; cAc = inv.ty; acLo = src[1]; acHi = src[3]; acLimit = img.height;
+  } else if (std::fabs(inv.a) < eps && std::fabs(inv.d) < eps) {
+    alongU = false;
+    kAl = inv.b; cAl = inv.ty; alLo = src[1]; alHi = src[3]; alLimit = img.height;
+    kAc = inv.c; cAc = inv.tx; acLo = src[0]; acHi = src[2]; acLimit = img.width;
+  } else {
+    return false;
+  }
+  // Texel bounds (half open) of both axes.
+  const int al0 = std::max(0, floorToInt(alLo)), al1 = std::min(alLimit, ceilToInt(alHi));
+  const int ac0 = std::max(0, floorToInt(acLo)), ac1 = std::min(acLimit, ceilToInt(acHi));
+  if (al0 >= al1 || ac0 >= ac1) return true;
+
+  // Covered pixels form a rectangle: columns by the along axis, rows by the across axis.
+  double xa = bx0 - 1, xb = bx1 + 1, ya = by0 - 1, yb = by1 + 1;
+  narrow(kAl * 0.5 + cAl, kAl, alLo, alHi, xa, xb);
+  narrow(kAc * 0.5 + cAc, kAc, acLo, acHi, ya, yb);
+  int x0, x1, y0, y1;
+  pixelRange(xa, xb, bx0, bx1, x0, x1);
+  pixelRange(ya, yb, by0, by1, y0, y1);
+  if (x0 >= x1 || y0 >= y1) return true;
+
+  // Tap index and weights of every column. At the edges both taps are the edge texel.
+  const int count = x1 - x0;
+  const int lineLength = al1 - al0;
+  if (line_.size() < size_t(lineLength + 2) * 4) line_.resize(size_t(lineLength + 2) * 4);
+  int32_t* taps = columnTexel_.data();
+  uint16_t* weights = columnWeights_.data();
+  for (int i = 0; i < count; ++i) {
+    int t, w;
+    splitTap(kAl * (x0 + i + 0.5) + cAl - 0.5, t, w);
+    if (t < al0) { t = al0; w = 0; }
+    if (t >= al1 - 1) { t = al1 - 1; w = 0; }
+    taps[i] = (t - al0) * 4;
+    for (int k = 0; k < 4; ++k) {
+      weights[i * 8 + k] = uint16_t(256 - w);
+      weights[i * 8 + 4 + k] = uint16_t(w);
+    }
+  }
+
+  const Tint tint = makeTint(color);
+  const bool useWide = wideVectorsAvailable();
+  const __m128i zero = _mm_setzero_si128();
+  const __m128i half = _mm_set1_epi16(128);
+  const uint32_t* texels = img.pixels.data();
+  const ptrdiff_t stride = img.width;
+  uint16_t* line = line_.data();
+  std::memset(line + size_t(lineLength) * 4, 0, 8 * sizeof(uint16_t));  // padding read with weight 0
+  uint32_t* frame = target_->pixels.data();
+  int lastTap = -1, lastWeight = -1;
+
+  for (int y = y0; y < y1; ++y) {
+    int j, w;
+    splitTap(kAc * (y + 0.5) + cAc - 0.5, j, w);
+    if (j < ac0) { j = ac0; w = 0; }
+    if (j >= ac1 - 1) { j = ac1 - 1; w = 0; }
+    if (j != lastTap || w != lastWeight) {
+      // Filter the source line across: two rows (unturned) or two columns (turned) into one.
+      lastTap = j;
+      lastWeight = w;
+      const __m128i w1 = _mm_set1_epi16(short(w)), w0 = _mm_set1_epi16(short(256 - w));
+      if (alongU) {
+        const uint32_t* r0 = texels + j * stride + al0;
+        const uint32_t* r1 = w ? r0 + stride : r0;
+        int i = 0;
+        for (; i + 2 <= lineLength; i += 2) {
+          __m128i a = _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(r0 + i)), zero);
+          if (w) {
+            __m128i b = _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(r1 + i)), zero);
+            a = _mm_srli_epi16(_mm_add_epi16(_mm_add_epi16(_mm_mullo_epi16(a, w0), _mm_mullo_epi16(b, w1)), half), 8);
+          }
+          _mm_storeu_si128(reinterpret_cast<__m128i*>(line + i * 4), a);
+        }
+        for (; i < lineLength; ++i) {
+          __m128i a = _mm_unpacklo_epi8(_mm_cvtsi32_si128(int(r0[i])), zero);
+          __m128i b = _mm_unpacklo_epi8(_mm_cvtsi32_si128(int(r1[i])), zero);
+          a = _mm_srli_epi16(_mm_add_epi16(_mm_add_epi16(_mm_mullo_epi16(a, w0), _mm_mullo_epi16(b, w1)), half), 8);
+          _mm_storel_epi64(reinterpret_cast<__m128i*>(line + i * 4), a);
+        }
+      } else {
+        const uint32_t* c0 = texels + ptrdiff_t(al0) * stride + j;
+        const __m128i pairWeights = _mm_unpacklo_epi64(w0, w1);
+        for (int i = 0; i < lineLength; ++i, c0 += stride) {
+          __m128i a;
+          if (w) {
+            // Both taps are neighbours in memory.
+            __m128i h = _mm_mullo_epi16(_mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(c0)), zero), pairWeights);
+            a = _mm_srli_epi16(_mm_add_epi16(_mm_add_epi16(h, _mm_srli_si128(h, 8)), half), 8);
+          } else {
+            a = _mm_unpacklo_epi8(_mm_cvtsi32_si128(int(*c0)), zero);
+          }
+          _mm_storel_epi64(reinterpret_cast<__m128i*>(line + i * 4), a);
+        }
+      }
+    }
+
+    uint32_t* dst = frame + size_t(y) * target_->width + x0;
+    if (useWide) alongSpanAvx2(dst, count, line, taps, weights, tint);
+    else alongSpan(dst, count, line, taps, weights, tint);
+  }
+  return true;
+#else
+  (void)img; (void)inv; (void)src; (void)bx0; (void)by0; (void)bx1; (void)by1; (void)color;
+  return false;
+#endif
 }
 
 void Renderer::fillRect(const Rect& local, const Affine& toDesign, Color4B color) {

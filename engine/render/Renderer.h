@@ -3,6 +3,9 @@
 // Nothing is allocated per frame once the frame buffer exists.
 #pragma once
 
+#include <cstdint>
+#include <vector>
+
 #include "engine/core/Geometry.h"
 #include "engine/render/Texture.h"
 
@@ -33,9 +36,17 @@ class Renderer {
   void popClip();
 
   const Affine& designToPixel() const { return designToPixel_; }
+  // 256-bit vector code is used when the processor has it; tests switch it off to check the
+  // baseline code on the same machine. Process-wide.
+  static void setWideVectorsEnabled(bool on);
   int drawCalls() const { return drawCalls_; }
 
  private:
+  // Scaled sprites whose rows follow one texture axis (any quarter turn): filtered line by line.
+  // Returns false when the transform is not of that kind.
+  bool drawSeparable(const Image& img, const Affine& pixelToTexel, const float src[4], int bx0,
+                     int by0, int bx1, int by1, Color4B color);
+
   static constexpr int kMaxClipDepth = 32;
   struct ClipBox { int x0, y0, x1, y1; };  // pixels, half open
   Image* target_ = nullptr;
@@ -45,6 +56,10 @@ class Renderer {
   int clipDepth_ = 0;
   int clipOverflow_ = 0;  // pushes beyond kMaxClipDepth, ignored but balanced
   int drawCalls_ = 0;
+  // Scratch of drawSeparable, grown to the largest sprite and frame seen, never per frame.
+  std::vector<uint16_t> line_;           // one source line filtered across, 4 lanes per texel
+  std::vector<int32_t> columnTexel_;     // per pixel column: texel index along the line
+  std::vector<uint16_t> columnWeights_;  // per pixel column: 8 lanes, weights of both taps
 };
 
 }  // namespace engine

@@ -87,17 +87,22 @@ TEST_P(BlendTest, EveryPathMatchesTheModel) {
       {"quarter turn", place({20.5f, 20.5f}, 7, 5, 90), Rect(18, 16, 5, 7)},
       {"bilinear", place({20, 20}, 7, 5, 17, 2.5f, 2.5f), Rect(17, 17, 6, 6)},
   };
-  for (const Way& way : ways) {
-    Image frame(40, 40);
-    Renderer r;
-    r.beginFrame(frame, yUp(40), c.dst);
-    r.drawTexture(*tex, Rect(0, 0, 7, 5), way.transform, c.tint);
-    r.endFrame();
-    for (int y = int(way.interior.minY()); y < int(way.interior.maxY()); ++y)
-      for (int x = int(way.interior.minX()); x < int(way.interior.maxX()); ++x)
-        ASSERT_TRUE(near(frame.at(x, y), expected, 1)) << c.name << " via " << way.name << " at " << x << "," << y;
-    EXPECT_EQ(frame.at(0, 0), dst) << c.name << " via " << way.name << ": outside the sprite";
+  for (bool wide : {true, false}) {
+    Renderer::setWideVectorsEnabled(wide);
+    for (const Way& way : ways) {
+      Image frame(40, 40);
+      Renderer r;
+      r.beginFrame(frame, yUp(40), c.dst);
+      r.drawTexture(*tex, Rect(0, 0, 7, 5), way.transform, c.tint);
+      r.endFrame();
+      for (int y = int(way.interior.minY()); y < int(way.interior.maxY()); ++y)
+        for (int x = int(way.interior.minX()); x < int(way.interior.maxX()); ++x)
+          ASSERT_TRUE(near(frame.at(x, y), expected, 1))
+              << c.name << " via " << way.name << (wide ? " (wide)" : "") << " at " << x << "," << y;
+      EXPECT_EQ(frame.at(0, 0), dst) << c.name << " via " << way.name << ": outside the sprite";
+    }
   }
+  Renderer::setWideVectorsEnabled(true);
 
   if (c.tint == kWhite) {
     Image frame(16, 16);
@@ -300,6 +305,37 @@ TEST(RendererBilinear, CoverageFollowsTheTransformedArea) {
     EXPECT_NEAR(countNot(frame, 0), area, perimeter / 2 + 2) << c.rotation;
     for (uint32_t p : frame.pixels) ASSERT_TRUE(p == 0 || p == premul(kWhite));
   }
+}
+
+// The 256-bit code and the baseline code are two spellings of the same arithmetic.
+TEST(RendererBilinear, WideAndBaselineVectorsDrawTheSameFrame) {
+  std::mt19937 rng(11);
+  std::vector<Color4B> texels(37 * 23);
+  for (auto& t : texels) {
+    uint8_t a = uint8_t(rng() % 3 == 0 ? 0 : rng() % 256);
+    t = {uint8_t(rng()), uint8_t(rng()), uint8_t(rng()), a};
+  }
+  auto tex = rendertest::makeTexture(37, 23, texels);
+  auto draw = [&](bool wide) {
+    Renderer::setWideVectorsEnabled(wide);
+    Image frame(96, 96);
+    Renderer r;
+    r.beginFrame(frame, yUp(96), {30, 40, 50, 200});
+    const float turns[] = {0, 90, 180, 270};
+    int k = 0;
+    for (float turn : turns) {
+      for (float scale : {0.41f, 1.07f, 2.3f}) {
+        Vec2 at(20.f + 19 * (k % 4), 15.f + 22 * (k / 4));
+        Color4B tint(uint8_t(200 + k), 180, 90, uint8_t(100 + 12 * k));
+        r.drawTexture(*tex, Rect(3, 2, 29, 17), place(at, 29, 17, turn, scale, scale * 0.9f), tint);
+        ++k;
+      }
+    }
+    r.endFrame();
+    Renderer::setWideVectorsEnabled(true);
+    return frame.pixels;
+  };
+  EXPECT_EQ(draw(true), draw(false));
 }
 
 // ---- clipping and bounds --------------------------------------------------------------------

@@ -1,6 +1,7 @@
 include(GoogleTest)
 
-# tessalin_test(NAME SOURCES a.cpp b.cpp LIBS lib... [LABELS l...])
+# tessalin_test(NAME SOURCES a.cpp b.cpp LIBS lib... [LABELS label])
+# (one label per test binary: the discovered tests cannot carry a list)
 # One GoogleTest binary; every test case becomes a CTest test.
 function(tessalin_test name)
   cmake_parse_arguments(T "" "" "SOURCES;LIBS;LABELS" ${ARGN})

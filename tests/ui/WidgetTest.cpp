@@ -4,7 +4,9 @@
 #include "Pictures.h"
 #include "UiFixture.h"
 #include "engine/scene/Label.h"
+#include "engine/render/SpriteFrame.h"
 #include "engine/scene/Sprite.h"
+#include "engine/ui/ImageView.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Layout.h"
 
@@ -238,6 +240,31 @@ TEST_F(WidgetTest, PressedZoomGrowsOverAFewFramesAndReturns) {
     EXPECT_FLOAT_EQ(b->getRendererNormal()->getScaleX(), 1.f);
     TearDown();
   }
+}
+
+TEST_F(WidgetTest, PicturesFromSheetFramesShowTheirOwnPartOfTheSheet) {
+  const std::string sheet = testSheet();
+  ASSERT_EQ(SpriteFrameCache::instance().addSpriteFramesWithFile(sheet), 2);
+  Button* b = Button::create("ui_green.png", "ui_red.png", "", TextureResType::Plist);
+  b->setPosition(240, 400);
+  scene->addChild(b);
+  ImageView* v = ImageView::create("ui_red.png", TextureResType::Plist);
+  v->setPosition(100, 100);
+  scene->addChild(v);
+  EXPECT_EQ(b->getContentSize(), Size(32, 16));
+  EXPECT_EQ(v->getContentSize(), Size(32, 16));
+  auto at = [](Vec2 p) {
+    const Image& img = director()->frameBuffer();
+    return img.colorAt(int(p.x * img.width / 480), int((800 - p.y) * img.height / 800));
+  };
+  director()->drawScene();
+  EXPECT_EQ(at(Vec2(240, 400)).g, 255);
+  EXPECT_EQ(at(Vec2(100, 100)).r, 255);
+  down(Vec2(240, 400));
+  director()->drawScene();
+  EXPECT_EQ(at(Vec2(240, 400)).r, 255);
+  up();
+  SpriteFrameCache::instance().removeSpriteFramesFromFile(sheet);
 }
 
 }  // namespace

@@ -43,7 +43,8 @@ struct FrameCache {
 };
 
 // Draws a frame the way the engine draws a sprite: centred on (x, y) in screen pixels with y
-// downwards, scaled, rotated clockwise, tinted (multiplied) and faded.
+// downwards, scaled, rotated clockwise, tinted (multiplied) and faded. Like the engine, sampling
+// clamps at the frame's edge, so a sprite ends crisply instead of fading into the atlas padding.
 void sprite(cairo_t* cr, cairo_surface_t* s, double x, double y, double sx, double sy, double rotDeg,
             Rgb tint, double opacity, bool tinted) {
   int w = cairo_image_surface_get_width(s), h = cairo_image_surface_get_height(s);
@@ -52,14 +53,20 @@ void sprite(cairo_t* cr, cairo_surface_t* s, double x, double y, double sx, doub
   cairo_rotate(cr, rotDeg * M_PI / 180);
   cairo_scale(cr, sx, sy);
   cairo_translate(cr, -w / 2.0, -h / 2.0);
+  cairo_rectangle(cr, 0, 0, w, h);
+  cairo_clip(cr);
+  cairo_pattern_t* p = cairo_pattern_create_for_surface(s);
+  cairo_pattern_set_extend(p, CAIRO_EXTEND_PAD);
+  cairo_pattern_set_filter(p, CAIRO_FILTER_BILINEAR);
   if (tinted) {
     // Every tinted piece is white, so multiplying by the tint is painting the tint through it.
     setColour(cr, tint, opacity);
-    cairo_mask_surface(cr, s, 0, 0);
+    cairo_mask(cr, p);
   } else {
-    cairo_set_source_surface(cr, s, 0, 0);
+    cairo_set_source(cr, p);
     cairo_paint_with_alpha(cr, opacity);
   }
+  cairo_pattern_destroy(p);
   cairo_restore(cr);
 }
 

@@ -1,11 +1,12 @@
 // assetgen: paints and synthesises every asset of the game into one folder.
 //
-//   assetgen OUT_DIR [--source DIR]        every sheet, picture file, sound and the terms text
+//   assetgen OUT_DIR [--source DIR] [--jobs N]  every sheet, picture file, sound and the terms text
 //   assetgen --contact-sheet FILE.png [SHEET]  every frame on one page, with its name
 //   assetgen --board-preview FILE.png      boards composed from the pipe pieces, for checking
 #include <algorithm>
 #include <atomic>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <functional>
@@ -87,7 +88,7 @@ void buildSound(const std::string& out, const Sound& snd) {
   if (!assetgen::writeOgg(audio, out + "/" + snd.path, snd.path)) fail(std::string("cannot write ") + snd.path);
 }
 
-int buildAll(const std::string& out, const std::string& source) {
+int buildAll(const std::string& out, const std::string& source, unsigned jobCount) {
   std::vector<std::function<void()>> jobs;
   // The long jobs first, so the pool finishes evenly.
   for (const Sound& s : kSounds)
@@ -100,7 +101,7 @@ int buildAll(const std::string& out, const std::string& source) {
 
   assetgen::painters();  // build the table before the workers share it
   std::atomic<size_t> next{0};
-  unsigned n = std::max(1u, std::min(8u, std::thread::hardware_concurrency()));
+  unsigned n = jobCount ? jobCount : std::max(1u, std::min(8u, std::thread::hardware_concurrency()));
   std::vector<std::thread> pool;
   for (unsigned i = 0; i < n; ++i)
     pool.emplace_back([&] {
@@ -119,7 +120,7 @@ int buildAll(const std::string& out, const std::string& source) {
 
 void usage() {
   std::fprintf(stderr,
-               "usage: assetgen OUT_DIR [--source DIR]\n"
+               "usage: assetgen OUT_DIR [--source DIR] [--jobs N]\n"
                "       assetgen --contact-sheet FILE.png [gfx/NAME | files]\n"
                "       assetgen --board-preview FILE.png\n");
 }
@@ -137,7 +138,10 @@ int main(int argc, char** argv) {
   }
   std::string out = argv[1];
   std::string source = ".";
-  for (int i = 2; i + 1 < argc; ++i)
+  unsigned jobs = 0;
+  for (int i = 2; i + 1 < argc; ++i) {
     if (std::strcmp(argv[i], "--source") == 0) source = argv[i + 1];
-  return buildAll(out, source);
+    if (std::strcmp(argv[i], "--jobs") == 0) jobs = unsigned(std::max(1, std::atoi(argv[i + 1])));
+  }
+  return buildAll(out, source, jobs);
 }

@@ -6,8 +6,15 @@
 // the same page.
 //
 // The stages are virtual so that a pager with another arrangement (a ring of pages, say) can
-// replace them: doLayout, updateAllPagesPosition, handleMoveLogic, handleReleaseLogic,
-// scrollPages, scrollToPage. Their state is protected for the same reason.
+// replace them: addPage, scrollToPage, doLayout, updateAllPagesPosition, handleMoveLogic,
+// handleReleaseLogic, scrollPages and the touch handlers. Their state is protected for the same
+// reason. A subclass that replaces a touch handler calls Layout's version for the widget part
+// (highlight, callbacks), not PageView's, which would move the pages a second time.
+//
+// Touches that start on a child widget (a button on a page) are handed up through
+// interceptTouchEvent: once the finger has moved 5 units sideways the pager takes the drag over
+// and the child's release becomes a cancel; isInterceptTouch_ is set meanwhile so that the
+// pager's own handlers leave that touch alone.
 #pragma once
 
 #include <functional>

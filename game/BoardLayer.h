@@ -172,4 +172,106 @@ class BoardLayer : public engine::Layer {
   // =====================================================================================
   // screen: panel, menus, dialogs, clear sequence, hint items (game/)
   // =====================================================================================
+  // Building the screen around the board (game/Layout.cpp, game/VersusPanel.cpp).
+  void game_buildSinglePanel();     // info box, top menu, move and best digits, item label
+  void game_buildVersusIcons();     // stage icons above the board
+  void game_buildVersusPanel();     // mini boards, flags, names, scores
+  void game_buildVersusMarks();     // stage-cleared marks and stage cursors
+  void game_buildOverlays();        // dim, pause menu, result menu, clear and stars
+  void game_buildVersusResult();    // countdown, win and lose, reward, wait text
+  void game_buildDialog();          // the dialog window and its buttons
+  void game_buildCelebration();     // the extra-level celebration
+  void game_buildKeyListener();
+  void game_loadSheets(bool load);  // the screen's sheets into (or out of) the frame cache
+  void setScores();                 // the four versus score labels
+
+  // Loop and clear sequence (game/GameLoop.cpp, game/ClearSequence.cpp).
+  void cb_boardTimer(float dt);
+  void gamedone_proc(bool withResult);
+  void cb_starmove_done(engine::Node* star);
+  void cb_nextTimer(float dt);
+  void openPauseOverlay();
+  void closePauseOverlay();
+  void placeDim(bool resultScreen);
+  void recordClear(int rating);     // stars, unlocks, saves and the host report
+  void openAddmapLevel();           // every twenty stars: the next extra level and the celebration
+  void flyStar(int index, engine::Vec2 from, float scale);
+  void askReviewIfDue();            // dialog 3 once the total first reaches 90
+
+  // Menus, dialogs and leaving (game/Menus.cpp, game/Dialogs.cpp).
+  void cb_gamemenu_touched(engine::Ref* sender);
+  void cb_popupmenu_touched(engine::Ref* sender);
+  void cb_resultmenu_touched(engine::Ref* sender);
+  void cb_gamedlgmenu_touched(engine::Ref* sender);
+  void cb_addmapOpen_touched(engine::Ref* sender);
+  void game_keyReleased(engine::KeyCode key, engine::Event* event);
+  void viewDlg(int dlgNo);
+  void disappearDlg();
+  void replace_scene(bool toMap);
+  void cb_replaceTimer(float dt);
+  void closeCelebration();
+  void startNextLevel();
+  bool celebrationShowing() const;
+  bool dialogOpen() const;
+
+  // Hint items (game/HintItems.cpp).
+  void item_setLabelAtCreation();
+  void item_refillTick();
+  void item_use();
+  void item_acceptOffer();
+  void item_setText(const char* text);
+
+  // Panel, menus, overlays.
+  engine::MenuItemSprite* m_pSoundOnItem = nullptr;
+  engine::MenuItemSprite* m_pSoundOffItem = nullptr;
+  engine::Label* m_pItemLabel = nullptr;
+  engine::Sprite* m_pShine = nullptr;
+  engine::Sprite* m_pAddmapSprite = nullptr;
+  engine::Sprite* m_pOpenAddmapSprite = nullptr;
+  engine::Menu* m_pAddmapGetMenu = nullptr;
+
+  // The dialog window.
+  engine::Scale9Sprite* m_pDlgWindow = nullptr;
+  engine::Menu* m_pDlgMenu = nullptr;
+  engine::MenuItemSprite* m_pDlgOk = nullptr;
+  engine::MenuItemSprite* m_pDlgClose = nullptr;
+  engine::MenuItemSprite* m_pDlgYes = nullptr;
+  engine::MenuItemSprite* m_pDlgNo = nullptr;
+  engine::Label* m_pDlgLabel = nullptr;
+  engine::Sprite* m_pGetItemText = nullptr;
+  engine::Sprite* m_pGetItemImage = nullptr;
+  engine::Sprite* m_pGetFreeText = nullptr;
+  engine::Sprite* m_pGetFree[3] = {};
+
+  // Versus nodes; index 0 is the own side, 1 the opponent.
+  engine::Sprite* m_pMiniCell5[2][25] = {};
+  engine::Sprite* m_pMiniCell6[2][36] = {};
+  engine::Sprite* m_pMiniCell7[2][49] = {};
+  engine::Sprite* m_pStageClear[2][3] = {};
+  engine::Sprite* m_pStageCursor5[2] = {};
+  engine::Sprite* m_pStageCursor7[2] = {};
+  engine::Sprite* m_pCount[3] = {};
+  engine::Sprite* m_pWinSprite = nullptr;
+  engine::Sprite* m_pLoseSprite = nullptr;
+  engine::Sprite* m_pMultiShine = nullptr;
+  engine::Sprite* m_pMultiItem = nullptr;
+  engine::Sprite* m_pMultiPlus1 = nullptr;
+  engine::Sprite* m_pOpenAddmapText = nullptr;
+  engine::Label* m_pScoreLabel[4] = {};
+  engine::Label* m_pWaitLabel = nullptr;
+  engine::Sprite* m_pLoadingSprite = nullptr;
+
+  // Game state of the screen.
+  int32_t m_nGameState = 0;
+  int32_t m_nTotalStars = 0;
+  int32_t m_nPrevTotalStars = 0;
+  int8_t m_cClearStars = 0;
+  uint8_t m_bStopStarAnim = 0;
+  int32_t m_nDlgNo = 0;
+  uint8_t m_bToMap = 0;
+  int16_t m_nAddmapOpenIdx = 450;  // versus: the next extra level a win opens (450 none)
+
+  // Hint items: the refill start and the text last put into the label.
+  int32_t m_tItemTime = 0;
+  char m_szItemTime[16] = {};
 };

@@ -1,0 +1,138 @@
+// A solved single-play level: the rating, what it earns and unlocks, the saves, the host report
+// and the stars flying into their places.
+#include "app/Globals.h"
+#include "app/SaveFiles.h"
+#include "app/Sound.h"
+#include "bridge/HostCalls.h"
+#include "game/BoardLayer.h"
+#include "game/ClearRules.h"
+#include "game/ScreenNodes.h"
+
+using namespace engine;
+
+namespace {
+constexpr int kReviewStars = 90;
+constexpr int kHardStars = 50;
+constexpr int kMasterStars = 100;
+constexpr int kStarsPerAddmap = 20;
+constexpr int32_t kStarCap = 1000000;
+constexpr int kFirstHard = 900;
+constexpr int kFirstMaster = 1350;
+}  // namespace
+
+void BoardLayer::cb_gameclearTimer(float) {
+  unschedule(&BoardLayer::cb_gameclearTimer);
+  // The versus win follows its own path.
+  if (ex_cPlayType != 1) return;
+  gamedone_proc(true);
+
+  m_pResultMenu->setEnabled(true);
+  playEffect("snd/clear_star.ogg");
+  m_pClearSprite->setVisible(true);
+  m_nPrevTotalStars = m_nTotalStars;
+  for (Sprite* slot : m_pStarSlot) slot->setVisible(true);
+
+  const int rating = rateStars(ex_cGrid, ex_cColor, m_nMoveCount);
+  recordClear(rating);
+  // Every clear shows its own rating, even when the level had nothing more to give.
+  m_cClearStars = int8_t(rating);
+  m_bStopStarAnim = 0;
+
+  Vec2 slot = m_pStarSlot[0]->getPosition();
+  flyStar(0, Vec2(slot.x - 50, slot.y + 50), 1.5f);
+}
+
+void BoardLayer::recordClear(int rating) {
+  const int idx = ex_nProbIdx;
+  if (idx < 0 || idx >= kProbCount) return;
+  const int prev = ex_cProb[idx];
+  const int added = starsToAdd(prev, rating);
+  m_cClearStars = int8_t(added);
+  if (added < 1) return;
+
+  if (m_nTotalStars < kStarCap) m_nTotalStars += added;
+  ex_cProb[idx] = static_cast<signed char>(prev + added);
+
+  if (idx + 1 < kProbCount && ex_cProb[idx + 1] == kProbLocked &&
+      idx <= unlockLimit(ex_cFlowLvl, ex_cAddmapLockIdx))
+    ex_cProb[idx + 1] = kProbOpen;
+
+  const screen::Visible v(m_visibleSize, m_visibleOrigin);
+  auto announce = [&](const char* frame) {
+    // Only one announcement is kept; a second one in the same clear replaces the first.
+    if (m_pOpenGroupSprite) m_pOpenGroupSprite->removeFromParent();
+    m_pOpenGroupSprite = screen::addSprite(this, frame, v.cx, v.cy - 170, 10, false);
+  };
+  if (ex_cProb[kFirstHard] == kProbLocked && m_nTotalStars >= kHardStars) {
+    announce("open_hard.png");
+    ex_cProb[kFirstHard] = kProbOpen;
+  }
+  if (ex_cProb[kFirstMaster] == kProbLocked && m_nTotalStars >= kMasterStars) {
+    announce("open_master.png");
+    ex_cProb[kFirstMaster] = kProbOpen;
+  }
+
+  if (ex_cInfo[9] < 25) {
+    const int sum = ex_cInfo[9] + added;
+    if (sum >= kStarsPerAddmap) {
+      ex_cInfo[9] = 0;
+      openAddmapLevel();
+    } else {
+      ex_cInfo[9] = static_cast<unsigned char>(sum);
+    }
+  }
+
+  probWrite();
+  setTotalStars(m_nTotalStars);
+  infoWrite();
+
+  const int progress = ex_nProbIdx < ex_nSolvedIdx ? ex_nSolvedIdx : ex_nProbIdx + 1;
+  doSinglePlayResult(m_nTotalStars, progress);
+}
+
+void BoardLayer::openAddmapLevel() {
+  // Opens the first extra level still hidden (locked behind an open one), tells the host, saves.
+  if (grantAddmapLevel() == 0) return;
+  m_pShine->setVisible(true);
+  m_pAddmapSprite->setVisible(true);
+  m_pOpenAddmapSprite->setVisible(true);
+  m_pAddmapGetMenu->setVisible(true);
+  m_pResultMenu->setEnabled(false);
+  if (ex_cFlowLvl == 4 && ex_cAddmapLockIdx < 450) ++ex_cAddmapLockIdx;
+}
+
+void BoardLayer::flyStar(int index, Vec2 from, float scale) {
+  Sprite* star = m_pStar[index];
+  const Vec2 slot = m_pStarSlot[index]->getPosition();
+  star->stopAllActions();
+  star->setPosition(from);
+  star->setScale(scale);
+  star->setVisible(true);
+  star->runAction(Sequence::create(
+      Spawn::create(MoveBy::create(0.2f, slot - from), ScaleTo::create(0.2f, 1.0f)),
+      DelayTime::create(0.1f), CallFunc::create([this, star] { cb_starmove_done(star); })));
+}
+
+void BoardLayer::cb_starmove_done(Node* star) {
+  if (m_bStopStarAnim) return;
+  const int t = star->getTag();
+  if (t + 1 < m_cClearStars && t + 1 < 3) {
+    const Vec2 slot = m_pStarSlot[t + 1]->getPosition();
+    // The second star drops from straight above, the third from the upper right.
+    const Vec2 from = t == 0 ? Vec2(slot.x, slot.y + 50) : Vec2(slot.x + 50, slot.y + 50);
+    flyStar(t + 1, from, 2.0f);
+    return;
+  }
+  if (!celebrationShowing()) askReviewIfDue();
+}
+
+void BoardLayer::askReviewIfDue() {
+  if (!(m_nPrevTotalStars < kReviewStars && kReviewStars <= m_nTotalStars)) return;
+  if (m_pKeyListener) m_pKeyListener->setEnabled(true);
+  m_nPrevTotalStars = m_nTotalStars;
+  viewDlg(3);
+}
+
+bool BoardLayer::celebrationShowing() const {
+  return m_pAddmapSprite && m_pAddmapSprite->isVisible();
+}

@@ -1,0 +1,76 @@
+// The screen's heartbeat: the 0.1 s board timer, the end of a game and the pause overlay.
+#include "app/Globals.h"
+#include "app/Sound.h"
+#include "game/BoardLayer.h"
+
+using namespace engine;
+
+namespace {
+constexpr int32_t kTickWrap = 10000000;
+}
+
+void BoardLayer::cb_boardTimer(float) {
+  // Back from the background: a player in the middle of a level finds it paused.
+  if (ex_bCall) {
+    ex_bCall = 0;
+    if (ex_cPlayType == 1 && m_pTopMenu && m_pTopMenu->isEnabled()) openPauseOverlay();
+    return;
+  }
+
+  m_nTick = m_nTick + 1 > kTickWrap ? 0 : m_nTick + 1;
+
+  // Uncovered cells blink once a second while nothing covers the board.
+  if (m_bFillBlink && m_pDimSprite && !m_pDimSprite->isVisible()) {
+    const int phase = m_nTick % 10;
+    const bool on = phase < 5;
+    if (phase == 0 && m_cFillSoundCount < 4) {
+      playEffect("snd/fill.ogg");
+      ++m_cFillSoundCount;
+    }
+    for (int i = 0; i < m_cFillMarkCount && i < kFillMarks; ++i) m_pFillMark[i]->setVisible(on);
+  }
+
+  if (ex_cPlayType == 1) {
+    if (m_pTopMenu && m_pTopMenu->isEnabled()) {
+      item_refillTick();
+    } else if (m_pResultMenu && m_pResultMenu->isVisible() && m_pResultMenu->isEnabled() &&
+               m_pOpenGroupSprite) {
+      m_pOpenGroupSprite->setVisible(m_nTick % 6 < 3);
+    }
+  }
+}
+
+void BoardLayer::gamedone_proc(bool withResult) {
+  m_nGameState = 2;
+  m_nTick = 0;
+  if (m_pPauseMenu->isVisible()) m_pPauseMenu->setVisible(false);
+  if (m_pDlgWindow->isVisible()) disappearDlg();
+  if (m_pTopMenu) m_pTopMenu->setEnabled(false);
+  if (m_pTouchListener) m_pTouchListener->setEnabled(false);
+  if (m_pKeyListener) m_pKeyListener->setEnabled(withResult);
+  m_pResultMenu->setVisible(withResult);
+  placeDim(withResult);
+  m_pDimSprite->setVisible(true);
+}
+
+void BoardLayer::openPauseOverlay() {
+  placeDim(false);
+  m_pDimSprite->setVisible(true);
+  if (m_pTopMenu) m_pTopMenu->setEnabled(false);
+  m_pPauseMenu->setVisible(true);
+  m_pPauseMenu->setEnabled(true);
+  if (m_pTouchListener) m_pTouchListener->setEnabled(false);
+}
+
+void BoardLayer::closePauseOverlay() {
+  m_pDimSprite->setVisible(false);
+  if (m_pTopMenu) m_pTopMenu->setEnabled(true);
+  m_pPauseMenu->setVisible(false);
+  if (m_pTouchListener) m_pTouchListener->setEnabled(true);
+}
+
+void BoardLayer::cb_nextTimer(float) {
+  unschedule(&BoardLayer::cb_nextTimer);
+  read_data();
+  flow_init();
+}

@@ -1,0 +1,110 @@
+// Hint items: the count and its label, the five-minute refill, the one-time offer and paying for
+// a hint.
+#include <cstdio>
+#include <cstring>
+
+#include "app/Globals.h"
+#include "app/SaveFiles.h"
+#include "app/Sound.h"
+#include "bridge/HostCalls.h"
+#include "game/BoardLayer.h"
+#include "game/ItemClock.h"
+
+namespace {
+constexpr int kFullCount = 5;
+constexpr int64_t kRefillSeconds = 300;
+
+int itemCount() { return static_cast<signed char>(ex_cInfo[2]); }
+
+void countText(int count, char* out, size_t size) {
+  if (count >= kFullCount)
+    std::snprintf(out, size, "Full");
+  else
+    std::snprintf(out, size, "%d", count);
+}
+
+// Time left until the next item as MM:SS. A refill start in the future (the clock was set back)
+// shows more than five minutes.
+void timeLeftText(int64_t elapsed, char* out, size_t size) {
+  long long left = kRefillSeconds - elapsed;
+  if (left < 0) left = 0;
+  std::snprintf(out, size, "%.2lld:%.2lld", left / 60, left % 60);
+}
+}  // namespace
+
+void BoardLayer::item_setText(const char* text) {
+  std::snprintf(m_szItemTime, sizeof m_szItemTime, "%s", text);
+  if (m_pItemLabel) m_pItemLabel->setString(m_szItemTime);
+}
+
+void BoardLayer::item_setLabelAtCreation() {
+  char text[sizeof m_szItemTime];
+  const int count = itemCount();
+  if (count >= 1) {
+    countText(count, text, sizeof text);
+    item_setText(text);
+    return;
+  }
+  m_tItemTime = readLE32(ex_cAttendDay + 8);
+  const int64_t elapsed = int64_t(itemClockNow()) - m_tItemTime;
+  if (elapsed < kRefillSeconds) {
+    timeLeftText(elapsed, text, sizeof text);
+    item_setText(text);
+    return;
+  }
+  ex_cInfo[2] = 1;
+  infoWrite();
+  item_setText("1");
+}
+
+void BoardLayer::item_refillTick() {
+  if (itemCount() > 0) return;
+  const int64_t elapsed = int64_t(itemClockNow()) - m_tItemTime;
+  if (elapsed < kRefillSeconds) {
+    char text[sizeof m_szItemTime];
+    timeLeftText(elapsed, text, sizeof text);
+    item_setText(text);
+    return;
+  }
+  // One item per refill; the next period starts when that one is used.
+  ex_cInfo[2] = 1;
+  infoWrite();
+  item_setText("1");
+}
+
+void BoardLayer::item_use() {
+  const int count = itemCount();
+  if (count <= 0) {
+    // The offer is made once per installation; afterwards the player learns where items come from.
+    if (ex_cInfo[3] == 0) {
+      ex_cInfo[3] = 1;
+      infoWrite();
+      viewDlg(1);
+    } else {
+      viewDlg(2);
+    }
+    return;
+  }
+  playEffect("snd/usehint.ogg");
+  ex_cInfo[2] = static_cast<unsigned char>(count - 1);
+  infoWrite();
+  if (count - 1 > 0) {
+    char text[sizeof m_szItemTime];
+    countText(count - 1, text, sizeof text);
+    item_setText(text);
+  } else {
+    m_tItemTime = itemClockNow();
+    writeLE32(ex_cAttendDay + 8, m_tItemTime);
+    attendWrite();
+    item_setText("05:00");
+  }
+  // The item is spent even when the board has no flow left to draw.
+  hint();
+}
+
+void BoardLayer::item_acceptOffer() {
+  ex_cInfo[2] = kFullCount;
+  infoWrite();
+  item_setText("Full");
+  doFacebookQuenral();
+}

@@ -1,0 +1,214 @@
+// What the player can press around the board: the top menu, the pause menu, the result menu,
+// the celebration's button and the back key; and the way the screen is left.
+#include "app/Globals.h"
+#include "app/Launch.h"
+#include "app/SaveFiles.h"
+#include "app/Sound.h"
+#include "bridge/HostCalls.h"
+#include "engine/platform/Director.h"
+#include "game/BoardLayer.h"
+#include "game/ClearRules.h"
+#include "game/Destinations.h"
+
+using namespace engine;
+
+namespace {
+constexpr int kReviewStars = 90;
+constexpr int kAdThreshold = 12;
+constexpr int kAdCountCap = 11;  // the counter grows only while at most this
+
+int tagOf(Ref* sender) { return static_cast<Node*>(sender)->getTag(); }
+}  // namespace
+
+void BoardLayer::cb_gamemenu_touched(Ref* sender) {
+  switch (tagOf(sender)) {
+    case 0:
+      replace_scene(true);
+      break;
+    case 1:
+      playEffect("snd/button.ogg");
+      openPauseOverlay();
+      break;
+    case 2:
+      playEffect("snd/refresh.ogg");
+      flow_init();
+      break;
+    case 3:
+      item_use();
+      break;
+  }
+}
+
+void BoardLayer::cb_popupmenu_touched(Ref* sender) {
+  switch (tagOf(sender)) {
+    case 0:  // sound is on: turn it off, silently
+      ex_cInfo[1] = 0;
+      m_pSoundOnItem->setVisible(false);
+      m_pSoundOffItem->setVisible(true);
+      infoWrite();
+      break;
+    case 1:
+      ex_cInfo[1] = 1;
+      m_pSoundOnItem->setVisible(true);
+      m_pSoundOffItem->setVisible(false);
+      infoWrite();
+      playEffect("snd/button.ogg");
+      break;
+    case 2:
+      playEffect("snd/button.ogg");
+      viewDlg(4);
+      break;
+    case 3:
+      if (ex_cPlayType == 1) {
+        playEffect("snd/refresh.ogg");
+        flow_init();
+      } else {
+        playEffect("snd/button.ogg");
+        viewDlg(5);
+      }
+      break;
+    case 4:
+      playEffect("snd/button.ogg");
+      closePauseOverlay();
+      break;
+  }
+}
+
+void BoardLayer::cb_resultmenu_touched(Ref* sender) {
+  switch (tagOf(sender)) {
+    case 0:
+      replace_scene(false);
+      break;
+    case 1:
+      // The versus rematch belongs to the match flow.
+      if (ex_cPlayType != 1) break;
+      m_bStopStarAnim = 1;
+      playEffect("snd/refresh.ogg");
+      flow_init();
+      break;
+    case 2:
+      if (ex_cPlayType == 1) startNextLevel();
+      break;
+  }
+}
+
+void BoardLayer::startNextLevel() {
+  m_bStopStarAnim = 1;
+  // The review request comes once, before the next level; next is pressed again after it.
+  if (!dialogOpen() && m_nPrevTotalStars < kReviewStars && kReviewStars <= m_nTotalStars) {
+    m_nPrevTotalStars = m_nTotalStars;
+    if (m_pKeyListener) m_pKeyListener->setEnabled(true);
+    viewDlg(3);
+    return;
+  }
+
+  ex_nProbIdx = int16_t(ex_nProbIdx + 1);
+  const int weight = adWeight(ex_cFlowLvl);
+  auto countAd = [weight] {
+    if (ex_cInfo[4] > kAdCountCap) return;
+    ex_cInfo[4] = static_cast<unsigned char>(ex_cInfo[4] + weight);
+    infoWrite();
+  };
+
+  if (pastGroup(ex_cFlowLvl, ex_nProbIdx, ex_cAddmapLockIdx)) {
+    countAd();
+    replace_scene(false);
+    return;
+  }
+  countAd();
+  playEffect("snd/button.ogg");
+  if (ex_cInfo[4] >= kAdThreshold) {
+    ex_cInfo[4] = 0;
+    infoWrite();
+    // The board waits behind the advertisement; nothing can be pressed until the level loads.
+    m_pClearSprite->setVisible(false);
+    if (m_pTouchListener) m_pTouchListener->setEnabled(false);
+    if (m_pKeyListener) m_pKeyListener->setEnabled(false);
+    if (m_pTopMenu) m_pTopMenu->setEnabled(false);
+    m_pDimSprite->setVisible(false);
+    m_pPauseMenu->setVisible(false);
+    m_pResultMenu->setVisible(false);
+    for (int i = 0; i < 3; ++i) {
+      m_pStar[i]->setVisible(false);
+      m_pStarSlot[i]->setVisible(false);
+    }
+    if (m_pOpenGroupSprite) m_pOpenGroupSprite->setVisible(false);
+    doFullAdOn();
+    scheduleOnce(&BoardLayer::cb_nextTimer, 0.4f);
+    return;
+  }
+  read_data();
+  flow_init();
+}
+
+void BoardLayer::closeCelebration() {
+  m_pShine->setVisible(false);
+  m_pAddmapSprite->setVisible(false);
+  m_pOpenAddmapSprite->setVisible(false);
+  m_pAddmapGetMenu->setVisible(false);
+  m_pResultMenu->setEnabled(true);
+  askReviewIfDue();
+}
+
+void BoardLayer::cb_addmapOpen_touched(Ref*) { closeCelebration(); }
+
+void BoardLayer::game_keyReleased(KeyCode key, Event*) {
+  if (key != KeyCode::Back) return;
+  if (celebrationShowing()) {
+    closeCelebration();
+    return;
+  }
+  if (m_pResultMenu->isVisible() && m_pResultMenu->isEnabled()) {
+    replace_scene(false);
+    return;
+  }
+  if (ex_cPlayType == 1) {
+    if (dialogOpen())
+      disappearDlg();
+    else if (m_pPauseMenu->isVisible() && m_pPauseMenu->isEnabled())
+      closePauseOverlay();
+    else if (m_pTopMenu && m_pTopMenu->isVisible() && m_pTopMenu->isEnabled())
+      openPauseOverlay();
+    return;
+  }
+  // Versus: only while the match is being played.
+  if (m_nGameState != 1) return;
+  if (dialogOpen()) {
+    if (m_nDlgNo == 4 || m_nDlgNo == 5) disappearDlg();
+  } else if (!m_pPauseMenu->isVisible()) {
+    openPauseOverlay();
+  } else if (m_pPauseMenu->isEnabled()) {
+    closePauseOverlay();
+  }
+}
+
+void BoardLayer::replace_scene(bool toMap) {
+  // Leaving is one-way: a second request while the first is pending changes nothing.
+  if (isScheduled(&BoardLayer::cb_replaceTimer)) return;
+  m_bStopStarAnim = 1;
+  m_bToMap = toMap;
+  if (ex_cPlayType == 2) doMultiPlayEnd();
+  if (dialogOpen()) disappearDlg();
+  if (m_pTopMenu) m_pTopMenu->setEnabled(false);
+  m_pResultMenu->setEnabled(false);
+  m_pPauseMenu->setEnabled(false);
+  if (m_pTouchListener) m_pTouchListener->setEnabled(false);
+  if (m_pKeyListener) m_pKeyListener->setEnabled(false);
+  unschedule(&BoardLayer::cb_boardTimer);
+  if (m_pMultiShine) m_pMultiShine->stopAllActions();
+  if (m_pLoadingSprite) m_pLoadingSprite->stopAllActions();
+  doFullAdOn();
+  scheduleOnce(&BoardLayer::cb_replaceTimer, 0.4f);
+}
+
+void BoardLayer::cb_replaceTimer(float) {
+  if (m_pShine) m_pShine->stopAllActions();
+  EventDispatcher* dispatcher = Director::getInstance()->getEventDispatcher();
+  dispatcher->removeEventListener(m_pTouchListener);
+  dispatcher->removeEventListener(m_pKeyListener);
+  m_pTouchListener = nullptr;
+  m_pKeyListener = nullptr;
+  game_loadSheets(false);
+  unschedule(&BoardLayer::cb_replaceTimer);
+  Director::getInstance()->replaceScene(m_bToMap ? createLevelMapScene() : createTitleScene());
+}

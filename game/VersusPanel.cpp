@@ -1,0 +1,160 @@
+// The versus nodes of the play screen: stage icons, mini boards, flags, names and scores, stage
+// marks and the result pictures. The match itself moves them.
+#include <cstdio>
+#include <cstring>
+
+#include "app/Globals.h"
+#include "bridge/Language.h"
+#include "engine/render/SpriteFrame.h"
+#include "game/BoardLayer.h"
+#include "game/ScreenNodes.h"
+
+using namespace engine;
+using screen::addSprite;
+using screen::copySprite;
+
+namespace {
+void spin(Node* node) { node->runAction(RepeatForever::create(RotateBy::create(0.4f, 45))); }
+
+// The flag of a country code, or "none.png" when the code is empty or has no picture.
+Sprite* flagSprite(const char* code) {
+  char name[16];
+  if (code && code[0]) {
+    std::snprintf(name, sizeof name, "%s.png", code);
+    if (SpriteFrameCache::instance().getSpriteFrameByName(name))
+      return Sprite::createWithSpriteFrameName(name);
+  }
+  return Sprite::createWithSpriteFrameName("none.png");
+}
+
+// One mini board: the base picture for the own side, copies for the rest.
+template <size_t N>
+void buildMiniBoard(Node* parent, Sprite* (&cells)[2][N], int side, const char* frame, float size,
+                    float ownX, float oppX, float topY, float pitch) {
+  Sprite* base = Sprite::createWithSpriteFrameName(frame);
+  for (int p = 0; p < 2; ++p) {
+    const float x0 = p == 0 ? ownX : oppX;
+    for (int i = 0; i < side * side; ++i) {
+      Sprite* s = p == 0 && i == 0 ? base : copySprite(base, size, size);
+      s->setPosition(x0 + pitch * (i % side), topY - pitch * (i / side));
+      s->setVisible(false);
+      parent->addChild(s, 2);
+      cells[p][i] = s;
+    }
+  }
+}
+
+Label* addLabel(Node* parent, const char* text, float size, float x, float y, int z) {
+  Label* l = Label::createWithSystemFont(text, "arial", size);
+  l->setPosition(x, y);
+  parent->addChild(l, z);
+  return l;
+}
+}  // namespace
+
+void BoardLayer::game_buildVersusIcons() {
+  const screen::Visible v(m_visibleSize, m_visibleOrigin);
+  const char* const frames[3] = {"5x5.png", "6x6.png", "7x7.png"};
+  const float sizes[3] = {59, 59, 62};
+  const float offsets[3] = {35, 100, 165};
+  Sprite* own[3];
+  for (int k = 0; k < 3; ++k) own[k] = addSprite(this, frames[k], v.left + offsets[k], v.cy + 228, 1);
+  for (int k = 0; k < 3; ++k) {
+    Sprite* s = copySprite(own[k], sizes[k], sizes[k]);
+    s->setPosition(v.right - offsets[k], v.cy + 228);
+    addChild(s, 1);
+  }
+}
+
+void BoardLayer::game_buildVersusPanel() {
+  const screen::Visible v(m_visibleSize, m_visibleOrigin);
+  buildMiniBoard(this, m_pMiniCell5, 5, "5x5_cell.png", 11, v.left + 11, v.right - 59, v.cy + 252, 12);
+  buildMiniBoard(this, m_pMiniCell6, 6, "6x6_cell.png", 9, v.left + 75, v.right - 125, v.cy + 253, 10);
+  buildMiniBoard(this, m_pMiniCell7, 7, "7x7_cell.png", 8, v.left + 138, v.right - 192, v.cy + 255, 9);
+
+  Sprite* own = flagSprite(ex_szPlayer1Flag);
+  own->setPosition(v.cx - 78, v.cy + 290);
+  addChild(own, 2);
+  Sprite* opponent = flagSprite(ex_szPlayer2Flag);
+  opponent->setPosition(v.cx + 78, v.cy + 290);
+  addChild(opponent, 2);
+  addSprite(this, "vs.png", v.cx, v.cy + 284, 2);
+
+  addLabel(this, "Me", 24, v.cx - 140, v.cy + 300, 2);
+  // The name as received (at most 31 bytes), smaller so that a long one still fits.
+  if (ex_szPlayer2Name[0])
+    addLabel(this, ex_szPlayer2Name, 16, v.cx + 176, v.cy + 300, 2);
+  else
+    addLabel(this, "Opponent", 24, v.cx + 176, v.cy + 300, 2);
+
+  for (Label*& score : m_pScoreLabel) score = addLabel(this, "", 16, 0, 0, 2);
+  setScores();
+  addLabel(this, "W:", 18, v.left + 14, v.cy + 276, 2);
+  addLabel(this, "L:", 18, v.left + 78, v.cy + 276, 2);
+  addLabel(this, "W:", 18, v.cx + 126, v.cy + 276, 2);
+  addLabel(this, "L:", 18, v.cx + 190, v.cy + 276, 2);
+}
+
+void BoardLayer::game_buildVersusMarks() {
+  const screen::Visible v(m_visibleSize, m_visibleOrigin);
+  const float offsets[3] = {35, 100, 165};
+  Sprite* base = Sprite::createWithSpriteFrameName("multi_clear.png");
+  for (int p = 0; p < 2; ++p)
+    for (int k = 0; k < 3; ++k) {
+      Sprite* s = p == 0 && k == 0 ? base : copySprite(base, 54, 22);
+      s->setPosition(p == 0 ? v.left + offsets[k] : v.right - offsets[k], v.cy + 228);
+      s->setVisible(false);
+      addChild(s, 3);
+      m_pStageClear[p][k] = s;
+    }
+  m_pStageCursor5[0] = Sprite::createWithSpriteFrameName("cursor_5x5.png");
+  m_pStageCursor5[1] = copySprite(m_pStageCursor5[0], 67, 67);
+  m_pStageCursor7[0] = Sprite::createWithSpriteFrameName("cursor_7x7.png");
+  m_pStageCursor7[1] = copySprite(m_pStageCursor7[0], 70, 70);
+  for (int p = 0; p < 2; ++p) {
+    m_pStageCursor5[p]->setPosition(m_pStageClear[p][0]->getPosition());
+    m_pStageCursor7[p]->setPosition(m_pStageClear[p][2]->getPosition());
+    m_pStageCursor5[p]->setVisible(false);
+    m_pStageCursor7[p]->setVisible(false);
+    addChild(m_pStageCursor5[p], 3);
+    addChild(m_pStageCursor7[p], 3);
+  }
+}
+
+void BoardLayer::game_buildVersusResult() {
+  const screen::Visible v(m_visibleSize, m_visibleOrigin);
+  char name[16];
+  for (int k = 0; k < 3; ++k) {
+    std::snprintf(name, sizeof name, "count%d.png", k + 1);
+    m_pCount[k] = addSprite(this, name, v.cx, v.cy, 10, false);
+  }
+  m_pWinSprite = addSprite(this, "win.png", v.cx, v.cy + 50, 10, false);
+  m_pLoseSprite = addSprite(this, "lose.png", v.cx, v.cy, 10, false);
+  m_pMultiShine = addSprite(this, "multi_shine.png", v.cx, v.cy - 70, 10, false);
+  spin(m_pMultiShine);
+  m_pMultiItem = addSprite(this, "multi_item.png", v.cx, v.cy - 70, 10, false);
+  m_pMultiPlus1 = addSprite(this, "multi_plus1.png", v.cx, v.cy - 126, 10, false);
+  m_pOpenAddmapText = addSprite(this, "text_open-addmap.png", v.cx, v.cy - 166, 10, false);
+  m_pWaitLabel = addLabel(this, langText(kMsgPleaseWait), 24, v.cx - 60, v.cy, 9);
+  m_pWaitLabel->setVisible(false);
+  m_pLoadingSprite = addSprite(this, "loading.png", v.cx + 140, v.cy, 9, false);
+  m_pLoadingSprite->setScale(0.7f);
+  spin(m_pLoadingSprite);
+}
+
+void BoardLayer::setScores() {
+  const screen::Visible v(m_visibleSize, m_visibleOrigin);
+  const int32_t values[4] = {ex_nPlayer1Win, ex_nPlayer1Lose, ex_nPlayer2Win, ex_nPlayer2Lose};
+  const float x[4] = {v.left + 14, v.left + 75, v.cx + 126, v.cx + 187};
+  // The number starts at a fixed place right of its caption, whatever its width.
+  const float shift[4] = {17, 21.5f, 26, 30.5f};
+  for (int i = 0; i < 4; ++i) {
+    if (!m_pScoreLabel[i]) continue;
+    int value = values[i] > 9999 ? 9999 : values[i];
+    char text[16];
+    int digits = std::snprintf(text, sizeof text, "%d", value);
+    int d = digits < 1 ? 1 : digits > 4 ? 4 : digits;
+    m_pScoreLabel[i]->setString(text);
+    m_pScoreLabel[i]->setPosition(x[i] + shift[d - 1], v.cy + 276);
+  }
+}

@@ -10,6 +10,7 @@
 #pragma GCC diagnostic ignored "-Wmismatched-new-delete"
 
 #include "bench/render/BoardScene.h"
+#include "engine/render/TextRenderer.h"
 
 namespace {
 std::atomic<long> g_allocations{0};
@@ -45,5 +46,20 @@ static void BM_BoardFrame(benchmark::State& state) {
   if (allocations != 0) state.SkipWithError("the frame loop allocated on the heap");
 }
 BENCHMARK(BM_BoardFrame)->Unit(benchmark::kMillisecond);
+
+// A dialog label: re-rendered only when its text changes, so this is the cost of one change.
+static void BM_Label(benchmark::State& state) {
+  const char* texts[] = {"Please wait...", "재미있게 즐기셨나요?\n재미있었다면 평가 부탁드려요.",
+                         "คุณแน่ใจว่า\nคุณต้องการที่จะยกเลิกเกมนี้หรือไม่?",
+                         "क्या आप खेल के अधिकार\nखो देना और फिर से\nस्थापित करना चाहते है?"};
+  engine::TextStyle style;
+  style.text = texts[state.range(0)];
+  style.font = "Arial";
+  style.size = 22;
+  style.dimensions = engine::Size(456, 0);
+  engine::renderText(style);  // fonts loaded once per process
+  for (auto _ : state) benchmark::DoNotOptimize(engine::renderText(style));
+}
+BENCHMARK(BM_Label)->Arg(0)->Arg(1)->Arg(2)->Arg(3)->Unit(benchmark::kMicrosecond);
 
 BENCHMARK_MAIN();

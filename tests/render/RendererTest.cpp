@@ -307,6 +307,39 @@ TEST(RendererBilinear, CoverageFollowsTheTransformedArea) {
   }
 }
 
+// One-texel frames in the corners of a texture, stretched and turned: every path must repeat the
+// texel and nothing else (and, under the address sanitizer, never read past the pixels).
+TEST(RendererBilinear, CornerTexelsStretchAlone) {
+  std::vector<Color4B> texels(4 * 3, {0, 0, 255, 255});
+  texels[0] = kRed;
+  texels[4 * 3 - 1] = kGreen;
+  auto tex = rendertest::makeTexture(4, 3, texels);
+  const struct { Rect src; Color4B colour; } corners[] = {{Rect(0, 0, 1, 1), kRed}, {Rect(3, 2, 1, 1), kGreen}};
+  const float turns[] = {0, 90, 180, 270, 33};
+  const float scales[] = {0.6f, 1, 1.5f, 5};
+  for (bool wide : {true, false}) {
+    Renderer::setWideVectorsEnabled(wide);
+    for (const auto& corner : corners) {
+      for (float turn : turns) {
+        for (float scale : scales) {
+          Image frame(24, 24);
+          Renderer r;
+          r.beginFrame(frame, yUp(24), kClear);
+          r.drawTexture(*tex, corner.src, place({12.3f, 11.6f}, 1, 1, turn, scale, scale * 1.3f), kWhite);
+          int covered = 0;
+          for (uint32_t p : frame.pixels) {
+            if (p == 0) continue;
+            ++covered;
+            ASSERT_EQ(p, premul(corner.colour)) << "turn " << turn << " scale " << scale;
+          }
+          if (scale >= 1.5f) EXPECT_GT(covered, 0);
+        }
+      }
+    }
+  }
+  Renderer::setWideVectorsEnabled(true);
+}
+
 // The 256-bit code and the baseline code are two spellings of the same arithmetic.
 TEST(RendererBilinear, WideAndBaselineVectorsDrawTheSameFrame) {
   std::mt19937 rng(11);

@@ -1,0 +1,86 @@
+// Gliding pages and a coasting scroll view allocate nothing per frame: the frames after a drag
+// run under a counting operator new.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <cstdlib>
+#include <new>
+
+// operator delete frees what our operator new took from malloc.
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+
+#include "Pictures.h"
+#include "UiFixture.h"
+#include "engine/scene/Label.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/PageView.h"
+#include "engine/ui/ScrollView.h"
+
+namespace {
+std::atomic<bool> g_counting{false};
+std::atomic<long> g_allocations{0};
+}  // namespace
+
+void* operator new(size_t size) {
+  if (g_counting.load(std::memory_order_relaxed)) g_allocations.fetch_add(1, std::memory_order_relaxed);
+  if (void* p = std::malloc(size ? size : 1)) return p;
+  throw std::bad_alloc();
+}
+void* operator new[](size_t size) { return operator new(size); }
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete[](void* p) noexcept { std::free(p); }
+void operator delete(void* p, size_t) noexcept { std::free(p); }
+void operator delete[](void* p, size_t) noexcept { std::free(p); }
+
+using namespace engine;
+using namespace engine::ui;
+
+class UiFrameAllocation : public UiFixture {};
+
+TEST_F(UiFrameAllocation, GlidingAndCoastingFramesAllocateNothing) {
+  std::string pic = testPicture("alloc_button", 60, 60, 0xff808080);
+  PageView* pv = PageView::create();
+  pv->setContentSize(Size(480, 634));
+  pv->setPosition(0, 100);
+  for (int p = 0; p < 5; ++p) {
+    Layout* page = Layout::create();
+    page->setContentSize(Size(480, 634));
+    for (int i = 0; i < 30; ++i) {
+      Button* b = Button::create(pic);
+      b->setPressedActionEnabled(true);
+      b->setPosition(80 + 80 * (i % 5), 584 - 94 * (i / 5));
+      b->addChild(Label::createWithSystemFont(std::to_string(30 * p + i + 1), "Arial", 30));
+      page->addChild(b);
+    }
+    pv->addPage(page);
+  }
+  int turns = 0;
+  pv->addEventListener([&](Ref*, PageView::EventType) { ++turns; });
+  scene->addChild(pv);
+  ScrollView* sv = ScrollView::create();
+  sv->setContentSize(Size(470, 80));
+  sv->setPosition(5, 10);
+  sv->setBounceEnabled(true);
+  sv->setInnerContainerSize(Size(470, 2000));
+  scene->addChild(sv);
+  frames(2);
+
+  // Drag a page from one of its buttons and flick the list, then count the frames that follow.
+  down(Vec2(80, 684));
+  for (int i = 1; i <= 10; ++i) moveTo(Vec2(80 - 30.f * i, 684));
+  up();
+  down(Vec2(240, 50));
+  for (int i = 1; i <= 6; ++i) {
+    moveTo(Vec2(240, 50 + 12.f * i));
+    frame();
+  }
+  up();
+  g_allocations = 0;
+  g_counting = true;
+  frames(60);
+  g_counting = false;
+  EXPECT_EQ(g_allocations.load(), 0);
+  EXPECT_EQ(turns, 1);
+  EXPECT_EQ(pv->getCurPageIndex(), 1);
+  EXPECT_GT(sv->getInnerContainerPosition().y, 80 - 2000 + 72);  // it coasted on
+}

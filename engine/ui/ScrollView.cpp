@@ -34,11 +34,14 @@ bool ScrollView::init() {
   setClippingEnabled(true);
   setTouchEnabled(true);
   inner_ = Layout::create();
+  inner_->retain();  // ours even if someone detaches it through Node's interface
   Layout::addChild(inner_, 0, -1);
   return true;
 }
 
-ScrollView::~ScrollView() = default;
+ScrollView::~ScrollView() {
+  if (inner_) inner_->release();
+}
 
 void ScrollView::onEnter() {
   Layout::onEnter();
@@ -58,6 +61,8 @@ void ScrollView::removeChild(Node* child, bool cleanup) {
   if (child && child->getParent() == inner_) inner_->removeChild(child, cleanup);
   else Layout::removeChild(child, cleanup);
 }
+
+void ScrollView::removeAllChildren(bool cleanup) { inner_->removeAllChildren(cleanup); }
 
 void ScrollView::setContentSize(Size s) {
   Layout::setContentSize(s);

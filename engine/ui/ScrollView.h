@@ -75,6 +75,8 @@ class ScrollView : public Layout {
   void addChild(Node* child, int localZOrder) override;
   void addChild(Node* child, int localZOrder, int tag) override;
   void removeChild(Node* child, bool cleanup = true) override;
+  // Empties the inner container (the container itself stays).
+  void removeAllChildren(bool cleanup = true);
 
   bool onTouchBegan(Touch* touch, Event* event) override;
   void onTouchMoved(Touch* touch, Event* event) override;

@@ -139,7 +139,12 @@ bool Widget::isClippingParentContainsPoint(Vec2 worldPoint) const {
   return true;
 }
 
-Widget* Widget::getWidgetParent() const { return dynamic_cast<Widget*>(getParent()); }
+// Plain nodes between widgets (a group node on a page) do not cut the chain to the container.
+Widget* Widget::getWidgetParent() const {
+  for (Node* n = getParent(); n; n = n->getParent())
+    if (auto* w = dynamic_cast<Widget*>(n)) return w;
+  return nullptr;
+}
 
 bool Widget::onTouchBegan(Touch* touch, Event*) {
   if (!touchEnabled_ || !enabled_ || !isAncestorsEnabled() || !isVisibleInTree()) return false;

@@ -140,6 +140,22 @@ TEST_F(PageViewTest, DraggingAcrossAButtonTurnsThePageAndCancelsTheButton) {
   }
 }
 
+TEST_F(PageViewTest, AButtonInAPlainGroupNodeStillHandsItsDragToThePager) {
+  PageView* pv = build(3, 1);
+  std::string pic = testPicture("page_button", 100, 50, 0xff808080);
+  Node* group = Node::create();
+  group->setPosition(0, 200);
+  pv->getPage(1)->addChild(group);
+  Button* b = Button::create(pic);
+  b->setPosition(240, 317);
+  b->addClickEventListener([this](Ref*) { log.push_back("group click"); });
+  group->addChild(b);
+  drag(kButton + Vec2(0, 200), Vec2(-250, 0));
+  frames(15);
+  EXPECT_EQ(pv->getCurPageIndex(), 2);
+  EXPECT_TRUE(log.empty());
+}
+
 TEST_F(PageViewTest, ButtonTapsAndWobblesStayClicksButADragBackIsNot) {
   struct Case {
     const char* what;

@@ -51,6 +51,11 @@ TEST_F(ScrollViewTest, NewContentShowsItsTopAndChildrenGoIntoTheContainer) {
   EXPECT_EQ(child->getParent(), sv->getInnerContainer());
   sv->removeChild(child);
   EXPECT_EQ(sv->getInnerContainer()->getChildrenCount(), 0u);
+  sv->addChild(Node::create());
+  sv->addChild(Node::create(), 1, 7);
+  sv->removeAllChildren();  // the content goes, the container stays
+  EXPECT_EQ(sv->getInnerContainer()->getChildrenCount(), 0u);
+  EXPECT_EQ(sv->getInnerContainer()->getParent(), sv);
   sv->setInnerContainerSize(Size(100, 100));  // never smaller than the view
   EXPECT_EQ(sv->getInnerContainerSize(), Size(470, 280));
   EXPECT_FLOAT_EQ(y(sv), 0);

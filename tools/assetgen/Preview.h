@@ -10,4 +10,7 @@ namespace assetgen {
 bool writeContactSheet(const std::string& path, const std::string& only = "");
 bool writeBoardPreview(const std::string& path);
 
+// Mock-ups of the screens, one PNG each, composed from the frames where the screens place them.
+bool writeScreens(const std::string& dir);
+
 }  // namespace assetgen

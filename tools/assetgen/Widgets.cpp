@@ -230,28 +230,6 @@ void background(cairo_t* cr, int w, int h) {
       cairo_set_source_rgba(cr, 0.6, 0.7, 1.0, fade);
       cairo_fill(cr);
     }
-  // a few coloured pipe strokes in the corners, very dim
-  using tessalin::assets::kFlowColours;
-  struct Stroke { int colour; double pts[4][2]; };
-  const Stroke strokes[] = {
-      {0, {{-20, 100}, {60, 100}, {60, 180}, {140, 180}}},
-      {1, {{500, 60}, {420, 60}, {420, 140}, {380, 140}}},
-      {4, {{-20, 700}, {100, 700}, {100, 780}, {180, 780}}},
-      {15, {{500, 620}, {420, 620}, {420, 700}, {340, 700}}},
-  };
-  for (const Stroke& s : strokes) {
-    Rgb c = rgb8(kFlowColours[s.colour].r, kFlowColours[s.colour].g, kFlowColours[s.colour].b);
-    cairo_move_to(cr, s.pts[0][0], s.pts[0][1] * h / 800);
-    for (int i = 1; i < 4; ++i) cairo_line_to(cr, s.pts[i][0], s.pts[i][1] * h / 800);
-    setColour(cr, c, 0.12);
-    cairo_set_line_width(cr, 12);
-    cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
-    cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
-    cairo_stroke(cr);
-    circle(cr, s.pts[3][0], s.pts[3][1] * h / 800, 16);
-    setColour(cr, c, 0.16);
-    cairo_fill(cr);
-  }
 }
 
 }  // namespace assetgen

@@ -3,6 +3,7 @@
 //   assetgen OUT_DIR [--source DIR] [--jobs N]  every sheet, picture file, sound and the terms text
 //   assetgen --contact-sheet FILE.png [SHEET]  every frame on one page, with its name
 //   assetgen --board-preview FILE.png      boards composed from the pipe pieces, for checking
+//   assetgen --screens DIR                 mock-ups of the screens built from the frames
 #include <algorithm>
 #include <atomic>
 #include <cstdio>
@@ -122,7 +123,8 @@ void usage() {
   std::fprintf(stderr,
                "usage: assetgen OUT_DIR [--source DIR] [--jobs N]\n"
                "       assetgen --contact-sheet FILE.png [gfx/NAME | files]\n"
-               "       assetgen --board-preview FILE.png\n");
+               "       assetgen --board-preview FILE.png\n"
+               "       assetgen --screens DIR\n");
 }
 
 }  // namespace
@@ -130,6 +132,10 @@ void usage() {
 int main(int argc, char** argv) {
   if (argc >= 3 && std::strcmp(argv[1], "--contact-sheet") == 0)
     return assetgen::writeContactSheet(argv[2], argc >= 4 ? argv[3] : "") ? 0 : 1;
+  if (argc >= 3 && std::strcmp(argv[1], "--screens") == 0) {
+    std::filesystem::create_directories(argv[2]);
+    return assetgen::writeScreens(argv[2]) ? 0 : 1;
+  }
   if (argc >= 3 && std::strcmp(argv[1], "--board-preview") == 0)
     return assetgen::writeBoardPreview(argv[2]) ? 0 : 1;
   if (argc < 2 || argv[1][0] == '-') {

@@ -27,7 +27,9 @@ void operator delete[](void* p) noexcept { std::free(p); }
 void operator delete(void* p, size_t) noexcept { std::free(p); }
 void operator delete[](void* p, size_t) noexcept { std::free(p); }
 
+// Arg 1: the 256-bit code where the processor has it; arg 0: the baseline (SSE2) code only.
 static void BM_BoardFrame(benchmark::State& state) {
+  engine::Renderer::setWideVectorsEnabled(state.range(0) != 0);
   renderbench::BoardScene scene;
   engine::Image frame(480, 800);
   engine::Renderer renderer;
@@ -43,9 +45,10 @@ static void BM_BoardFrame(benchmark::State& state) {
   state.counters["sprites"] = scene.spriteCount();
   state.counters["draw_calls"] = renderer.drawCalls();
   state.counters["allocs_per_frame"] = frames ? double(allocations) / double(frames) : 0;
+  engine::Renderer::setWideVectorsEnabled(true);
   if (allocations != 0) state.SkipWithError("the frame loop allocated on the heap");
 }
-BENCHMARK(BM_BoardFrame)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BoardFrame)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond);
 
 // A dialog label: re-rendered only when its text changes, so this is the cost of one change.
 static void BM_Label(benchmark::State& state) {

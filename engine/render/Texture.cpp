@@ -34,8 +34,50 @@ bool Image::savePng(const std::string& path) const {
   return ok;
 }
 
+namespace {
+
+uint32_t bigEndian32(const uint8_t* p) { return uint32_t(p[0]) << 24 | uint32_t(p[1]) << 16 | uint32_t(p[2]) << 8 | p[3]; }
+uint32_t littleEndian24(const uint8_t* p) { return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16; }
+
+// Reads the picture size from a PNG or WebP header without decoding. Pictures may come from the
+// network, and a few kilobytes can claim a size that would take gigabytes to decode.
+bool headerSize(const std::vector<uint8_t>& b, uint64_t& width, uint64_t& height) {
+  static const uint8_t png[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+  if (b.size() >= 24 && std::equal(png, png + 8, b.begin()) && std::equal(b.begin() + 12, b.begin() + 16, "IHDR")) {
+    width = bigEndian32(&b[16]);
+    height = bigEndian32(&b[20]);
+    return true;
+  }
+  if (b.size() >= 30 && std::equal(b.begin(), b.begin() + 4, "RIFF") && std::equal(b.begin() + 8, b.begin() + 12, "WEBP")) {
+    const uint8_t* chunk = &b[12];
+    if (std::equal(chunk, chunk + 4, "VP8X")) {
+      width = littleEndian24(&b[24]) + 1ull;
+      height = littleEndian24(&b[27]) + 1ull;
+      return true;
+    }
+    if (std::equal(chunk, chunk + 4, "VP8L") && b[20] == 0x2F) {
+      uint32_t bits = uint32_t(b[21]) | uint32_t(b[22]) << 8 | uint32_t(b[23]) << 16 | uint32_t(b[24]) << 24;
+      width = (bits & 0x3FFF) + 1ull;
+      height = ((bits >> 14) & 0x3FFF) + 1ull;
+      return true;
+    }
+    if (std::equal(chunk, chunk + 4, "VP8 ")) {
+      width = (uint32_t(b[26]) | uint32_t(b[27]) << 8) & 0x3FFF;
+      height = (uint32_t(b[28]) | uint32_t(b[29]) << 8) & 0x3FFF;
+      return true;
+    }
+  }
+  return false;
+}
+
+}  // namespace
+
 std::shared_ptr<Texture> Texture::decode(const std::vector<uint8_t>& bytes) {
-  if (bytes.empty()) return nullptr;
+  // Only the two formats the game ships; anything else is refused before a decoder sees it.
+  uint64_t width = 0, height = 0;
+  if (!headerSize(bytes, width, height)) return nullptr;
+  if (width == 0 || height == 0 || width > kMaxSide || height > kMaxSide || width * height > kMaxPixels)
+    return nullptr;
   static std::once_flag once;
   std::call_once(once, [] { IMG_Init(IMG_INIT_PNG | IMG_INIT_WEBP); });
 
@@ -46,7 +88,7 @@ std::shared_ptr<Texture> Texture::decode(const std::vector<uint8_t>& bytes) {
   SDL_Surface* argb = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_ARGB8888, 0);
   SDL_FreeSurface(loaded);
   if (!argb) return nullptr;
-  if (argb->w <= 0 || argb->h <= 0) {
+  if (argb->w <= 0 || argb->h <= 0 || uint64_t(argb->w) * uint64_t(argb->h) > kMaxPixels) {
     SDL_FreeSurface(argb);
     return nullptr;
   }

@@ -32,8 +32,12 @@ class Texture {
   const Image& image() const { return image_; }
   Image& image() { return image_; }
 
-  // Decodes PNG or WebP bytes (straight alpha) into a premultiplied texture; nullptr when broken.
+  // Decodes PNG or WebP bytes (straight alpha) into a premultiplied texture; nullptr when broken,
+  // of another format, or larger than kMaxSide / kMaxPixels (checked from the header, before
+  // decoding: pictures also arrive from the network).
   static std::shared_ptr<Texture> decode(const std::vector<uint8_t>& bytes);
+  static constexpr uint64_t kMaxSide = 8192;
+  static constexpr uint64_t kMaxPixels = 16u << 20;
 
  private:
   Image image_;

@@ -4,6 +4,7 @@
 
 #include <filesystem>
 
+#include <SDL.h>
 #include <webp/encode.h>
 
 #include "engine/platform/FileUtils.h"
@@ -103,6 +104,26 @@ TEST(TextureDecode, BrokenBytesGiveNull) {
       std::vector<uint8_t>{'R', 'I', 'F', 'F', 0, 0, 0, 0, 'W', 'E', 'B', 'P'},
   };
   for (size_t i = 0; i < broken.size(); ++i) EXPECT_EQ(Texture::decode(broken[i]), nullptr) << i;
+}
+
+TEST(TextureDecode, OversizedAndForeignPicturesAreRefused) {
+  rendertest::ScratchDir dir;
+  // A valid PNG wider than any texture the game uses: refused from its header.
+  ASSERT_TRUE(Image(int(Texture::kMaxSide) + 8, 2, 0xFF00FF00u).savePng(dir.file("wide.png")));
+  EXPECT_EQ(Texture::decode(rendertest::readFile(dir.file("wide.png"))), nullptr);
+  ASSERT_TRUE(Image(int(Texture::kMaxSide), 2, 0xFF00FF00u).savePng(dir.file("widest.png")));
+  EXPECT_NE(Texture::decode(rendertest::readFile(dir.file("widest.png"))), nullptr);
+
+  // A real BMP: SDL could read it, but pictures are PNG or WebP only.
+  SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, 4, 4, 32, SDL_PIXELFORMAT_ARGB8888);
+  ASSERT_NE(surface, nullptr);
+  std::vector<uint8_t> bmp(4096);
+  SDL_RWops* rw = SDL_RWFromMem(bmp.data(), int(bmp.size()));
+  ASSERT_EQ(SDL_SaveBMP_RW(surface, rw, 0), 0);
+  bmp.resize(size_t(SDL_RWtell(rw)));
+  SDL_RWclose(rw);
+  SDL_FreeSurface(surface);
+  EXPECT_EQ(Texture::decode(bmp), nullptr);
 }
 
 TEST(TextureCacheTest, LoadsOnceMissingGivesNullAndRemovalReloads) {

@@ -52,8 +52,22 @@ void Widget::onEnter() {
 }
 
 void Widget::onExit() {
+  abandonTouch();
   Node::onExit();
   updateListener();
+}
+
+// The listener will not hear the end of a touch it holds once it is switched off or leaves the
+// scene, so end it here: containers that took part in it must not wait for it for ever.
+void Widget::abandonTouch() {
+  if (!activeTouch_) return;
+  RefPtr<Widget> keep(this);
+  Touch* touch = activeTouch_;
+  activeTouch_ = nullptr;
+  touchEndPosition_ = touch->getLocation();
+  if (propagateTouchEvents_) propagateTouchEvent(TouchEventType::Canceled, this, touch);
+  setHighlighted(false);
+  cancelUpEvent();
 }
 
 // The listener is registered while the widget runs; its enabled flag follows the touch flag, so
@@ -75,7 +89,10 @@ void Widget::updateListener() {
 void Widget::setTouchEnabled(bool on) {
   if (on == touchEnabled_) return;
   touchEnabled_ = on;
-  if (!on) setHighlighted(false);
+  if (!on) {
+    abandonTouch();
+    setHighlighted(false);
+  }
   updateListener();
 }
 
@@ -153,6 +170,7 @@ bool Widget::onTouchBegan(Touch* touch, Event*) {
   RefPtr<Widget> keep(this);  // a callback may remove the widget
   touchBeganPosition_ = p;
   touchInterrupted_ = false;
+  activeTouch_ = touch;
   setHighlighted(true);
   if (propagateTouchEvents_) propagateTouchEvent(TouchEventType::Began, this, touch);
   pushDownEvent();
@@ -160,6 +178,7 @@ bool Widget::onTouchBegan(Touch* touch, Event*) {
 }
 
 void Widget::onTouchMoved(Touch* touch, Event*) {
+  if (touch != activeTouch_) return;  // abandoned
   RefPtr<Widget> keep(this);
   touchMovePosition_ = touch->getLocation();
   setHighlighted(!touchInterrupted_ && hitTest(touchMovePosition_));
@@ -168,6 +187,8 @@ void Widget::onTouchMoved(Touch* touch, Event*) {
 }
 
 void Widget::onTouchEnded(Touch* touch, Event*) {
+  if (touch != activeTouch_) return;
+  activeTouch_ = nullptr;
   RefPtr<Widget> keep(this);
   touchEndPosition_ = touch->getLocation();
   if (propagateTouchEvents_) propagateTouchEvent(TouchEventType::Ended, this, touch);
@@ -178,6 +199,8 @@ void Widget::onTouchEnded(Touch* touch, Event*) {
 }
 
 void Widget::onTouchCancelled(Touch* touch, Event*) {
+  if (touch != activeTouch_) return;
+  activeTouch_ = nullptr;
   RefPtr<Widget> keep(this);
   touchEndPosition_ = touch->getLocation();
   // Containers hear the cancel too, so a page view still settles on a page.

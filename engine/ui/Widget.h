@@ -29,7 +29,8 @@ class Widget : public Node {
   bool init() override;
   ~Widget() override;
 
-  // Touch on/off. Off, the widget neither claims touches nor is seen by its containers.
+  // Touch on/off. Off, the widget neither claims touches nor is seen by its containers; a touch
+  // it holds at that moment ends as a cancel, for it and its containers.
   virtual void setTouchEnabled(bool on);
   bool isTouchEnabled() const { return touchEnabled_; }
   // A disabled widget (or one with a disabled widget ancestor) ignores touches; it also turns
@@ -125,7 +126,9 @@ class Widget : public Node {
 
  private:
   void updateListener();
+  void abandonTouch();
   bool listenerAdded_ = false;
+  Touch* activeTouch_ = nullptr;  // the touch this widget claimed, until it ends
 };
 
 }  // namespace engine::ui

@@ -156,6 +156,25 @@ TEST_F(PageViewTest, AButtonInAPlainGroupNodeStillHandsItsDragToThePager) {
   EXPECT_TRUE(log.empty());
 }
 
+TEST_F(PageViewTest, AButtonSwitchedOffUnderTheFingerEndsItsTouchForThePagerToo) {
+  PageView* pv = build(3, 1);
+  Widget* b = static_cast<Widget*>(pv->getPage(1)->getChildByTag(1));
+  down(kButton);
+  for (int i = 1; i <= 4; ++i) moveTo(kButton + Vec2(-20.f * i, 0));
+  b->setTouchEnabled(false);  // as the map does to the buttons of a page turned away
+  EXPECT_EQ(log, std::vector<std::string>{"cancel 1"});
+  moveTo(kButton + Vec2(-300, 0));  // no longer anyone's touch
+  up();
+  frames(15);
+  EXPECT_EQ(pv->getCurPageIndex(), 1);
+  expectAtRest(pv);
+  EXPECT_EQ(turns, std::vector<int>{1});
+  // The pager is not left waiting for that touch: its next drag works at once.
+  drag(kEmpty, Vec2(-250, 0));
+  frames(15);
+  EXPECT_EQ(pv->getCurPageIndex(), 2);
+}
+
 TEST_F(PageViewTest, ButtonTapsAndWobblesStayClicksButADragBackIsNot) {
   struct Case {
     const char* what;

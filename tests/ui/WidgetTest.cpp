@@ -127,13 +127,20 @@ TEST_F(WidgetTest, IgnoredTouchesFallThroughToWhatIsBehind) {
   }
 }
 
-TEST_F(WidgetTest, ATouchDisabledMidPressNeverClicks) {
+TEST_F(WidgetTest, TouchSwitchedOffOrRemovedMidPressEndsAsACancel) {
   Button* b = button(scene);
   down(Vec2(240, 400));
   b->setTouchEnabled(false);
   EXPECT_FALSE(b->isHighlighted());
   up();
-  EXPECT_EQ(log, std::vector<std::string>{"b.began"});
+  b->setTouchEnabled(true);
+  down(Vec2(240, 400));
+  b->retain();
+  b->removeFromParent();
+  EXPECT_FALSE(b->isHighlighted());
+  up();
+  b->release();
+  EXPECT_EQ(log, (std::vector<std::string>{"b.began", "b.canceled", "b.began", "b.canceled"}));
 }
 
 TEST_F(WidgetTest, FrontButtonSwallowsUnlessToldNotTo) {

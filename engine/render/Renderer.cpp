@@ -1,11 +1,17 @@
 // The rasterizer works in texel space: for each covered pixel row it solves, once, which pixels
 // have their centre inside the source rectangle, then walks that span with fixed-point texel
-// coordinates. Three span kinds cover what the game draws:
+// coordinates. Four kinds cover what the game draws:
 //  - exact: the texel grid lands on the pixel grid (any quarter turn or mirror, integer offset),
 //    texels are copied 1:1 (contiguous loads for the unturned case);
-//  - bilinear: everything else, with 8-bit weights; the inner part of a span, where all four
+//  - separable: scaled, at a quarter turn (the board's cells, pipes and dots). The covered
+//    pixels form a rectangle, every column has the same taps, so each row filters one source
+//    line across (two rows or two columns of texels) and then filters along it with per-column
+//    weights computed once per sprite. Edge taps are clamped when the weights are made, so the
+//    inner loop has no bounds checks at all;
+//  - bilinear: any other angle, with 8-bit weights; the inner part of a span, where all four
 //    taps are inside the source rectangle, skips the edge clamping;
 //  - solid fills.
+// The span loops have a 256-bit variant, chosen at run time, beside the SSE2 baseline.
 // Colours are premultiplied; "over" is out = src + dst * (255 - src.a) / 255, rounded exactly.
 #include "engine/render/Renderer.h"
 

@@ -1,6 +1,7 @@
 // Software renderer: draws textured quads and filled rectangles into an Image.
 // Both backends use it; the window backend only uploads the finished frame.
-// Nothing is allocated per frame once the frame buffer exists.
+// Nothing is allocated per frame: scratch memory grows only when a larger target or sprite than
+// ever before appears, so after the first frame of a screen the loop allocates nothing.
 #pragma once
 
 #include <cstdint>
@@ -20,12 +21,11 @@ class Renderer {
 
   // Draws the texture rectangle `src` (texture pixels, top-left origin) onto the local quad
   // (0,0)-(src.width, src.height) in y-up units, placed by `toDesign`. `color` multiplies the
-  // texels (r, g, b tint) and `color.a` is the opacity. Bilinear sampling when scaled or rotated.
-  void drawTexture(const Texture& tex, const Rect& src, const Affine& toDesign, Color4B color);
-
+  // texels (r, g, b tint) and `color.a` is the opacity. Texture row 0 is at local y = h.
   // Pixels are drawn when their centre maps inside `src`; an unscaled sprite at whole design
   // units (any quarter turn or mirror) copies texels 1:1, anything else samples bilinearly with
   // the edge texels of `src` repeated (never its neighbours in a sheet).
+  void drawTexture(const Texture& tex, const Rect& src, const Affine& toDesign, Color4B color);
 
   // Fills the local rectangle with a straight-alpha colour.
   void fillRect(const Rect& local, const Affine& toDesign, Color4B color);
@@ -39,6 +39,7 @@ class Renderer {
   // 256-bit vector code is used when the processor has it; tests switch it off to check the
   // baseline code on the same machine. Process-wide.
   static void setWideVectorsEnabled(bool on);
+  // Draws of this frame that reached at least the bounding box of a pixel.
   int drawCalls() const { return drawCalls_; }
 
  private:

@@ -59,15 +59,12 @@ void Widget::onExit() {
 
 // The listener will not hear the end of a touch it holds once it is switched off or leaves the
 // scene, so end it here: containers that took part in it must not wait for it for ever.
+// A container abandoned this way settles as after a cancel (a page view picks its page).
 void Widget::abandonTouch() {
   if (!activeTouch_) return;
   RefPtr<Widget> keep(this);
-  Touch* touch = activeTouch_;
+  onTouchCancelled(activeTouch_, nullptr);
   activeTouch_ = nullptr;
-  touchEndPosition_ = touch->getLocation();
-  if (propagateTouchEvents_) propagateTouchEvent(TouchEventType::Canceled, this, touch);
-  setHighlighted(false);
-  cancelUpEvent();
 }
 
 // The listener is registered while the widget runs; its enabled flag follows the touch flag, so

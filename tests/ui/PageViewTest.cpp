@@ -173,6 +173,15 @@ TEST_F(PageViewTest, AButtonSwitchedOffUnderTheFingerEndsItsTouchForThePagerToo)
   drag(kEmpty, Vec2(-250, 0));
   frames(15);
   EXPECT_EQ(pv->getCurPageIndex(), 2);
+
+  // Switched off in the middle of its own drag, the pager still settles on a page.
+  down(kEmpty);
+  moveTo(kEmpty + Vec2(250, 0));
+  pv->setTouchEnabled(false);
+  up();
+  frames(15);
+  EXPECT_EQ(pv->getCurPageIndex(), 1);
+  expectAtRest(pv);
 }
 
 TEST_F(PageViewTest, ButtonTapsAndWobblesStayClicksButADragBackIsNot) {

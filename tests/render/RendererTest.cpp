@@ -332,7 +332,9 @@ TEST(RendererBilinear, CornerTexelsStretchAlone) {
             ++covered;
             ASSERT_EQ(p, premul(corner.colour)) << "turn " << turn << " scale " << scale;
           }
-          if (scale >= 1.5f) EXPECT_GT(covered, 0);
+          if (scale >= 1.5f) {
+            EXPECT_GT(covered, 0);
+          }
         }
       }
     }

@@ -20,6 +20,7 @@ enum class TextureResType { Local, Plist };
 
 class Widget : public Node {
  public:
+  using TextureResType = ui::TextureResType;  // also reachable as Widget::TextureResType
   enum class TouchEventType { Began, Moved, Ended, Canceled };
   enum class BrightStyle { None, Normal, Highlight };
   using TouchCallback = std::function<void(Ref* sender, TouchEventType type)>;

@@ -255,7 +255,7 @@ TEST_F(WidgetTest, PicturesFromSheetFramesShowTheirOwnPartOfTheSheet) {
   Button* b = Button::create("ui_green.png", "ui_red.png", "", TextureResType::Plist);
   b->setPosition(240, 400);
   scene->addChild(b);
-  ImageView* v = ImageView::create("ui_red.png", TextureResType::Plist);
+  ImageView* v = ImageView::create("ui_red.png", Widget::TextureResType::Plist);
   v->setPosition(100, 100);
   scene->addChild(v);
   EXPECT_EQ(b->getContentSize(), Size(32, 16));

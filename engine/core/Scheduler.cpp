@@ -13,6 +13,7 @@ Scheduler::Scheduler() {
   timers_.reserve(256);
   added_.reserve(64);
   updates_.reserve(64);
+  addedUpdates_.reserve(16);
 }
 
 Scheduler::Timer* Scheduler::find(Ref* target, SEL_SCHEDULE selector, const std::string* key) {
@@ -76,6 +77,7 @@ void Scheduler::unscheduleAll() {
   for (auto* list : {&timers_, &added_})
     for (Timer& t : *list) t.dead = true;
   for (Update& u : updates_) u.dead = true;
+  for (Update& u : addedUpdates_) u.dead = true;
   anyDead_ = true;
   if (!updating_) sweep();
 }
@@ -101,14 +103,21 @@ void Scheduler::resumeTarget(Ref* target) {
 }
 
 void Scheduler::scheduleUpdate(std::function<void(float)> callback, Ref* target) {
-  for (Update& u : updates_)
-    if (!u.dead && u.target == target) { u.callback = std::move(callback); return; }
-  updates_.push_back(Update{target, std::move(callback), false});
+  for (auto* list : {&updates_, &addedUpdates_})
+    for (Update& u : *list)
+      if (!u.dead && u.target == target) {
+        // Never replace a callback that may be running right now.
+        if (!updating_) u.callback = std::move(callback);
+        return;
+      }
+  // While updating, the running callback lives in updates_: it must not move.
+  (updating_ ? addedUpdates_ : updates_).push_back(Update{target, std::move(callback), false});
 }
 
 void Scheduler::unscheduleUpdate(Ref* target) {
-  for (Update& u : updates_)
-    if (u.target == target) { u.dead = true; anyDead_ = true; }
+  for (auto* list : {&updates_, &addedUpdates_})
+    for (Update& u : *list)
+      if (u.target == target) { u.dead = true; anyDead_ = true; }
 }
 
 size_t Scheduler::timerCount() const {
@@ -126,6 +135,9 @@ void Scheduler::sweep() {
   updates_.erase(
       std::remove_if(updates_.begin(), updates_.end(), [](const Update& u) { return u.dead; }),
       updates_.end());
+  addedUpdates_.erase(std::remove_if(addedUpdates_.begin(), addedUpdates_.end(),
+                                     [](const Update& u) { return u.dead; }),
+                      addedUpdates_.end());
   anyDead_ = false;
 }
 
@@ -168,6 +180,8 @@ void Scheduler::update(float dt) {
   updating_ = false;
   for (Timer& t : added_) timers_.push_back(std::move(t));
   added_.clear();
+  for (Update& u : addedUpdates_) updates_.push_back(std::move(u));
+  addedUpdates_.clear();
   if (anyDead_) sweep();
 }
 

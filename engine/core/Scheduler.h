@@ -70,6 +70,7 @@ class Scheduler {
   std::vector<Timer> timers_;
   std::vector<Timer> added_;  // scheduled during update, appended afterwards
   std::vector<Update> updates_;
+  std::vector<Update> addedUpdates_;  // scheduled during update, appended afterwards
   bool updating_ = false;
   bool anyDead_ = false;
 };

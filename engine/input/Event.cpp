@@ -25,9 +25,12 @@ EventDispatcher::~EventDispatcher() { removeAllEventListeners(); }
 
 void EventDispatcher::addEventListenerWithSceneGraphPriority(EventListener* l, Node* node) {
   if (!l || !node || l->registered_) return;
-  l->retain();
   l->registered_ = true;
   l->node_ = node;
+  // Removed earlier in this same dispatch: its entry (and reference) is still here, revive it.
+  for (Entry& e : entries_)
+    if (e.listener == l) return;
+  l->retain();
   entries_.push_back(Entry{l, dynamic_cast<EventListenerTouchOneByOne*>(l) != nullptr, 0});
 }
 

@@ -205,3 +205,29 @@ TEST_F(MenuTest, TwoPictureItemShowsThePressedPictureWhileHeld) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(InputTest, AListenerReaddedDuringItsOwnCallbackHearsEachTouchOnce) {
+  auto* l = listen("a", 0, true, true);
+  Node* n = nodes.back();
+  Node* other = Node::create();
+  scene->addChild(other);
+  // Moving a listener to another node from inside its callback (a widget re-parented mid-touch).
+  l->onTouchEnded = [this, l, other](Touch*, Event*) {
+    log.push_back("a.ended");
+    auto* d = director()->getEventDispatcher();
+    d->removeEventListener(l);
+    d->addEventListenerWithSceneGraphPriority(l, other);
+  };
+  (void)n;
+  size_t before = director()->getEventDispatcher()->listenerCount();
+  stroke();
+  EXPECT_EQ(director()->getEventDispatcher()->listenerCount(), before);
+  log.clear();
+  stroke();
+  EXPECT_EQ(log, (std::vector<std::string>{"a.began", "a.moved", "a.ended"}));
+  EXPECT_EQ(l->getAssociatedNode(), other);
+}
+
+}  // namespace

@@ -135,3 +135,40 @@ TEST_F(SchedulerTest, ScheduleOnceWithKeyedCallback) {
 }
 
 }  // namespace
+
+namespace {
+
+class Updater : public engine::Node {
+ public:
+  static Updater* create() { return engine::createAutoreleased<Updater>(); }
+  void update(float) override {
+    ++updates;
+    // Starting many other per-frame updates from inside one must not disturb the running one.
+    if (spawn)
+      for (int i = 0; i < 100; ++i) {
+        Updater* u = Updater::create();
+        getParent()->addChild(u);
+        u->scheduleUpdate();
+        spawned.push_back(u);
+      }
+    spawn = false;
+  }
+  int updates = 0;
+  bool spawn = false;
+  std::vector<Updater*> spawned;
+};
+
+TEST_F(SchedulerTest, UpdatesScheduledInsideAnUpdateStartNextFrame) {
+  Updater* first = Updater::create();
+  scene->addChild(first);
+  first->spawn = true;
+  first->scheduleUpdate();
+  frame();
+  ASSERT_EQ(first->spawned.size(), 100u);
+  EXPECT_EQ(first->spawned[0]->updates, 0);
+  frame();
+  EXPECT_EQ(first->updates, 2);
+  for (Updater* u : first->spawned) EXPECT_EQ(u->updates, 1);
+}
+
+}  // namespace

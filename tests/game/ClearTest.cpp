@@ -1,0 +1,270 @@
+// The clear sequence: rating, stars added, unlocking, the extra level every twenty stars and the
+// review request, all from a board solved with the finger.
+#include "app/Globals.h"
+#include "app/SaveFiles.h"
+#include "tests/game/PlayFixture.h"
+
+namespace {
+
+class ClearTest : public PlayFixture {};
+
+// Level 0 is 5x5 with 4 colours: perfect 21, colour 0 is 7 cells (6 moves per redraw).
+struct RatingCase {
+  int prev;       // ex_cProb[0] before the clear
+  int redraws;    // extra strokes of colour 0
+  int rating;     // stars flown in
+  int stored;     // ex_cProb[0] after
+  int added;      // stars added to the total
+};
+
+TEST_F(ClearTest, RatingAndStarsAddedOverReplays) {
+  const RatingCase cases[] = {
+      {0, 0, 3, 3, 3},  // perfect: 21 moves
+      {0, 1, 2, 2, 2},  // 27 moves: within 30 % (27.3)
+      {0, 2, 1, 1, 1},  // 33 moves
+      {1, 2, 1, 2, 1},  // a one-star replay on one star
+      {1, 0, 3, 3, 2},
+      {2, 2, 1, 3, 1},
+      {3, 0, 3, 3, 0},  // nothing left to earn
+      {100, 0, 3, 100, 0},  // a locked level opened from outside earns nothing
+  };
+  for (const RatingCase& c : cases) {
+    SCOPED_TRACE(testing::Message() << "prev " << c.prev << " redraws " << c.redraws);
+    initGameState();
+    ex_cProb[0] = static_cast<signed char>(c.prev);
+    setTotalStars(40);
+    BoardLayer* b = open(0);
+    clearLines();
+    solve(c.redraws);
+    EXPECT_EQ(b->m_nMoveCount, 21 + 6 * c.redraws);
+    wait(2.0f);
+
+    EXPECT_EQ(ex_cProb[0], c.stored);
+    EXPECT_EQ(totalStars(), 40 + c.added);
+    EXPECT_EQ(b->m_nTotalStars, 40 + c.added);
+    EXPECT_EQ(visibleStars(), c.rating);
+    EXPECT_TRUE(b->m_pClearSprite->isVisible());
+    EXPECT_TRUE(b->m_pResultMenu->isVisible());
+    EXPECT_TRUE(b->m_pResultMenu->isEnabled());
+    EXPECT_TRUE(traced("sound effect snd/clear_star.ogg"));
+    if (c.added > 0) {
+      EXPECT_TRUE(traced("host doSinglePlayResult " + std::to_string(40 + c.added) + " 1"));
+      EXPECT_EQ(tracedCount("save flowprob.dat"), 1);
+      EXPECT_EQ(tracedCount("save tessalinInfo.dat"), 1);
+    } else {
+      EXPECT_FALSE(tracedPrefix("host doSinglePlayResult"));
+      EXPECT_FALSE(tracedPrefix("save "));
+    }
+    engine::Director::getInstance()->reset();
+  }
+}
+
+TEST_F(ClearTest, ReportsTheProgressMarkWhenItLiesBeyond) {
+  ex_nSolvedIdx = 12;
+  ex_cProb[3] = 0;
+  open(3);
+  solveAndSettle();
+  EXPECT_TRUE(traced("host doSinglePlayResult 3 12"));
+}
+
+TEST_F(ClearTest, NoClearWhileACellIsUncovered) {
+  BoardLayer* b = open(0);
+  for (int k = 1; k < ex_cColor; ++k) drawColour(k);
+  wait(1.0f);
+  EXPECT_FALSE(b->m_pResultMenu->isVisible());
+  EXPECT_TRUE(b->m_pTopMenu->isEnabled());
+  EXPECT_EQ(ex_cProb[0], 0);
+}
+
+// Which successor a clear opens: inside a group, never across a group's end, and in the extra
+// group only as far as its reach.
+struct UnlockCase {
+  int level;
+  int group;
+  int reach;        // ex_cAddmapLockIdx
+  int nextBefore;
+  int nextAfter;
+};
+
+TEST_F(ClearTest, UnlocksTheNextLevelOfTheGroupOnly) {
+  const UnlockCase cases[] = {
+      {5, 0, 0, 100, 0},
+      {5, 0, 0, 2, 2},        // already solved stays
+      {449, 0, 0, 100, 100},  // the normal group's first level is not this clear's business
+      {898, 1, 0, 100, 0},
+      {899, 1, 0, 100, 100},  // hard opens only through the star rule
+      {1800, 4, 2, 100, 0},    // the reach ends at 1801
+      {1800, 4, 1, 100, 100},  // the reach ends at 1800
+  };
+  for (const UnlockCase& c : cases) {
+    SCOPED_TRACE(testing::Message() << "level " << c.level << " reach " << c.reach);
+    initGameState();
+    setTotalStars(0);
+    ex_cProb[c.level] = 0;
+    ex_cProb[c.level + 1] = static_cast<signed char>(c.nextBefore);
+    ex_cAddmapLockIdx = int16_t(c.reach);
+    open(c.level);
+    ASSERT_EQ(ex_cFlowLvl, c.group);
+    solveAndSettle();
+    EXPECT_EQ(ex_cProb[c.level], 3);
+    EXPECT_EQ(ex_cProb[c.level + 1], c.nextAfter);
+    engine::Director::getInstance()->reset();
+  }
+}
+
+TEST_F(ClearTest, FiftyStarsOpenHardAndAHundredOpenMasterWithABlinkingPicture) {
+  struct Case {
+    int before;
+    const char* opened;  // ex_cProb index that opens, or null
+    int index;
+  } cases[] = {{46, nullptr, 0}, {47, "hard", 900}, {96, nullptr, 0}, {97, "master", 1350}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.before);
+    initGameState();  // reads back what the last case saved: set every byte that matters
+    ex_cProb[0] = 0;
+    ex_cProb[900] = c.before >= 96 ? 0 : 100;  // hard already open for the master cases
+    ex_cProb[1350] = 100;
+    setTotalStars(c.before);
+    BoardLayer* b = open(0);
+    solveAndSettle();
+    if (!c.opened) {
+      EXPECT_EQ(b->m_pOpenGroupSprite, nullptr);
+      EXPECT_EQ(ex_cProb[c.before >= 96 ? 1350 : 900], 100);
+    } else {
+      ASSERT_NE(b->m_pOpenGroupSprite, nullptr);
+      EXPECT_EQ(ex_cProb[c.index], 0);
+      // It blinks on the result screen: shown for 0.3 s of every 0.6 s.
+      int shown = 0, hidden = 0;
+      for (int i = 0; i < 12; ++i) {
+        wait(0.1f);
+        (b->m_pOpenGroupSprite->isVisible() ? shown : hidden)++;
+      }
+      EXPECT_GE(shown, 4);
+      EXPECT_GE(hidden, 4);
+      // Restarting the level takes it away.
+      tapNode(resultButton(1));
+      EXPECT_EQ(b->m_pOpenGroupSprite, nullptr);
+    }
+    engine::Director::getInstance()->reset();
+  }
+}
+
+TEST_F(ClearTest, TwentyGatheredStarsOpenAnExtraLevelWithTheCelebration) {
+  ex_cProb[1800] = 3;  // nothing open before it: the new one is playable
+  ex_cInfo[9] = 18;
+  BoardLayer* b = open(0);
+  solveAndSettle();
+  EXPECT_EQ(ex_cInfo[9], 0);
+  EXPECT_EQ(ex_cProb[1801], 0);
+  EXPECT_TRUE(traced("host doAddmapOpen 1"));
+  EXPECT_TRUE(b->m_pAddmapSprite->isVisible());
+  EXPECT_TRUE(b->m_pShine->isVisible());
+  EXPECT_FALSE(b->m_pResultMenu->isEnabled());
+  // The result buttons wait for the celebration's own button.
+  tapNode(resultButton(2));
+  EXPECT_EQ(ex_nProbIdx, 0);
+  tapNode(b->m_pAddmapGetMenu->getChildren().front());
+  EXPECT_FALSE(b->m_pAddmapSprite->isVisible());
+  EXPECT_TRUE(b->m_pResultMenu->isEnabled());
+}
+
+TEST_F(ClearTest, ExtraLevelBehindAnOpenOneIsLockedAndTheReachGrowsInTheExtraGroup) {
+  // 1800 is open (unsolved) by default; clearing 1801 gathers the twentieth star.
+  ex_cProb[1801] = 0;
+  ex_cInfo[9] = 19;
+  ex_cAddmapLockIdx = 1;
+  open(1801);
+  solveAndSettle();
+  EXPECT_EQ(ex_cProb[1802], 100);
+  EXPECT_TRUE(traced("host doAddmapOpen 2"));
+  EXPECT_EQ(ex_cAddmapLockIdx, 2);
+}
+
+TEST_F(ClearTest, TwentyStarsWithNoExtraLevelLeftOnlyResetTheCounter) {
+  for (int i = 1801; i < kProbCount; ++i) ex_cProb[i] = 100;
+  ex_cInfo[9] = 18;
+  BoardLayer* b = open(0);
+  solveAndSettle();
+  EXPECT_EQ(ex_cInfo[9], 0);
+  EXPECT_FALSE(tracedPrefix("host doAddmapOpen"));
+  EXPECT_FALSE(b->m_pAddmapSprite->isVisible());
+  EXPECT_TRUE(b->m_pResultMenu->isEnabled());
+}
+
+TEST_F(ClearTest, CounterBelowTwentyJustGathers) {
+  ex_cInfo[9] = 5;
+  open(0);
+  solveAndSettle();
+  EXPECT_EQ(ex_cInfo[9], 8);
+  EXPECT_FALSE(tracedPrefix("host doAddmapOpen"));
+}
+
+TEST_F(ClearTest, ReviewRequestAfterTheLastStarWhenNinetyIsReached) {
+  setTotalStars(88);
+  BoardLayer* b = open(0);
+  solve();
+  wait(0.4f + 0.35f);  // the clear and the first star
+  EXPECT_EQ(b->m_nDlgNo, 0);
+  wait(1.0f);
+  EXPECT_EQ(b->m_nDlgNo, 3);
+  EXPECT_TRUE(b->m_pDlgLabel->isVisible());
+  EXPECT_FALSE(b->m_pResultMenu->isEnabled());
+  clearLines();
+  tapNode(b->m_pDlgOk);
+  EXPECT_TRUE(traced("host doGameCall com.quenral.tessalin"));
+  EXPECT_EQ(b->m_nDlgNo, 0);
+  EXPECT_TRUE(b->m_pResultMenu->isEnabled());
+  // Asked once: the next button now moves on.
+  tapNode(resultButton(2));
+  EXPECT_EQ(ex_nProbIdx, 1);
+}
+
+TEST_F(ClearTest, ReviewRequestWaitsForTheCelebration) {
+  setTotalStars(88);
+  ex_cProb[1800] = 3;
+  ex_cInfo[9] = 17;
+  BoardLayer* b = open(0);
+  solveAndSettle();
+  EXPECT_TRUE(b->m_pAddmapSprite->isVisible());
+  EXPECT_EQ(b->m_nDlgNo, 0);
+  tapNode(b->m_pAddmapGetMenu->getChildren().front());
+  EXPECT_EQ(b->m_nDlgNo, 3);
+}
+
+TEST_F(ClearTest, ReviewRequestNotRepeatedOnceAboveNinety) {
+  setTotalStars(95);
+  BoardLayer* b = open(0);
+  solveAndSettle();
+  EXPECT_EQ(b->m_nDlgNo, 0);
+}
+
+TEST_F(ClearTest, StarTotalStopsGrowingAtAMillion) {
+  setTotalStars(1000000);
+  open(0);
+  solveAndSettle();
+  EXPECT_EQ(totalStars(), 1000000);
+  EXPECT_EQ(ex_cProb[0], 3);
+}
+
+TEST_F(ClearTest, ForegroundPausesPlayButNotTheResultScreen) {
+  BoardLayer* b = open(0);
+  ex_bCall = 1;
+  wait(0.15f);
+  EXPECT_EQ(ex_bCall, 0);
+  EXPECT_TRUE(b->m_pPauseMenu->isVisible());
+  EXPECT_TRUE(b->m_pDimSprite->isVisible());
+  EXPECT_FALSE(b->m_pTopMenu->isEnabled());
+  EXPECT_FALSE(b->m_pTouchListener->isEnabled());
+  tapNode(pauseButton(4));
+  EXPECT_FALSE(b->m_pPauseMenu->isVisible());
+
+  solveAndSettle();
+  ex_bCall = 1;
+  wait(0.15f);
+  EXPECT_EQ(ex_bCall, 0);
+  EXPECT_FALSE(b->m_pPauseMenu->isVisible());
+  EXPECT_TRUE(b->m_pResultMenu->isVisible());
+  EXPECT_TRUE(b->m_pResultMenu->isEnabled());
+}
+
+}  // namespace

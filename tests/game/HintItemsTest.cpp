@@ -1,0 +1,168 @@
+// Hint items: the label, the five-minute refill, the offer and the no-items dialog.
+#include "app/Globals.h"
+#include "app/SaveFiles.h"
+#include "tests/game/PlayFixture.h"
+
+namespace {
+
+class HintItemsTest : public PlayFixture {
+ protected:
+  void setRefillStart(int32_t t) { writeLE32(ex_cAttendDay + 8, t); }
+  std::string label() { return layer()->m_pItemLabel->getString(); }
+};
+
+// The label when the screen is built, by count and by how long ago the last item was used.
+TEST_F(HintItemsTest, LabelAtCreation) {
+  struct Case {
+    int count;
+    int secondsAgo;  // refill start relative to now
+    const char* text;
+    int countAfter;
+  } cases[] = {
+      {5, 0, "Full", 5},     {4, 0, "4", 4},          {1, 0, "1", 1},
+      {0, 0, "05:00", 0},    {0, 100, "03:20", 0},    {0, 299, "00:01", 0},
+      {0, 300, "1", 1},      {0, 4000, "1", 1},
+      {0, -100, "06:40", 0},  // the clock was set back: more than five minutes left
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.count << " " << c.secondsAgo);
+    initGameState();
+    ex_cInfo[2] = static_cast<unsigned char>(c.count);
+    setRefillStart(itemClockNow() - c.secondsAgo);
+    clearLines();
+    open(0);
+    EXPECT_EQ(label(), c.text);
+    EXPECT_EQ(ex_cInfo[2], c.countAfter);
+    EXPECT_EQ(traced("save tessalinInfo.dat"), c.countAfter != c.count);
+    engine::Director::getInstance()->reset();
+  }
+}
+
+TEST_F(HintItemsTest, UsingItemsDownToTheRefillAndOneItemFiveMinutesLater) {
+  ex_cInfo[2] = 2;
+  BoardLayer* b = open(0);
+  clearLines();
+  tapNode(topButton(3));
+  EXPECT_EQ(ex_cInfo[2], 1);
+  EXPECT_EQ(label(), "1");
+  EXPECT_TRUE(traced("sound effect snd/usehint.ogg"));
+  EXPECT_TRUE(traced("save tessalinInfo.dat"));
+  EXPECT_FALSE(traced("save flowattend.dat"));
+  // The hint drew colour 0 along its solution: 6 moves.
+  EXPECT_EQ(b->m_nMoveCount, 6);
+  EXPECT_TRUE(b->isJoined(0));
+
+  clearLines();
+  const int32_t usedAt = itemClockNow();
+  tapNode(topButton(3));
+  EXPECT_EQ(ex_cInfo[2], 0);
+  EXPECT_TRUE(traced("save flowattend.dat"));
+  EXPECT_EQ(readLE32(ex_cAttendDay + 8), usedAt);
+  wait(0.15f);
+  EXPECT_EQ(label(), "05:00");
+  wait(10.0f);
+  EXPECT_EQ(label(), "04:50");
+
+  // Paused, the label stands still; back in play it catches up.
+  tapNode(topButton(1));
+  wait(60.0f);
+  EXPECT_EQ(label(), "04:50");
+  tapNode(pauseButton(4));
+  wait(0.15f);
+  EXPECT_EQ(label(), "03:50");
+
+  clearLines();
+  wait(230.0f);
+  EXPECT_EQ(ex_cInfo[2], 1);
+  EXPECT_EQ(label(), "1");
+  EXPECT_EQ(tracedCount("save tessalinInfo.dat"), 1);
+  // Never more than one item per refill.
+  wait(30.0f);
+  EXPECT_EQ(ex_cInfo[2], 1);
+  EXPECT_EQ(label(), "1");
+}
+
+TEST_F(HintItemsTest, RefillCountsWhileTheScreenIsGone) {
+  ex_cInfo[2] = 1;
+  open(0);
+  tapNode(topButton(3));
+  ASSERT_EQ(ex_cInfo[2], 0);
+  tapNode(topButton(0));
+  EXPECT_EQ(sceneAfterLeaving(), "StartLayer");
+  wait(300.0f);
+  open(0);
+  EXPECT_EQ(label(), "1");
+  EXPECT_EQ(ex_cInfo[2], 1);
+}
+
+TEST_F(HintItemsTest, FirstPressWithoutItemsOffersFiveThenLaterPressesExplain) {
+  ex_cInfo[2] = 0;
+  setRefillStart(itemClockNow());
+  BoardLayer* b = open(0);
+  ASSERT_NE(b->m_pGetItemText, nullptr);
+  clearLines();
+  tapNode(topButton(3));
+  EXPECT_EQ(b->m_nDlgNo, 1);
+  EXPECT_EQ(ex_cInfo[3], 1);
+  EXPECT_TRUE(traced("save tessalinInfo.dat"));
+  EXPECT_TRUE(traced("sound effect snd/error.ogg"));
+  EXPECT_TRUE(b->m_pGetItemImage->isVisible());
+  EXPECT_FALSE(b->m_pDlgLabel->isVisible());
+  EXPECT_FALSE(b->m_pTouchListener->isEnabled());
+  EXPECT_FALSE(b->m_pTopMenu->isEnabled());
+  EXPECT_EQ(b->m_nMoveCount, 0);  // no hint drawn
+
+  clearLines();
+  tapNode(b->m_pDlgOk);
+  EXPECT_EQ(ex_cInfo[2], 5);
+  EXPECT_EQ(label(), "Full");
+  EXPECT_TRUE(traced("host doFacebookQuenral"));
+  EXPECT_EQ(b->m_nDlgNo, 0);
+  EXPECT_TRUE(b->m_pTopMenu->isEnabled());
+  EXPECT_TRUE(b->m_pTouchListener->isEnabled());
+
+  ex_cInfo[2] = 0;
+  tapNode(topButton(3));
+  EXPECT_EQ(b->m_nDlgNo, 2);
+  EXPECT_TRUE(b->m_pGetFreeText->isVisible());
+  EXPECT_FALSE(b->m_pGetItemImage->isVisible());
+  EXPECT_FALSE(b->m_pDlgClose->isVisible());
+  tapNode(b->m_pDlgOk);
+  EXPECT_EQ(b->m_nDlgNo, 0);
+  EXPECT_EQ(ex_cInfo[2], 0);
+  tapNode(topButton(3));
+  EXPECT_EQ(b->m_nDlgNo, 2);
+}
+
+TEST_F(HintItemsTest, OfferClosedWithoutTakingItIsNotMadeAgain) {
+  ex_cInfo[2] = 0;
+  setRefillStart(itemClockNow());
+  BoardLayer* b = open(0);
+  tapNode(topButton(3));
+  ASSERT_EQ(b->m_nDlgNo, 1);
+  tapNode(b->m_pDlgClose);
+  EXPECT_EQ(b->m_nDlgNo, 0);
+  EXPECT_EQ(ex_cInfo[2], 0);
+  tapNode(topButton(3));
+  EXPECT_EQ(b->m_nDlgNo, 2);
+  // A screen built after the offer has no offer pictures at all.
+  engine::Director::getInstance()->reset();
+  b = open(0);
+  EXPECT_EQ(b->m_pGetItemText, nullptr);
+  EXPECT_EQ(b->m_pGetItemImage, nullptr);
+  tapNode(topButton(3));
+  EXPECT_EQ(b->m_nDlgNo, 2);
+}
+
+TEST_F(HintItemsTest, HintThatCompletesTheBoardClears) {
+  ex_cInfo[2] = 5;
+  BoardLayer* b = open(0);
+  for (int k = 0; k < ex_cColor - 1; ++k) drawColour(k);
+  tapNode(topButton(3));
+  EXPECT_EQ(ex_cInfo[2], 4);
+  wait(2.0f);
+  EXPECT_TRUE(b->m_pResultMenu->isVisible());
+  EXPECT_EQ(ex_cProb[0], 3);  // the hint's moves are the solution's own
+}
+
+}  // namespace

@@ -1,0 +1,236 @@
+// Menus, dialogs, the back key, the advertising counter and leaving the screen.
+#include "app/Globals.h"
+#include "app/SaveFiles.h"
+#include "tests/game/PlayFixture.h"
+
+namespace {
+
+class MenuTest : public PlayFixture {};
+
+// Pressing next after a clear: the counter grows by the group's weight while at most 11; at 12
+// or more inside the group it restarts at 0 and a full-screen advertisement comes first.
+struct AdCase {
+  int level;
+  int counterBefore;
+  int counterAfter;
+  bool fullAd;
+  bool leaves;  // the last level of its group
+};
+
+TEST_F(MenuTest, NextLevelAdvancesTheAdvertisingCounter) {
+  const AdCase cases[] = {
+      {0, 0, 2, false, false},
+      {0, 9, 11, false, false},
+      {0, 10, 0, true, false},   // 12: reset and the advertisement
+      {0, 11, 0, true, false},   // 13
+      {0, 12, 0, true, false},   // no longer grows, still resets
+      {450, 9, 0, true, false},  // normal weighs 3
+      {449, 4, 6, false, true},  // group end: counted, then the title
+      {449, 11, 13, false, true},
+  };
+  for (const AdCase& c : cases) {
+    SCOPED_TRACE(testing::Message() << "level " << c.level << " counter " << c.counterBefore);
+    initGameState();
+    ex_cInfo[4] = static_cast<unsigned char>(c.counterBefore);
+    ex_cProb[c.level] = 3;  // a replay: no stars, no saves of its own
+    BoardLayer* b = open(c.level);
+    solveAndSettle();
+    clearLines();
+    tapNode(resultButton(2));
+    EXPECT_EQ(ex_cInfo[4], c.counterAfter);
+    EXPECT_EQ(ex_nProbIdx, c.level + 1);
+    EXPECT_EQ(traced("host doFullAdView"), c.fullAd || c.leaves);
+    if (c.leaves) {
+      EXPECT_EQ(sceneAfterLeaving(), "StartLayer");
+    } else if (c.fullAd) {
+      // The board waits 0.4 s behind the advertisement.
+      EXPECT_FALSE(b->m_pResultMenu->isVisible());
+      EXPECT_FALSE(b->m_pTouchListener->isEnabled());
+      EXPECT_FALSE(tracedPrefix("board "));
+      wait(0.45f);
+      EXPECT_TRUE(tracedPrefix("board "));
+      EXPECT_TRUE(b->m_pTouchListener->isEnabled());
+    } else {
+      EXPECT_TRUE(tracedPrefix("board "));
+      EXPECT_TRUE(traced("sound effect snd/button.ogg"));
+    }
+    if (!c.leaves) EXPECT_TRUE(b->m_pTopMenu->isEnabled());
+    engine::Director::getInstance()->reset();
+  }
+}
+
+TEST_F(MenuTest, ExtraGroupNextStopsAtItsReach) {
+  ex_cProb[1800] = 3;
+  ex_cAddmapLockIdx = 2;  // granted up to 1801
+  open(1800);
+  solveAndSettle();
+  tapNode(resultButton(2));
+  EXPECT_EQ(ex_nProbIdx, 1801);
+  EXPECT_EQ(sceneAfterLeaving(), "BoardLayer");
+  // From 1801 the next level lies beyond the reach.
+  solveAndSettle();
+  tapNode(resultButton(2));
+  EXPECT_EQ(sceneAfterLeaving(), "StartLayer");
+}
+
+TEST_F(MenuTest, PauseMenuSoundSwitchRetryAndContinue) {
+  BoardLayer* b = open(0);
+  drawColour(0);
+  tapNode(topButton(1));
+  EXPECT_TRUE(b->m_pPauseMenu->isVisible());
+  EXPECT_FALSE(b->m_pTouchListener->isEnabled());
+
+  clearLines();
+  tapNode(b->m_pSoundOnItem);
+  EXPECT_EQ(ex_cInfo[1], 0);
+  EXPECT_FALSE(b->m_pSoundOnItem->isVisible());
+  EXPECT_TRUE(b->m_pSoundOffItem->isVisible());
+  EXPECT_TRUE(traced("save tessalinInfo.dat"));
+  EXPECT_FALSE(tracedPrefix("sound effect"));
+  tapNode(b->m_pSoundOffItem);
+  EXPECT_EQ(ex_cInfo[1], 1);
+  EXPECT_TRUE(traced("sound effect snd/button.ogg"));
+
+  tapNode(pauseButton(4));
+  EXPECT_FALSE(b->m_pPauseMenu->isVisible());
+  EXPECT_FALSE(b->m_pDimSprite->isVisible());
+  EXPECT_TRUE(b->m_pTouchListener->isEnabled());
+  EXPECT_EQ(b->m_nMoveCount, 6);
+
+  tapNode(topButton(1));
+  clearLines();
+  tapNode(pauseButton(3));
+  EXPECT_TRUE(traced("sound effect snd/refresh.ogg"));
+  EXPECT_FALSE(b->m_pPauseMenu->isVisible());
+  EXPECT_EQ(b->m_nMoveCount, 0);
+  EXPECT_TRUE(b->m_pTopMenu->isEnabled());
+}
+
+TEST_F(MenuTest, SoundSwitchStartsFromTheSavedByte) {
+  ex_cInfo[1] = 0;
+  BoardLayer* b = open(0);
+  EXPECT_FALSE(b->m_pSoundOnItem->isVisible());
+  EXPECT_TRUE(b->m_pSoundOffItem->isVisible());
+}
+
+TEST_F(MenuTest, ForfeitAsksWithTheMediumAdAndLeavesToTheTitle) {
+  BoardLayer* b = open(0);
+  tapNode(topButton(1));
+  clearLines();
+  tapNode(pauseButton(2));
+  EXPECT_EQ(b->m_nDlgNo, 4);
+  EXPECT_TRUE(traced("host doMiddleAdView 1"));
+  EXPECT_FALSE(b->m_pPauseMenu->isEnabled());
+  // No: the pause menu is back.
+  tapNode(b->m_pDlgNo);
+  EXPECT_EQ(b->m_nDlgNo, 0);
+  EXPECT_TRUE(traced("host doMiddleAdView 0"));
+  EXPECT_TRUE(b->m_pPauseMenu->isEnabled());
+  EXPECT_TRUE(b->m_pDimSprite->isVisible());
+
+  tapNode(pauseButton(2));
+  clearLines();
+  tapNode(b->m_pDlgYes);
+  EXPECT_TRUE(traced("host doFullAdView"));
+  EXPECT_FALSE(b->m_pTouchListener->isEnabled());
+  EXPECT_EQ(sceneAfterLeaving(), "StartLayer");
+}
+
+TEST_F(MenuTest, TopBackLeavesWithOneAdvertisement) {
+  BoardLayer* b = open(0);
+  clearLines();
+  tapNode(topButton(0));
+  EXPECT_FALSE(b->m_pTopMenu->isEnabled());
+  driver.key(engine::KeyCode::Back);  // nothing more once leaving has begun
+  EXPECT_EQ(tracedCount("host doFullAdView"), 1);
+  EXPECT_TRUE(b->m_bToMap);
+  EXPECT_EQ(sceneAfterLeaving(), "StartLayer");
+}
+
+TEST_F(MenuTest, ResultMenuButtonLeavesToTheTitle) {
+  BoardLayer* b = open(0);
+  solveAndSettle();
+  tapNode(resultButton(0));
+  EXPECT_FALSE(b->m_bToMap);
+  EXPECT_EQ(sceneAfterLeaving(), "StartLayer");
+}
+
+TEST_F(MenuTest, ResultRetryRestartsAndStopsTheStars) {
+  BoardLayer* b = open(0);
+  solve();
+  wait(0.45f);  // first star in flight
+  tapNode(resultButton(1));
+  EXPECT_EQ(b->m_bStopStarAnim, 1);
+  wait(1.0f);
+  EXPECT_EQ(visibleStars(), 0);
+  EXPECT_FALSE(b->m_pResultMenu->isVisible());
+  EXPECT_TRUE(b->m_pTopMenu->isEnabled());
+}
+
+TEST_F(MenuTest, BackKeyDuringPlay) {
+  BoardLayer* b = open(0);
+  driver.key(engine::KeyCode::Back);
+  EXPECT_TRUE(b->m_pPauseMenu->isVisible());
+  driver.key(engine::KeyCode::Back);
+  EXPECT_FALSE(b->m_pPauseMenu->isVisible());
+  EXPECT_TRUE(b->m_pTopMenu->isEnabled());
+
+  // A dialog over the pause menu closes first, then the pause menu.
+  driver.key(engine::KeyCode::Back);
+  tapNode(pauseButton(2));
+  ASSERT_EQ(b->m_nDlgNo, 4);
+  driver.key(engine::KeyCode::Back);
+  EXPECT_EQ(b->m_nDlgNo, 0);
+  EXPECT_TRUE(b->m_pPauseMenu->isVisible());
+  driver.key(engine::KeyCode::Back);
+  EXPECT_FALSE(b->m_pPauseMenu->isVisible());
+
+  // Other keys do nothing.
+  driver.key(engine::KeyCode::Enter);
+  EXPECT_FALSE(b->m_pPauseMenu->isVisible());
+}
+
+TEST_F(MenuTest, BackKeyDuringTheClearDoesNothing) {
+  BoardLayer* b = open(0);
+  solve();
+  driver.key(engine::KeyCode::Back);
+  EXPECT_FALSE(b->m_pPauseMenu->isVisible());
+  wait(0.5f);
+  EXPECT_TRUE(b->m_pResultMenu->isVisible());
+}
+
+TEST_F(MenuTest, BackKeyOnTheResultScreenLeavesToTheTitle) {
+  BoardLayer* b = open(0);
+  solveAndSettle();
+  driver.key(engine::KeyCode::Back);
+  EXPECT_FALSE(b->m_bToMap);
+  EXPECT_EQ(sceneAfterLeaving(), "StartLayer");
+}
+
+TEST_F(MenuTest, BackKeyDuringTheCelebrationOnlyClosesIt) {
+  ex_cProb[1800] = 3;
+  ex_cInfo[9] = 19;
+  BoardLayer* b = open(0);
+  solveAndSettle();
+  ASSERT_TRUE(b->m_pAddmapSprite->isVisible());
+  clearLines();
+  driver.key(engine::KeyCode::Back);
+  EXPECT_FALSE(b->m_pAddmapSprite->isVisible());
+  EXPECT_FALSE(b->m_pShine->isVisible());
+  EXPECT_TRUE(b->m_pResultMenu->isEnabled());
+  EXPECT_FALSE(tracedPrefix("host doFullAdView"));
+  driver.key(engine::KeyCode::Back);
+  EXPECT_EQ(sceneAfterLeaving(), "StartLayer");
+}
+
+TEST_F(MenuTest, LeavingUnloadsTheGameSheets) {
+  open(0);
+  ASSERT_TRUE(engine::SpriteFrameCache::instance().hasSheet("gfx/game1.plist") ||
+              !engine::FileUtils::instance().isFileExist("gfx/game1.plist"));
+  tapNode(topButton(0));
+  sceneAfterLeaving();
+  EXPECT_FALSE(engine::SpriteFrameCache::instance().hasSheet("gfx/game1.plist"));
+  EXPECT_FALSE(engine::SpriteFrameCache::instance().hasSheet("gfx/game4.plist"));
+}
+
+}  // namespace

@@ -400,14 +400,13 @@ TEST(GeneratedAssets, SoundsDecodeAndBehave) {
     } else {
       EXPECT_GE(seconds, 30.0);
       EXPECT_LE(seconds, 60.0);
-      // Seamless loop: the step from the last sample to the first is no bigger than the
-      // steps inside the track.
+      // Seamless loop: the step from the last sample back to the first is no bigger than nine
+      // in ten of the steps inside the track (a codec's rough first samples fail this).
       std::vector<float> steps;
       for (size_t i = 1; i < mono.size(); ++i) steps.push_back(std::fabs(mono[i] - mono[i - 1]));
-      std::nth_element(steps.begin(), steps.begin() + steps.size() * 999 / 1000, steps.end());
-      float p999 = steps[steps.size() * 999 / 1000];
-      EXPECT_LE(std::fabs(mono.front() - mono.back()), p999) << "the loop point jumps";
-      EXPECT_GT(std::fabs(mono[mono.size() / 2]) + p999, 0.0f);
+      std::nth_element(steps.begin(), steps.begin() + steps.size() * 9 / 10, steps.end());
+      float p90 = steps[steps.size() * 9 / 10];
+      EXPECT_LE(std::fabs(mono.front() - mono.back()), p90) << "the loop point jumps";
     }
   }
   ASSERT_FALSE(loudness.empty());

@@ -48,29 +48,27 @@ void addFilePainters(PainterMap& m) {
   m["CI_quenral.png"] = [](cairo_t* cr, int w, int h) {
     // The maker's mark: four dots joined in a loop, and the name. Shown on a light grey screen.
     using tessalin::assets::kFlowColours;
-    double cx = w / 2.0, cy = 58, r = 30;
+    double cx = w / 2.0, cy = 56, r = 34;
     const int cols[4] = {0, 1, 2, 3};
     for (int i = 0; i < 4; ++i) {
-      double a0 = i * M_PI / 2 - M_PI / 4, a1 = a0 + M_PI / 2;
+      // four short flows around a ring, each with a dot at both ends
+      double a0 = i * M_PI / 2 - M_PI / 4 + 0.2, a1 = a0 + M_PI / 2 - 0.4;
       const auto& c = kFlowColours[cols[i]];
+      cairo_set_source_rgb(cr, c.r / 255.0, c.g / 255.0, c.b / 255.0);
       cairo_arc(cr, cx, cy, r, a0, a1);
-      cairo_set_source_rgb(cr, c.r / 255.0, c.g / 255.0, c.b / 255.0);
-      cairo_set_line_width(cr, 11);
+      cairo_set_line_width(cr, 9);
       cairo_stroke(cr);
-    }
-    for (int i = 0; i < 4; ++i) {
-      double a = i * M_PI / 2 - M_PI / 4;
-      const auto& c = kFlowColours[cols[i]];
-      circle(cr, cx + r * std::cos(a), cy + r * std::sin(a), 9);
-      cairo_set_source_rgb(cr, c.r / 255.0, c.g / 255.0, c.b / 255.0);
-      cairo_fill(cr);
+      for (double a : {a0, a1}) {
+        circle(cr, cx + r * std::cos(a), cy + r * std::sin(a), 8);
+        cairo_fill(cr);
+      }
     }
     TextStyle st;
     st.size = 40;
     st.display = true;
     st.colour = rgb8(40, 46, 66);
     st.letterSpacing = 6;
-    text(cr, "QUENRAL", cx, h - 34, st);
+    text(cr, "QUENRAL", cx, h - 28, st);
   };
   m["close.webp"] = [](cairo_t* cr, int w, int h) { roundButton(cr, w, h, rgb8(60, 68, 96), Kind::Close, 0.44); };
   m["bt_option_gdpr.webp"] = pill("PRIVACY", rgb8(70, 86, 140), true, Kind::Shield);

@@ -401,9 +401,19 @@ std::vector<std::pair<std::string, FlagFn>> flagTable() {
       {"ye", [](cairo_t* cr) { hbands(cr, {rgb8(206, 17, 38), kWhiteF, kBlackF}); }},
       {"ca", [](cairo_t* cr) {
          vbands(cr, {rgb8(216, 6, 33), kWhiteF, rgb8(216, 6, 33)}, {1, 2, 1});
-         // maple leaf: a spiky star with a stem
-         starF(cr, W / 2, H / 2 - 0.5, 8.5, rgb8(216, 6, 33), 7, -90);
-         fillRect(cr, W / 2 - 0.7, H / 2 + 4, 1.4, 6, rgb8(216, 6, 33));
+         // the maple leaf, one half mirrored
+         const double half[][2] = {{0, -1},      {0.15, -0.72}, {0.32, -0.8},  {0.26, -0.32},
+                                   {0.58, -0.62}, {0.55, -0.44}, {0.86, -0.5},  {0.72, -0.2},
+                                   {0.92, -0.06}, {0.46, 0.3},   {0.52, 0.5},   {0.06, 0.42},
+                                   {0.06, 0.86}};
+         const int n = sizeof(half) / sizeof(half[0]);
+         const double s = 9.5, ox = W / 2, oy = H / 2 - 0.5;
+         cairo_move_to(cr, ox, oy + half[0][1] * s);
+         for (int i = 1; i < n; ++i) cairo_line_to(cr, ox + half[i][0] * s, oy + half[i][1] * s);
+         for (int i = n - 1; i >= 1; --i) cairo_line_to(cr, ox - half[i][0] * s, oy + half[i][1] * s);
+         cairo_close_path(cr);
+         setColour(cr, rgb8(216, 6, 33));
+         cairo_fill(cr);
        }},
       {"pl", [](cairo_t* cr) { hbands(cr, {kWhiteF, rgb8(220, 20, 60)}); }},
       {"ma", [](cairo_t* cr) {

@@ -252,7 +252,7 @@ bool writeBoardPreview(const std::string& path) {
   return ok;
 }
 
-bool writeContactSheet(const std::string& path, const std::string& only) {
+bool writeContactSheet(const std::string& path, const std::string& only, int zoom) {
   struct Item {
     std::string name, group;
     cairo_surface_t* s;
@@ -267,7 +267,8 @@ bool writeContactSheet(const std::string& path, const std::string& only) {
     if (std::string(sheet) == "gfx/flag")
       for (const char* c : kFlagCodes) flagNames.push_back(std::string(c) + ".png");
     for (const std::string& f : flagNames) list.push_back({f.c_str(), sheet, kFlagWidth, kFlagHeight});
-    for (const Picture& p : list) items.push_back({p.name, sheet, paintPicture(p.name, p.width, p.height)});
+    for (const Picture& p : list)
+      items.push_back({p.name, sheet, paintPicture(p.name, p.width * zoom, p.height * zoom)});
   }
   for (const Picture& p : kPictures)
     if (!p.sheet && (only.empty() || only == "files")) items.push_back({p.name, "files", paintPicture(p.name, p.width, p.height)});

@@ -351,11 +351,11 @@ void titleTheme(Track& t, size_t loop) {
                (q % 2 ? 0.45 : -0.45)});
     }
     // drums
-    kick(t, b0, 0.5);
-    kick(t, b0 + 2 * beat, 0.45);
-    if (bar % 4 == 3) kick(t, b0 + 3.5 * beat, 0.3);
-    snare(t, b0 + beat, 0.35, 1000 + bar * 2);
-    snare(t, b0 + 3 * beat, 0.35, 1001 + bar * 2);
+    kick(t, b0, 0.34);
+    kick(t, b0 + 2 * beat, 0.3);
+    if (bar % 4 == 3) kick(t, b0 + 3.5 * beat, 0.2);
+    snare(t, b0 + beat, 0.24, 1000 + bar * 2);
+    snare(t, b0 + 3 * beat, 0.24, 1001 + bar * 2);
     for (int q = 0; q < 8; ++q) hat(t, b0 + q * beat / 2, q % 2 ? 0.25 : 0.4, 2000 + bar * 8 + q);
   }
   // melody over bars 0-7 and again over 8-15 an octave-down answer on the first half
@@ -416,13 +416,23 @@ void mapTheme(Track& t, size_t loop) {
   reverb(t, 0.45, true);
 }
 
+// Brings the track to a steady listening level (about -19 dBFS RMS) and rounds off the drum
+// peaks that would otherwise set the level, with a soft knee so nothing clips.
 void finishMusic(Track& t) {
-  double peak = 0;
-  for (float v : t.l) peak = std::max(peak, double(std::fabs(v)));
-  for (float v : t.r) peak = std::max(peak, double(std::fabs(v)));
-  double gain = peak > 0 ? 0.8 / peak : 1;
-  for (float& v : t.l) v = float(v * gain);
-  for (float& v : t.r) v = float(v * gain);
+  double sum = 0;
+  for (float v : t.l) sum += double(v) * v;
+  for (float v : t.r) sum += double(v) * v;
+  double rms = std::sqrt(sum / double(t.l.size() + t.r.size()));
+  double gain = rms > 0 ? 0.11 / rms : 1;
+  auto limit = [](double x) {
+    const double knee = 0.7, room = 0.22;
+    double a = std::fabs(x);
+    if (a <= knee) return x;
+    double y = knee + room * std::tanh((a - knee) / room);
+    return x < 0 ? -y : y;
+  };
+  for (float& v : t.l) v = float(limit(v * gain));
+  for (float& v : t.r) v = float(limit(v * gain));
 }
 
 }  // namespace
@@ -442,11 +452,16 @@ bool renderSound(const std::string& path, Audio* out) {
     else
       mapTheme(t, loop);
     finishMusic(t);
+    // The file starts a tenth of a second before the downbeat, where the drums have died away:
+    // a codec rebuilds the first samples of a stream a little less exactly, and a smooth spot
+    // keeps that from ticking each time the loop comes round.
+    size_t start = loop - size_t(0.1 * kSr);
     out->channels = 2;
     out->samples.resize(loop * 2);
     for (size_t i = 0; i < loop; ++i) {
-      out->samples[2 * i] = t.l[i];
-      out->samples[2 * i + 1] = t.r[i];
+      size_t k = (start + i) % loop;
+      out->samples[2 * i] = t.l[k];
+      out->samples[2 * i + 1] = t.r[k];
     }
     return true;
   }

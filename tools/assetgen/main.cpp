@@ -131,7 +131,7 @@ void usage() {
 
 int main(int argc, char** argv) {
   if (argc >= 3 && std::strcmp(argv[1], "--contact-sheet") == 0)
-    return assetgen::writeContactSheet(argv[2], argc >= 4 ? argv[3] : "") ? 0 : 1;
+    return assetgen::writeContactSheet(argv[2], argc >= 4 ? argv[3] : "", argc >= 5 ? std::max(1, std::atoi(argv[4])) : 1) ? 0 : 1;
   if (argc >= 3 && std::strcmp(argv[1], "--screens") == 0) {
     std::filesystem::create_directories(argv[2]);
     return assetgen::writeScreens(argv[2]) ? 0 : 1;

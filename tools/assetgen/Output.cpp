@@ -39,11 +39,9 @@ int shelfPack(std::vector<SheetFrame*>& order, int width) {
 bool packSheet(std::vector<SheetFrame>& frames, int* width, int* height) {
   std::vector<SheetFrame*> order;
   int widest = 0;
-  long area = 0;
   for (SheetFrame& f : frames) {
     order.push_back(&f);
     widest = std::max(widest, surfaceW(f.surface));
-    area += long(surfaceW(f.surface) + kPad) * (surfaceH(f.surface) + kPad);
   }
   // Tallest first, names break ties, so the layout never depends on anything but the list.
   std::stable_sort(order.begin(), order.end(), [](const SheetFrame* a, const SheetFrame* b) {
@@ -70,7 +68,6 @@ bool packSheet(std::vector<SheetFrame>& frames, int* width, int* height) {
   shelfPack(order, bestW);
   *width = bestW;
   *height = bestH;
-  (void)area;
   return true;
 }
 

@@ -273,8 +273,7 @@ const std::map<std::string, std::pair<double, EffectFn>>& effects() {
        }}},
       {"usehint", {0.9, [](Track& t) {  // magic twinkle
          for (int i = 0; i < 7; ++i)
-           play(t, {i * 0.05, 0.05, midiHz(84 + (i * 5) % 12), 0, 0.14, Wave::Bell, 0.002, 0.15, 0.2,
-                    (i % 2 ? 0.0 : 0.0)});
+           play(t, {i * 0.05, 0.05, midiHz(84 + (i * 5) % 12), 0, 0.14, Wave::Bell, 0.002, 0.15, 0.2});
          play(t, {0, 0.5, midiHz(72), midiHz(84), 0.12, Wave::Sine, 0.05, 0, 0.2, 0, 0.2});
        }}},
   };

@@ -36,16 +36,22 @@ void fail(const std::string& what) {
   ++g_errors;
 }
 
+// Flag frames are listed by code; their names live here so the pictures can point at them.
+const std::vector<std::string>& flagNames() {
+  static const std::vector<std::string> names = [] {
+    std::vector<std::string> n;
+    for (const char* c : kFlagCodes) n.push_back(std::string(c) + ".png");
+    return n;
+  }();
+  return names;
+}
+
 std::vector<Picture> framesOf(const std::string& sheet) {
   std::vector<Picture> out;
   for (const Picture& p : kPictures)
     if (p.sheet && sheet == p.sheet) out.push_back(p);
-  if (sheet == "gfx/flag") {
-    static std::vector<std::string> names;  // keeps the c_str alive
-    if (names.empty())
-      for (const char* c : kFlagCodes) names.push_back(std::string(c) + ".png");
-    for (const std::string& n : names) out.push_back({n.c_str(), "gfx/flag", kFlagWidth, kFlagHeight});
-  }
+  if (sheet == "gfx/flag")
+    for (const std::string& n : flagNames()) out.push_back({n.c_str(), "gfx/flag", kFlagWidth, kFlagHeight});
   return out;
 }
 

@@ -4,6 +4,7 @@
 #include <cairo.h>
 #include <gtest/gtest.h>
 #include <pugixml.hpp>
+#include <unistd.h>
 #include <vorbis/vorbisfile.h>
 #include <webp/decode.h>
 
@@ -46,12 +47,31 @@ fs::path generate(const std::string& tag) {
   return dir;
 }
 
-// One generated folder per test process, removed at exit.
+// The generated folder the checks read. Each test runs in its own process, so the output is kept
+// in the build folder, keyed by the tool binary and the terms text, and made only once per build.
 const fs::path& out() {
   static const fs::path dir = [] {
-    fs::path d = generate("a");
-    std::atexit([] { fs::remove_all(out()); });
-    return d;
+    auto stamp = [](const fs::path& p) {
+      return std::to_string(fs::last_write_time(p).time_since_epoch().count()) + "-" +
+             std::to_string(fs::file_size(p));
+    };
+    fs::path root = fs::path(TESSALIN_BINARY_DIR) / "asset-test";
+    fs::path terms = fs::path(ASSET_SOURCE_ROOT) / "assets" / kTermsText;
+    fs::path keyed = root / (stamp(ASSETGEN_EXE) + "-" + stamp(terms));
+    if (fs::exists(keyed)) return keyed;
+    fs::create_directories(root);
+    for (auto& old : fs::directory_iterator(root)) {  // earlier builds' output
+      std::string name = old.path().filename().string();
+      if (name.find(".tmp") == std::string::npos && name != keyed.filename().string()) fs::remove_all(old.path());
+    }
+    fs::path fresh = generate("cache");
+    std::error_code ec;
+    fs::path staged = root / (keyed.filename().string() + ".tmp" + std::to_string(::getpid()));
+    fs::rename(fresh, staged, ec);
+    if (ec) fs::copy(fresh, staged, fs::copy_options::recursive), fs::remove_all(fresh);
+    fs::rename(staged, keyed, ec);  // another test may have won the race; its copy is the same
+    if (ec) fs::remove_all(staged);
+    return keyed;
   }();
   return dir;
 }

@@ -294,6 +294,73 @@ bool wideVectorsAvailable() {
 }
 #endif  // __SSE2__
 
+// The filtered line holds one texel per 8 bytes: 16-bit lanes b, g, r, a (the layout of an SSE2
+// register after unpacking, and of a uint64 on a little-endian machine).
+inline uint64_t spread(uint32_t p) {
+  return uint64_t(p & 0xFF) | uint64_t(p & 0xFF00) << 8 | uint64_t(p & 0xFF0000) << 16 | uint64_t(p & 0xFF000000u) << 24;
+}
+constexpr uint64_t kLaneMask = 0x00FF00FF00FF00FFull;
+constexpr uint64_t kLaneHalf = 0x0080008000800080ull;
+
+// line[i] = r0[i] * (256 - w) + r1[i] * w, rounded (two source rows into one line).
+void filterRows(uint16_t* line, const uint32_t* r0, const uint32_t* r1, int n, int w) {
+  int i = 0;
+#if defined(__SSE2__)
+  const __m128i zero = _mm_setzero_si128(), half = _mm_set1_epi16(128);
+  const __m128i w1 = _mm_set1_epi16(short(w)), w0 = _mm_set1_epi16(short(256 - w));
+  for (; i + 2 <= n; i += 2) {
+    __m128i a = _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(r0 + i)), zero);
+    if (w) {
+      __m128i b = _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(r1 + i)), zero);
+      a = _mm_srli_epi16(_mm_add_epi16(_mm_add_epi16(_mm_mullo_epi16(a, w0), _mm_mullo_epi16(b, w1)), half), 8);
+    }
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(line + i * 4), a);
+  }
+#endif
+  for (; i < n; ++i) {
+    uint64_t v = spread(r0[i]);
+    if (w) v = ((v * uint64_t(256 - w) + spread(r1[i]) * uint64_t(w) + kLaneHalf) >> 8) & kLaneMask;
+    std::memcpy(line + i * 4, &v, 8);
+  }
+}
+
+// line[i] = c[i*stride] * (256 - w) + c[i*stride + 1] * w, rounded (two source columns; the taps
+// of one texel row are neighbours in memory). With w = 0 the second tap is not read.
+void filterColumns(uint16_t* line, const uint32_t* c, ptrdiff_t stride, int n, int w) {
+  for (int i = 0; i < n; ++i, c += stride) {
+#if defined(__SSE2__)
+    const __m128i zero = _mm_setzero_si128();
+    __m128i a;
+    if (w) {
+      const __m128i pair = _mm_unpacklo_epi64(_mm_set1_epi16(short(256 - w)), _mm_set1_epi16(short(w)));
+      __m128i h = _mm_mullo_epi16(_mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(c)), zero), pair);
+      a = _mm_srli_epi16(_mm_add_epi16(_mm_add_epi16(h, _mm_srli_si128(h, 8)), _mm_set1_epi16(128)), 8);
+    } else {
+      a = _mm_unpacklo_epi8(_mm_cvtsi32_si128(int(*c)), zero);
+    }
+    _mm_storel_epi64(reinterpret_cast<__m128i*>(line + i * 4), a);
+#else
+    uint64_t v = spread(c[0]);
+    if (w) v = ((v * uint64_t(256 - w) + spread(c[1]) * uint64_t(w) + kLaneHalf) >> 8) & kLaneMask;
+    std::memcpy(line + i * 4, &v, 8);
+#endif
+  }
+}
+
+// Portable form of alongSpan, same arithmetic.
+[[maybe_unused]] void alongSpanScalar(uint32_t* dst, int count, const uint16_t* line, const int32_t* taps,
+                                      const uint16_t* weights, const Tint& tint) {
+  for (int i = 0; i < count; ++i) {
+    uint64_t a, b;
+    std::memcpy(&a, line + taps[i], 8);
+    std::memcpy(&b, line + taps[i] + 4, 8);
+    uint64_t h = ((a * weights[i * 8] + b * weights[i * 8 + 4] + kLaneHalf) >> 8) & kLaneMask;
+    uint32_t p = uint32_t(h & 0xFF) | uint32_t((h >> 16) & 0xFF) << 8 | uint32_t((h >> 32) & 0xFF) << 16 |
+                 uint32_t((h >> 48) & 0xFF) << 24;
+    blendPixelScalar(p, dst + i, tint);
+  }
+}
+
 // Span of exact texel copies: count pixels from src stepping `step` texels per pixel.
 void exactSpan(uint32_t* dst, const uint32_t* src, ptrdiff_t step, int count, const Tint& t) {
   int i = 0;
@@ -632,7 +699,6 @@ void Renderer::drawTexture(const Texture& tex, const Rect& src, const Affine& to
 
 bool Renderer::drawSeparable(const Image& img, const Affine& inv, const float src[4], int bx0, int by0,
                              int bx1, int by1, Color4B color) {
-#if defined(__SSE2__)
   // "Along" is the texel axis that changes with the pixel column, "across" the one that changes
   // with the row. Unturned or half-turned: along = u. Quarter-turned: along = v.
   const float eps = 1e-7f;
@@ -684,9 +750,6 @@ bool Renderer::drawSeparable(const Image& img, const Affine& inv, const float sr
   }
 
   const Tint tint = makeTint(color);
-  const bool useWide = wideVectorsAvailable();
-  const __m128i zero = _mm_setzero_si128();
-  const __m128i half = _mm_set1_epi16(128);
   const uint32_t* texels = img.pixels.data();
   const ptrdiff_t stride = img.width;
   uint16_t* line = line_.data();
@@ -700,54 +763,24 @@ bool Renderer::drawSeparable(const Image& img, const Affine& inv, const float sr
     if (j < ac0) { j = ac0; w = 0; }
     if (j >= ac1 - 1) { j = ac1 - 1; w = 0; }
     if (j != lastTap || w != lastWeight) {
-      // Filter the source line across: two rows (unturned) or two columns (turned) into one.
       lastTap = j;
       lastWeight = w;
-      const __m128i w1 = _mm_set1_epi16(short(w)), w0 = _mm_set1_epi16(short(256 - w));
       if (alongU) {
         const uint32_t* r0 = texels + j * stride + al0;
-        const uint32_t* r1 = w ? r0 + stride : r0;
-        int i = 0;
-        for (; i + 2 <= lineLength; i += 2) {
-          __m128i a = _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(r0 + i)), zero);
-          if (w) {
-            __m128i b = _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(r1 + i)), zero);
-            a = _mm_srli_epi16(_mm_add_epi16(_mm_add_epi16(_mm_mullo_epi16(a, w0), _mm_mullo_epi16(b, w1)), half), 8);
-          }
-          _mm_storeu_si128(reinterpret_cast<__m128i*>(line + i * 4), a);
-        }
-        for (; i < lineLength; ++i) {
-          __m128i a = _mm_unpacklo_epi8(_mm_cvtsi32_si128(int(r0[i])), zero);
-          __m128i b = _mm_unpacklo_epi8(_mm_cvtsi32_si128(int(r1[i])), zero);
-          a = _mm_srli_epi16(_mm_add_epi16(_mm_add_epi16(_mm_mullo_epi16(a, w0), _mm_mullo_epi16(b, w1)), half), 8);
-          _mm_storel_epi64(reinterpret_cast<__m128i*>(line + i * 4), a);
-        }
+        filterRows(line, r0, w ? r0 + stride : r0, lineLength, w);
       } else {
-        const uint32_t* c0 = texels + ptrdiff_t(al0) * stride + j;
-        const __m128i pairWeights = _mm_unpacklo_epi64(w0, w1);
-        for (int i = 0; i < lineLength; ++i, c0 += stride) {
-          __m128i a;
-          if (w) {
-            // Both taps are neighbours in memory.
-            __m128i h = _mm_mullo_epi16(_mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(c0)), zero), pairWeights);
-            a = _mm_srli_epi16(_mm_add_epi16(_mm_add_epi16(h, _mm_srli_si128(h, 8)), half), 8);
-          } else {
-            a = _mm_unpacklo_epi8(_mm_cvtsi32_si128(int(*c0)), zero);
-          }
-          _mm_storel_epi64(reinterpret_cast<__m128i*>(line + i * 4), a);
-        }
+        filterColumns(line, texels + ptrdiff_t(al0) * stride + j, stride, lineLength, w);
       }
     }
-
     uint32_t* dst = frame + size_t(y) * target_->width + x0;
-    if (useWide) alongSpanAvx2(dst, count, line, taps, weights, tint);
+#if defined(__SSE2__)
+    if (wideVectorsAvailable()) alongSpanAvx2(dst, count, line, taps, weights, tint);
     else alongSpan(dst, count, line, taps, weights, tint);
+#else
+    alongSpanScalar(dst, count, line, taps, weights, tint);
+#endif
   }
   return true;
-#else
-  (void)img; (void)inv; (void)src; (void)bx0; (void)by0; (void)bx1; (void)by1; (void)color;
-  return false;
-#endif
 }
 
 void Renderer::fillRect(const Rect& local, const Affine& toDesign, Color4B color) {

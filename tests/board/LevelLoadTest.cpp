@@ -1,0 +1,223 @@
+// Loading a level and setting up its board: what the player sees before the first stroke, and
+// what happens to a level file that cannot be trusted.
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+
+#include "app/Launch.h"
+#include "engine/platform/Director.h"
+#include "tests/board/BoardFixture.h"
+
+namespace {
+
+class LevelLoad : public BoardFixture {
+ protected:
+  std::vector<uint8_t> packBytes(int level) {
+    puzzle::CatalogEntry entry;
+    EXPECT_TRUE(puzzle::catalogEntry(level, entry));
+    return engine::FileUtils::instance().getDataFromFile(entry.path);
+  }
+  void expectEmptyBoard() {
+    EXPECT_EQ(ex_cColor, 0);
+    for (int i = 0; i < BoardLayer::kMaxCells; ++i) {
+      EXPECT_EQ(board->m_nCell[i].content, -1) << "cell " << i;
+      EXPECT_FALSE(board->m_pCellFill[i]->isVisible());
+    }
+    for (int k = 0; k < BoardLayer::kMaxColor; ++k) {
+      EXPECT_FALSE(board->m_pDot[k][0]->isVisible());
+      EXPECT_FALSE(board->m_pDot[k][1]->isVisible());
+    }
+    // Nothing to draw: a press anywhere starts no stroke.
+    lines.clear();
+    driver.down(board->cellCentre(0));
+    EXPECT_EQ(board->m_nHeadCell, -1);
+    lift();
+    EXPECT_FALSE(tracedPrefix("sound effect"));
+  }
+};
+
+TEST_F(LevelLoad, TheBoardStartsWithOnlyTheDots) {
+  open(390);
+  EXPECT_EQ(n, 7);
+  EXPECT_EQ(ex_cColor, 8);
+  EXPECT_TRUE(traced("board 7 8 top=590 cell=68.57"));
+  for (int k = 0; k < ex_cColor; ++k) {
+    for (int e = 0; e < 2; ++e) {
+      int cell = e == 0 ? solution[k].front() : solution[k].back();
+      engine::Sprite* dot = board->m_pDot[k][e];
+      EXPECT_EQ(board->m_nEndpoint[k][e], cell);
+      EXPECT_EQ(content(cell), 100 + k);
+      EXPECT_TRUE(dot->isVisible());
+      EXPECT_EQ(dot->getPosition(), at(cell));
+      EXPECT_FLOAT_EQ(dot->getScale(), 68.57f / 96);
+    }
+    EXPECT_FALSE(board->m_pFlowHead[k]->isVisible());
+    EXPECT_FLOAT_EQ(board->m_pFlowHead[k]->getScale(), g_fHeadScale[2]);
+  }
+  for (int k = ex_cColor; k < BoardLayer::kMaxColor; ++k) EXPECT_FALSE(board->m_pDot[k][0]->isVisible());
+  for (int c = 0; c < n * n; ++c) {
+    if (!levelDot(c)) EXPECT_EQ(content(c), -1);
+    EXPECT_FALSE(covered(c));
+    EXPECT_EQ(board->m_pCellFill[c]->getOpacity(), 120);
+    EXPECT_EQ(board->m_pCellFill[c]->getPosition(), at(c));
+  }
+  EXPECT_EQ(board->m_nMoveCount, 0);
+  EXPECT_FALSE(board->m_pCursor->isVisible());
+  // The cell of the top-left corner.
+  EXPECT_NEAR(at(0).x, 68.57f / 2, 1e-3);
+  EXPECT_NEAR(at(0).y, 590 - 68.57f / 2, 1e-3);
+}
+
+// The trace line of every board size, and the grid lines: a small board after a large one hides
+// the lines and cell records the large one used.
+TEST_F(LevelLoad, BoardsOfEverySizeBuiltOnOneScreen) {
+  struct Case {
+    int level;
+    const char* line;
+  } cases[] = {
+      {1800, "board 14 16 top=590 cell=34.28"}, {0, "board 5 4 top=590 cell=96"},
+      {150, "board 6 5 top=590 cell=80"},       {780, "board 10 10 top=590 cell=48"},
+      {2249, "board 14 16 top=590 cell=34.28"}, {29, "board 5 4 top=590 cell=96"},
+  };
+  open(cases[0].level);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.line);
+    lines.clear();
+    reload(c.level);
+    EXPECT_TRUE(traced(c.line));
+    for (int i = 0; i < BoardLayer::kMaxGrid - 1; ++i) {
+      EXPECT_EQ(board->m_pLineH[i]->isVisible(), i < n - 1) << "line " << i;
+      EXPECT_EQ(board->m_pLineV[i]->isVisible(), i < n - 1) << "line " << i;
+    }
+    for (int i = n * n; i < BoardLayer::kMaxCells; ++i) {
+      EXPECT_EQ(board->m_nCell[i].content, -1);
+      EXPECT_EQ(board->m_nCell[i].prev, -1);
+      EXPECT_EQ(board->m_nCell[i].next, -1);
+    }
+    EXPECT_EQ(board->m_pLineH[0]->getPositionY(), 590 - board->cellSize());
+    EXPECT_EQ(board->m_pLineV[0]->getPositionX(), board->cellSize());
+    // Each level's bytes, as the pack holds them.
+    std::vector<uint8_t> bytes = packBytes(c.level);
+    ASSERT_EQ(int(bytes.size()), 2 * n * n);
+    EXPECT_EQ(std::memcmp(board->m_cLevelData, bytes.data(), bytes.size()), 0);
+  }
+}
+
+TEST_F(LevelLoad, ARestartBringsTheSameDotsBack) {
+  open(0);
+  for (int k = 0; k < ex_cColor; ++k) drawSolution(k);
+  lines.clear();
+  board->flow_init();
+  EXPECT_TRUE(traced("board 5 4 top=590 cell=96"));
+  EXPECT_EQ(board->m_nMoveCount, 0);
+  EXPECT_EQ(coveredCount(), 0);
+  EXPECT_TRUE(board->m_pTouchListener->isEnabled());
+  for (int k = 0; k < ex_cColor; ++k) {
+    expectBare(Path(solution[k].begin() + 1, solution[k].end() - 1));
+    EXPECT_EQ(content(solution[k].front()), 100 + k);
+    EXPECT_EQ(content(solution[k].back()), 100 + k);
+  }
+  drawSolution(0);
+  expectFlow(0, solution[0]);
+}
+
+// Files that cannot be trusted are refused before the board is built from them.
+struct BrokenCase {
+  const char* name;
+  void (*damage)(std::vector<uint8_t>&);
+  const char* reason;
+};
+
+const BrokenCase kBroken[] = {
+    {"Missing", [](std::vector<uint8_t>& b) { b.clear(); }, "missing"},
+    {"Short", [](std::vector<uint8_t>& b) { b.pop_back(); }, "wrong-length"},
+    {"Long", [](std::vector<uint8_t>& b) { b.push_back(0); }, "wrong-length"},
+    // Found, but nothing in it.
+    {"Empty", [](std::vector<uint8_t>& b) { b.clear(); }, "wrong-length"},
+    {"ColourOutOfRange", [](std::vector<uint8_t>& b) { b[0] = 40; }, "colour-out-of-range"},
+    {"NegativeColour", [](std::vector<uint8_t>& b) { b[0] = 0xF0; }, "colour-out-of-range"},
+    {"ColourBeyondTheRow", [](std::vector<uint8_t>& b) { b[0] = 9; }, "too-many-colours"},
+    {"StepBeyondThePath", [](std::vector<uint8_t>& b) { b[1] = 120; }, nullptr},
+    {"AllZero", [](std::vector<uint8_t>& b) { std::fill(b.begin(), b.end(), 0); }, nullptr},
+};
+
+class RefusedLevel : public LevelLoad, public ::testing::WithParamInterface<BrokenCase> {};
+
+TEST_P(RefusedLevel, ShowsAnEmptyBoard) {
+  const BrokenCase& c = GetParam();
+  std::vector<uint8_t> good = packBytes(0);
+  ASSERT_EQ(good.size(), 50u);
+  std::vector<uint8_t> bytes = good;
+  c.damage(bytes);
+  bool missing = std::string(c.name) == "Missing";
+  overlay(missing);
+  if (!missing) writeLevelFile(0, bytes);
+  open(0, !missing);
+  std::string refused = "level 0 refused ";
+  if (c.reason) EXPECT_TRUE(traced(refused + c.reason));
+  else EXPECT_TRUE(tracedPrefix(refused));
+  EXPECT_TRUE(traced("board 5 0 top=590 cell=96"));
+  EXPECT_TRUE(board->m_bLevelRefused);
+  expectEmptyBoard();
+  board->hint();
+  EXPECT_EQ(board->m_nMoveCount, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, RefusedLevel, ::testing::ValuesIn(kBroken),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(LevelLoad, ABrokenNextLevelDoesNotKeepThePreviousBoard) {
+  open(0);
+  drawSolution(0);
+  overlay(false);
+  std::vector<uint8_t> bytes = packBytes(1);
+  bytes.resize(20);
+  writeLevelFile(1, bytes);
+  lines.clear();
+  reload(1);
+  EXPECT_TRUE(traced("level 1 refused wrong-length"));
+  expectEmptyBoard();
+  // A good level after it loads as usual.
+  reload(2);
+  EXPECT_FALSE(board->m_bLevelRefused);
+  EXPECT_EQ(ex_cColor, 4);
+  drawSolution(0);
+  expectFlow(0, solution[0]);
+}
+
+TEST_F(LevelLoad, ALevelBeyondTheCatalogueIsRefused) {
+  open(0);
+  lines.clear();
+  reload(2250);
+  EXPECT_TRUE(traced("level 2250 refused no-such-level"));
+  EXPECT_EQ(ex_cGrid, 5);
+  expectEmptyBoard();
+}
+
+// --level N opens the play screen on level N in single play, locked or not, writing nothing.
+TEST_F(LevelLoad, TheLevelOptionOpensThePlayScreen) {
+  struct Case {
+    int level, group, size;
+  } cases[] = {{5, 0, 5}, {1000, 2, 11}, {2249, 4, 14}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.level);
+    engine::Director::getInstance()->reset();
+    lines.clear();
+    ex_cPlayType = 2;
+    g_launchRequest.level = c.level;
+    run(createFirstScene());
+    g_launchRequest.level = -1;
+    EXPECT_TRUE(traced("scene BoardLayer"));
+    EXPECT_EQ(ex_cPlayType, 1);
+    EXPECT_EQ(ex_nProbIdx, c.level);
+    EXPECT_EQ(ex_cFlowLvl, c.group);
+    EXPECT_EQ(ex_cGrid, c.size);
+    EXPECT_FALSE(tracedPrefix("save "));
+    EXPECT_FALSE(tracedPrefix("level "));
+  }
+}
+
+}  // namespace

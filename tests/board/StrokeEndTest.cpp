@@ -1,0 +1,164 @@
+// Lifting the finger: moves counted, joined pairs celebrated, the board judged.
+#include "engine/platform/Director.h"
+#include "tests/board/BoardFixture.h"
+
+namespace {
+
+class StrokeEnd : public BoardFixture {
+ protected:
+  int moves() const { return board->m_nMoveCount; }
+  bool clearScheduled() const { return board->isScheduled(&BoardLayer::cb_gameclearTimer); }
+  int longColour(size_t cells) const {
+    for (int k = 0; k < int(solution.size()); ++k)
+      if (solution[k].size() >= cells) return k;
+    return -1;
+  }
+};
+
+TEST_F(StrokeEnd, MovesAreTheCellsAStrokeAdds) {
+  open(390);
+  int k = longColour(6);
+  ASSERT_GE(k, 0);
+  const Path& p = solution[k];
+  const int length = int(p.size()) - 1;
+  struct Step {
+    const char* name;
+    Path stroke;
+    int added;
+  } steps[] = {
+      {"dot to partner", p, length},
+      {"touch a dot and lift", {p.front()}, 0},
+      {"redraw costs the full length again", p, length},
+      {"a part of the flow", prefix(k, 3), 2},
+      {"cut in the middle, three new cells", {p[1], p[2], p[3], p[4]}, 3},
+      {"back and forth", {p[4], p[5], p[4], p[3]}, 0},
+      {"touch the head and lift", {p[3]}, 0},
+  };
+  int expected = 0;
+  for (const Step& s : steps) {
+    SCOPED_TRACE(s.name);
+    stroke(s.stroke);
+    expected += s.added;
+    EXPECT_EQ(moves(), expected);
+  }
+}
+
+TEST_F(StrokeEnd, TheMoveCountStopsAtItsLimitInsteadOfWrapping) {
+  open(390);
+  board->m_nMoveCount = 32760;
+  int k = longColour(9);
+  ASSERT_GE(k, 0);
+  drawSolution(k);
+  EXPECT_EQ(moves(), 32767);
+  drawSolution(k);
+  EXPECT_EQ(moves(), 32767);
+}
+
+TEST_F(StrokeEnd, ALoopedChainIsCountedAtMostOnceOverTheBoard) {
+  open(0);
+  int k = longColour(4);
+  press(solution[k][0]);
+  for (int i = 1; i < 4; ++i) moveTo(solution[k][i]);
+  board->m_nCell[solution[k][3]].next = int16_t(solution[k][1]);  // corrupted: a loop
+  lift();
+  EXPECT_LE(moves(), n * n);
+}
+
+TEST_F(StrokeEnd, AJoinedPairPopsAndSounds) {
+  open(0);
+  int k = longColour(3);
+  const float base = board->cellSize() / 96;
+  lines.clear();
+  drawSolution(k);
+  EXPECT_TRUE(traced("sound effect snd/connect_end.ogg"));
+  wait(0.05f);
+  EXPECT_GT(board->m_pDot[k][0]->getScale(), base * 1.05f);
+  EXPECT_GT(board->m_pDot[k][1]->getScale(), base * 1.05f);
+  wait(0.25f);
+  EXPECT_NEAR(board->m_pDot[k][0]->getScale(), base, 1e-3);
+  EXPECT_NEAR(board->m_pDot[k][1]->getScale(), base, 1e-3);
+  // A stroke that joins nothing is silent at its end.
+  lines.clear();
+  stroke(prefix(k, 2));
+  EXPECT_FALSE(traced("sound effect snd/connect_end.ogg"));
+}
+
+// Solving by replaying the level's own solution, one stroke per colour: boards of several sizes.
+class Solving : public StrokeEnd, public ::testing::WithParamInterface<int> {};
+
+TEST_P(Solving, TheSolutionSolvesTheBoard) {
+  open(GetParam());
+  ASSERT_EQ(int(solution.size()), ex_cColor);
+  for (int k = 0; k < ex_cColor; ++k) {
+    EXPECT_FALSE(clearScheduled()) << "before colour " << k;
+    drawSolution(k);
+  }
+  for (int k = 0; k < ex_cColor; ++k) {
+    expectFlow(k, solution[k]);
+    EXPECT_TRUE(joined(k));
+  }
+  EXPECT_EQ(coveredCount(), n * n);
+  EXPECT_EQ(moves(), n * n - ex_cColor);  // the par
+  EXPECT_FALSE(board->m_pTouchListener->isEnabled());
+  EXPECT_TRUE(clearScheduled());
+  EXPECT_EQ(board->m_cFillMarkCount, 0);
+  // Input is off: another touch changes nothing.
+  press(solution[0][0]);
+  lift();
+  expectFlow(0, solution[0]);
+  wait(0.5f);
+  EXPECT_FALSE(clearScheduled());
+  EXPECT_EQ(board->m_nHeadCell, -1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Sizes, Solving, ::testing::Values(0, 150, 390, 780, 1800, 2249));
+
+// Every pair joined, cells left over: no clear, markers on the uncovered cells in index order,
+// and the next finger down takes them away.
+TEST_F(StrokeEnd, JoinedPairsWithBareCellsAreMarkedNotSolved) {
+  writeLevelFile(0, shortcutLevel());
+  open(0, false);
+  ASSERT_FALSE(board->m_bLevelRefused);
+  for (int k = 0; k < 3; ++k) drawSolution(k);
+  stroke({15, 20});  // the last pair straight across
+  for (int k = 0; k < ex_cColor; ++k) ASSERT_TRUE(joined(k));
+  const Path bare{16, 17, 18, 19, 21, 22, 23, 24};
+
+  EXPECT_FALSE(clearScheduled());
+  EXPECT_TRUE(board->m_pTouchListener->isEnabled());
+  EXPECT_EQ(board->m_bFillBlink, 1);
+  EXPECT_EQ(board->m_cFillMarkCount, int(bare.size()));
+  for (size_t i = 0; i < bare.size(); ++i)
+    EXPECT_EQ(board->m_pFillMark[i]->getPosition(), at(bare[i]));
+  for (int i = 0; i < BoardLayer::kFillMarks; ++i)
+    EXPECT_FLOAT_EQ(board->m_pFillMark[i]->getScale(), g_fMarkScale[0]);
+
+  // Shown markers go with the next finger down, wherever it lands.
+  for (size_t i = 0; i < bare.size(); ++i) board->m_pFillMark[i]->setVisible(true);
+  press(bare.front());
+  for (int i = 0; i < BoardLayer::kFillMarks; ++i) EXPECT_FALSE(board->m_pFillMark[i]->isVisible());
+  EXPECT_EQ(board->m_bFillBlink, 0);
+  EXPECT_EQ(board->m_cFillMarkCount, 0);
+  EXPECT_EQ(board->m_cFillSoundCount, 0);
+  lift();
+
+  // Filling the bare cells solves it.
+  stroke(solution[3]);
+  EXPECT_EQ(coveredCount(), 25);
+  EXPECT_TRUE(clearScheduled());
+}
+
+// A large board with most cells bare: only the first 80 in index order get markers.
+TEST_F(StrokeEnd, AtMostEightyCellsAreMarked) {
+  open(2249);
+  drawSolution(0);
+  EXPECT_FALSE(board->check_flowdone());
+  EXPECT_EQ(board->m_cFillMarkCount, BoardLayer::kFillMarks);
+  Path bare;
+  for (int c = 0; c < n * n && bare.size() < 80; ++c)
+    if (!covered(c)) bare.push_back(c);
+  for (int i = 0; i < BoardLayer::kFillMarks; ++i)
+    EXPECT_EQ(board->m_pFillMark[i]->getPosition(), at(bare[i])) << "marker " << i;
+}
+
+}  // namespace

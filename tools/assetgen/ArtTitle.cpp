@@ -19,6 +19,18 @@ Rgb flow(int k) { return rgb8(kFlowColours[k].r, kFlowColours[k].g, kFlowColours
 
 // The logo: the name in flow colours over a pipe that joins two dots.
 void logo(cairo_t* cr, int w, int h, const std::string& name, Script script, const std::string& sub) {
+  // a soft light behind the name
+  cairo_save(cr);
+  cairo_translate(cr, w / 2.0, (h - 50) / 2.0 + 6);
+  cairo_scale(cr, 1.0, 0.37);  // stays inside the frame, so no edge shows
+  cairo_pattern_t* g = cairo_pattern_create_radial(0, 0, 0, 0, 0, w * 0.5);
+  cairo_pattern_add_color_stop_rgba(g, 0, 0.45, 0.6, 1.0, 0.35);
+  cairo_pattern_add_color_stop_rgba(g, 1, 0.45, 0.6, 1.0, 0.0);
+  circle(cr, 0, 0, w * 0.5);
+  cairo_set_source(cr, g);
+  cairo_fill(cr);
+  cairo_pattern_destroy(g);
+  cairo_restore(cr);
   // pipe across the bottom
   double py = h - 30;
   softShadow(cr, [&](cairo_t* c) {

@@ -20,6 +20,17 @@ constexpr double kSr = kSampleRate;
 
 double midiHz(double note) { return 440.0 * std::pow(2.0, (note - 69) / 12.0); }
 
+// Moves a note of C major by scale steps, so a shifted melody stays in the key.
+int diatonic(int midi, int steps) {
+  static const int scale[7] = {0, 2, 4, 5, 7, 9, 11};
+  int octave = midi / 12, pc = midi % 12, degree = 0;
+  while (degree < 6 && scale[degree + 1] <= pc) ++degree;
+  int d = degree + steps;
+  int o = octave + (d >= 0 ? d / 7 : (d - 6) / 7);
+  d = ((d % 7) + 7) % 7;
+  return o * 12 + scale[d];
+}
+
 // Small deterministic noise source.
 struct Noise {
   uint32_t s;
@@ -407,7 +418,8 @@ void mapTheme(Track& t, size_t loop) {
     if (phrase == 3) continue;  // a bar of air before the loop comes round
     for (auto& m : mel) {
       double st = (phrase * 4 + m[0]) * 4 * beat + m[1] * beat;
-      double midi = m[2] + (phrase == 1 ? 2 : 0) - (phrase == 2 ? 5 : 0);
+      // the answer a third higher, then the theme again an octave down
+      int midi = phrase == 1 ? diatonic(int(m[2]), 2) : int(m[2]) - (phrase == 2 ? 12 : 0);
       play(t, {st, m[3] * beat - 0.05, midiHz(midi), 0, 0.12, Wave::Organ, 0.02, 0.9, 0.15, 0.15, 0.05});
     }
   }

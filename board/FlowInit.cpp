@@ -149,4 +149,8 @@ void BoardLayer::flow_init() {
 
   engine::trace("board %d %d top=%g cell=%g", n, int(ex_cColor), double(o.y + m_fBoardTop),
                 double(s));
+
+  // A refused level cannot be played: the empty board shows until the screen is left, for the
+  // level map in single play and the title in versus.
+  if (m_bLevelRefused) replace_scene(ex_cPlayType == 1);
 }

@@ -20,6 +20,16 @@ class LevelLoad : public BoardFixture {
     EXPECT_TRUE(puzzle::catalogEntry(level, entry));
     return engine::FileUtils::instance().getDataFromFile(entry.path);
   }
+  // A refused level is left for the level map shortly after.
+  void expectLeft() {
+    engine::Scene* scene = engine::Director::getInstance()->getRunningScene();
+    ASSERT_EQ(scene, board->getParent());
+    lines.clear();
+    wait(0.5f);
+    EXPECT_NE(engine::Director::getInstance()->getRunningScene(), scene);
+    EXPECT_TRUE(tracedPrefix("scene "));
+    board = nullptr;
+  }
   void expectEmptyBoard() {
     EXPECT_EQ(ex_cColor, 0);
     for (int i = 0; i < BoardLayer::kMaxCells; ++i) {
@@ -164,6 +174,7 @@ TEST_P(RefusedLevel, ShowsAnEmptyBoard) {
   expectEmptyBoard();
   board->hint();
   EXPECT_EQ(board->m_nMoveCount, 0);
+  expectLeft();
 }
 
 INSTANTIATE_TEST_SUITE_P(Files, RefusedLevel, ::testing::ValuesIn(kBroken),
@@ -180,12 +191,7 @@ TEST_F(LevelLoad, ABrokenNextLevelDoesNotKeepThePreviousBoard) {
   reload(1);
   EXPECT_TRUE(traced("level 1 refused wrong-length"));
   expectEmptyBoard();
-  // A good level after it loads as usual.
-  reload(2);
-  EXPECT_FALSE(board->m_bLevelRefused);
-  EXPECT_EQ(ex_cColor, 4);
-  drawSolution(0);
-  expectFlow(0, solution[0]);
+  expectLeft();
 }
 
 TEST_F(LevelLoad, ALevelBeyondTheCatalogueIsRefused) {
@@ -195,6 +201,7 @@ TEST_F(LevelLoad, ALevelBeyondTheCatalogueIsRefused) {
   EXPECT_TRUE(traced("level 2250 refused no-such-level"));
   EXPECT_EQ(ex_cGrid, 5);
   expectEmptyBoard();
+  expectLeft();
 }
 
 // --level N opens the play screen on level N in single play, locked or not, writing nothing.

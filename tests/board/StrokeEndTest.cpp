@@ -8,6 +8,7 @@ class StrokeEnd : public BoardFixture {
  protected:
   int moves() const { return board->m_nMoveCount; }
   bool clearScheduled() const { return board->isScheduled(&BoardLayer::cb_gameclearTimer); }
+  int length(int k) const { return int(solution[k].size()) - 1; }
   int longColour(size_t cells) const {
     for (int k = 0; k < int(solution.size()); ++k)
       if (solution[k].size() >= cells) return k;
@@ -52,6 +53,34 @@ TEST_F(StrokeEnd, TheMoveCountStopsAtItsLimitInsteadOfWrapping) {
   EXPECT_EQ(moves(), 32767);
   drawSolution(k);
   EXPECT_EQ(moves(), 32767);
+}
+
+// The three digit places each show exactly one sprite; counts above 999 show 999.
+TEST_F(StrokeEnd, TheCountersShowTheirDigits) {
+  auto shown = [](engine::Sprite* const* digits, int count) {
+    int which = -1, visible = 0;
+    for (int d = 0; d < count; ++d)
+      if (digits[d] && digits[d]->isVisible()) which = d, ++visible;
+    return visible == 1 ? which : -visible - 10;
+  };
+  auto value = [&](engine::Sprite* const* h, int hc, engine::Sprite* const* t, engine::Sprite* const* o) {
+    return shown(h, hc) * 100 + shown(t, 10) * 10 + shown(o, 10);
+  };
+  auto moveDigits = [&] {
+    return value(board->m_pMoveDigit100, 10, board->m_pMoveDigit10, board->m_pMoveDigit1);
+  };
+  open(1800);
+  ASSERT_NE(board->m_pMoveDigit1[0], nullptr) << "the screen builds the digits";
+  EXPECT_EQ(value(board->m_pBestDigit100, 3, board->m_pBestDigit10, board->m_pBestDigit1), 180);
+  EXPECT_EQ(moveDigits(), 0);
+  drawSolution(0);
+  EXPECT_EQ(moveDigits(), length(0));
+  board->m_nMoveCount = 995;
+  drawSolution(1);
+  EXPECT_EQ(board->m_nMoveCount, 995 + length(1));
+  EXPECT_EQ(moveDigits(), 999);
+  board->flow_init();
+  EXPECT_EQ(moveDigits(), 0);
 }
 
 TEST_F(StrokeEnd, ALoopedChainIsCountedAtMostOnceOverTheBoard) {
@@ -141,6 +170,27 @@ TEST_F(StrokeEnd, JoinedPairsWithBareCellsAreMarkedNotSolved) {
   EXPECT_EQ(board->m_cFillMarkCount, 0);
   EXPECT_EQ(board->m_cFillSoundCount, 0);
   lift();
+
+  // The game loop blinks the markers once a second and sounds at most four times.
+  lines.clear();
+  stroke({15, 20});
+  ASSERT_EQ(board->m_bFillBlink, 1);
+  int shownTicks = 0, hiddenTicks = 0;
+  for (int i = 0; i < 80; ++i) {
+    wait(0.1f);
+    (board->m_pFillMark[0]->isVisible() ? shownTicks : hiddenTicks)++;
+  }
+  EXPECT_GT(shownTicks, 20);
+  EXPECT_GT(hiddenTicks, 20);
+  EXPECT_EQ(tracedCount("sound effect snd/fill.ogg"), 4);
+  for (size_t i = bare.size(); i < BoardLayer::kFillMarks; ++i)
+    EXPECT_FALSE(board->m_pFillMark[i]->isVisible());
+  press(bare.front());
+  lift();
+  lines.clear();
+  wait(2);
+  EXPECT_FALSE(board->m_pFillMark[0]->isVisible());
+  EXPECT_EQ(tracedCount("sound effect snd/fill.ogg"), 0);
 
   // Filling the bare cells solves it.
   stroke(solution[3]);

@@ -1,0 +1,44 @@
+// Level generator: a random cover of the board by non-touching paths, kept only when the solver
+// proves its dots have exactly one solution. Deterministic from the seed.
+#pragma once
+
+#include <cstdint>
+
+#include "puzzle/Level.h"
+
+namespace puzzle {
+
+struct GeneratorOptions {
+  int minFlowLength = 3;        // cells per flow, dots included
+  long proofBudget = 1000;      // solver nodes allowed for the uniqueness proof of one board
+  int maxAttempts = 5000;       // covers tried before giving up on the seed
+  int touchFreeAttempts = 2000; // after this many, covers whose flows touch themselves are allowed
+};
+
+struct GeneratedLevel {
+  Level level;
+  Puzzle puzzle;
+  int attempts = 0;     // covers tried, this one included
+  int selfTouches = 0;  // neighbouring, non-consecutive cell pairs of one flow
+  long proofNodes = 0;  // solver nodes of the uniqueness proof
+  long difficulty = 0;
+};
+
+// False when no uniquely solvable board was found within maxAttempts.
+bool generateLevel(int size, int colours, uint64_t seed, GeneratedLevel& out,
+                   const GeneratorOptions& options = GeneratorOptions());
+
+// Count of neighbouring cell pairs of one colour that are not consecutive along its path.
+int countSelfTouches(const Level& level);
+
+// True when some 2x2 block of the solution is a single colour.
+bool hasSquareBlock(const Level& level);
+
+// Difficulty of a uniquely solvable level: how much guessing the solver needs beyond forced
+// moves (branch points of its proof, which dominates), then how winding the flows are.
+long levelDifficulty(const Level& level);
+
+// The same board up to rotation, reflection and colour names gives the same key.
+uint64_t canonicalKey(const Puzzle& puzzle);
+
+}  // namespace puzzle

@@ -1,0 +1,193 @@
+#include "tools/levelgen/Pack.h"
+
+#include <algorithm>
+#include <atomic>
+#include <cstdio>
+#include <fstream>
+#include <mutex>
+#include <sstream>
+#include <thread>
+#include <unordered_set>
+
+#include "puzzle/Catalog.h"
+#include "puzzle/Random.h"
+
+namespace levelgen {
+
+uint64_t candidateSeed(uint64_t master, int row, int j) {
+  return puzzle::mixSeed(puzzle::mixSeed(master ^ (uint64_t(row + 1) << 40)) + uint64_t(j));
+}
+
+uint64_t checksum(const std::vector<uint8_t>& bytes) {
+  uint64_t h = 1469598103934665603ull;
+  for (uint8_t b : bytes) h = (h ^ b) * 1099511628211ull;
+  return h;
+}
+
+void parallelFor(int count, int jobs, const std::function<void(int)>& body) {
+  std::atomic<int> next{0};
+  auto worker = [&] {
+    for (int i; (i = next.fetch_add(1)) < count;) body(i);
+  };
+  jobs = std::max(1, std::min(jobs, count));
+  std::vector<std::thread> threads;
+  for (int t = 1; t < jobs; ++t) threads.emplace_back(worker);
+  worker();
+  for (auto& t : threads) t.join();
+}
+
+namespace {
+
+std::vector<uint8_t> encode(const puzzle::Level& level) {
+  std::vector<uint8_t> bytes(size_t(puzzle::levelFileSize(level.size)));
+  puzzle::writeLevel(level, bytes.data(), bytes.size());
+  return bytes;
+}
+
+struct Candidate {
+  bool ok = false;
+  uint64_t seed = 0;
+  puzzle::GeneratedLevel level;
+};
+
+}  // namespace
+
+bool generateRow(int row, uint64_t master, int jobs, const puzzle::GeneratorOptions& options,
+                 std::vector<std::vector<uint8_t>>& files, std::vector<ManifestEntry>& entries,
+                 const Progress& progress, std::string& error) {
+  const puzzle::CatalogRow& info = puzzle::catalogRow(row);
+  std::vector<Candidate> accepted;
+  std::unordered_set<uint64_t> keys;
+  std::atomic<int> done{0};
+  int next = 0;
+  // Candidates are made in parallel but accepted strictly in seed order, so the thread count
+  // never changes which boards make the row.
+  while (int(accepted.size()) < info.count) {
+    if (next > 50 * info.count + 1000) {
+      error = std::string("row ") + info.folder + ": too few distinct boards";
+      return false;
+    }
+    int batch = std::max(jobs * 2, (info.count - int(accepted.size())) * 5 / 4 + 1);
+    std::vector<Candidate> made(static_cast<size_t>(batch));
+    parallelFor(batch, jobs, [&](int i) {
+      Candidate& c = made[size_t(i)];
+      c.seed = candidateSeed(master, row, next + i);
+      c.ok = puzzle::generateLevel(info.size, info.colours, c.seed, c.level, options);
+      if (progress) {
+        int d = std::min(info.count, int(accepted.size()) + ++done);
+        progress(d, info.count);
+      }
+    });
+    next += batch;
+    for (Candidate& c : made) {
+      if (!c.ok || int(accepted.size()) >= info.count) continue;
+      if (!keys.insert(puzzle::canonicalKey(c.level.puzzle)).second) continue;
+      accepted.push_back(c);
+    }
+    done = 0;
+  }
+  std::stable_sort(accepted.begin(), accepted.end(), [](const Candidate& a, const Candidate& b) {
+    if (a.level.difficulty != b.level.difficulty) return a.level.difficulty < b.level.difficulty;
+    return a.seed < b.seed;
+  });
+  files.clear();
+  entries.clear();
+  for (int i = 0; i < info.count; ++i) {
+    puzzle::CatalogEntry ce;
+    puzzle::catalogEntry(info.first + i, ce);
+    const Candidate& c = accepted[size_t(i)];
+    files.push_back(encode(c.level.level));
+    ManifestEntry e;
+    e.path = ce.path;
+    e.seed = c.seed;
+    e.difficulty = c.level.difficulty;
+    e.selfTouches = c.level.selfTouches;
+    e.checksum = checksum(files.back());
+    entries.push_back(e);
+  }
+  return true;
+}
+
+bool regenerate(int probIdx, uint64_t seed, const puzzle::GeneratorOptions& options,
+                std::vector<uint8_t>& bytes) {
+  puzzle::CatalogEntry ce;
+  if (!puzzle::catalogEntry(probIdx, ce)) return false;
+  puzzle::GeneratedLevel g;
+  if (!puzzle::generateLevel(ce.size, ce.colours, seed, g, options)) return false;
+  bytes = encode(g.level);
+  return true;
+}
+
+bool writeFile(const std::string& path, const std::vector<uint8_t>& bytes) {
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  out.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+  return bool(out);
+}
+
+bool readFile(const std::string& path, std::vector<uint8_t>& bytes) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return false;
+  bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  return true;
+}
+
+bool loadManifest(const std::string& file, Manifest& manifest, std::string& error) {
+  std::ifstream in(file);
+  if (!in) {
+    error = "cannot read " + file;
+    return false;
+  }
+  manifest = Manifest();
+  manifest.entries.assign(puzzle::kLevelCount, ManifestEntry());
+  std::string line;
+  int lineNo = 0;
+  while (std::getline(in, line)) {
+    ++lineNo;
+    if (line.empty() || line[0] == '#') continue;
+    std::istringstream words(line);
+    std::string first;
+    words >> first;
+    if (first == "master-seed") {
+      words >> std::hex >> manifest.masterSeed;
+      continue;
+    }
+    if (first == "level") {
+      int idx;
+      ManifestEntry e;
+      words >> std::dec >> idx >> e.path >> std::hex >> e.seed >> std::dec >> e.difficulty >>
+          e.selfTouches >> std::hex >> e.checksum;
+      puzzle::CatalogEntry ce;
+      if (!words || !puzzle::catalogEntry(idx, ce) || e.path != ce.path) {
+        error = file + ":" + std::to_string(lineNo) + ": bad level line";
+        return false;
+      }
+      manifest.entries[size_t(idx)] = e;
+      continue;
+    }
+    error = file + ":" + std::to_string(lineNo) + ": unknown line";
+    return false;
+  }
+  return true;
+}
+
+bool saveManifest(const std::string& file, const Manifest& manifest) {
+  std::ofstream out(file, std::ios::trunc);
+  char buf[160];
+  out << "# Tessalin level pack, written by levelgen.\n"
+         "# Every file is rebuilt byte for byte from its seed: levelgen --regenerate.\n"
+         "# level <index> <path> <seed> <difficulty> <self-touches> <fnv1a-64 of the file>\n";
+  std::snprintf(buf, sizeof buf, "master-seed %016llx\n",
+                static_cast<unsigned long long>(manifest.masterSeed));
+  out << buf;
+  for (size_t i = 0; i < manifest.entries.size(); ++i) {
+    const ManifestEntry& e = manifest.entries[i];
+    if (e.path.empty()) continue;
+    std::snprintf(buf, sizeof buf, "level %zu %s %016llx %ld %d %016llx\n", i, e.path.c_str(),
+                  static_cast<unsigned long long>(e.seed), e.difficulty, e.selfTouches,
+                  static_cast<unsigned long long>(e.checksum));
+    out << buf;
+  }
+  return bool(out);
+}
+
+}  // namespace levelgen

@@ -248,7 +248,12 @@ TEST_F(ClearTest, StarTotalStopsGrowingAtAMillion) {
 
 TEST_F(ClearTest, ForegroundPausesPlayButNotTheResultScreen) {
   BoardLayer* b = open(0);
-  ex_bCall = 1;
+  AppDelegate app;
+  auto awayAndBack = [&] {
+    app.applicationDidEnterBackground();
+    app.applicationWillEnterForeground();
+  };
+  awayAndBack();
   wait(0.15f);
   EXPECT_EQ(ex_bCall, 0);
   EXPECT_TRUE(b->m_pPauseMenu->isVisible());
@@ -259,7 +264,7 @@ TEST_F(ClearTest, ForegroundPausesPlayButNotTheResultScreen) {
   EXPECT_FALSE(b->m_pPauseMenu->isVisible());
 
   solveAndSettle();
-  ex_bCall = 1;
+  awayAndBack();
   wait(0.15f);
   EXPECT_EQ(ex_bCall, 0);
   EXPECT_FALSE(b->m_pPauseMenu->isVisible());

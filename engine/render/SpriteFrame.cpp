@@ -79,8 +79,8 @@ bool fitsTexture(const SpriteFrame& frame, const Texture& texture) {
 }  // namespace
 
 SpriteFrameCache& SpriteFrameCache::instance() {
-  static SpriteFrameCache cache;
-  return cache;
+  static SpriteFrameCache* cache = new SpriteFrameCache;  // never destroyed: teardown code may run at exit
+  return *cache;
 }
 
 int SpriteFrameCache::addSpriteFramesWithFile(const std::string& plistPath) {

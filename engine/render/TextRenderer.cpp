@@ -19,8 +19,8 @@ constexpr int kMaxTextureSide = 4096;
 class TextEngine {
  public:
   static TextEngine& instance() {
-    static TextEngine engine;
-    return engine;
+    static TextEngine* engine = new TextEngine;  // never destroyed: labels may be freed at exit
+    return *engine;
   }
 
   std::mutex mutex;

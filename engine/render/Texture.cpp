@@ -117,8 +117,8 @@ std::shared_ptr<Texture> Texture::decode(const std::vector<uint8_t>& bytes) {
 }
 
 TextureCache& TextureCache::instance() {
-  static TextureCache cache;
-  return cache;
+  static TextureCache* cache = new TextureCache;  // never destroyed: teardown code may run at exit
+  return *cache;
 }
 
 TexturePtr TextureCache::addImage(const std::string& path) {

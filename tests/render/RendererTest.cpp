@@ -307,6 +307,63 @@ TEST(RendererBilinear, CoverageFollowsTheTransformedArea) {
   }
 }
 
+// Scaled and turned noise against a floating-point bilinear model: right taps, right weights,
+// edges repeated, coverage by pixel centres. Covers the line-filtered and the general paths.
+TEST(RendererBilinear, MatchesAFloatModel) {
+  std::mt19937 rng(5);
+  const int tw = 6, th = 4;
+  std::vector<Color4B> texels(tw * th);
+  for (auto& t : texels) t = {uint8_t(rng()), uint8_t(rng()), uint8_t(rng()), 255};
+  auto tex = rendertest::makeTexture(tw, th, texels);
+  const Image& img = tex->image();
+  const struct { float turn, sx, sy; } cases[] = {{0, 2.5f, 3.2f}, {90, 1.7f, 2.2f}, {180, 0.8f, 1.3f}, {270, 3.1f, 1.05f},
+                                                 {0, -2.1f, 1.6f}, {33, 2.4f, 2.4f}, {-120, 1.3f, 0.9f}};
+  for (bool wide : {true, false}) {
+    Renderer::setWideVectorsEnabled(wide);
+    for (const auto& c : cases) {
+      Image frame(48, 48);
+      Renderer r;
+      r.beginFrame(frame, yUp(48), kClear);
+      const Affine toDesign = place({23.7f, 24.2f}, tw, th, c.turn, c.sx, c.sy);
+      r.drawTexture(*tex, Rect(0, 0, tw, th), toDesign, kWhite);
+      // Pixel centre -> texel space: undo the frame, the placement and the y flip of the quad.
+      const Affine toTexel = (yUp(48) * toDesign).inverse();
+      for (int y = 0; y < 48; ++y) {
+        for (int x = 0; x < 48; ++x) {
+          Vec2 local = toTexel.apply({x + 0.5f, y + 0.5f});
+          float u = local.x, v = th - local.y;
+          const float edge = 0.01f;
+          bool inside = u >= edge && u < tw - edge && v >= edge && v < th - edge;
+          bool outside = u < -edge || u >= tw + edge || v < -edge || v >= th + edge;
+          uint32_t got = frame.at(x, y);
+          if (outside) {
+            ASSERT_EQ(got, 0u) << "turn " << c.turn << " at " << x << "," << y;
+            continue;
+          }
+          if (!inside) continue;
+          float su = u - 0.5f, sv = v - 0.5f;
+          int u0 = int(std::floor(su)), v0 = int(std::floor(sv));
+          float fu = su - u0, fv = sv - v0;
+          auto tap = [&](int tx, int ty, int k) {
+            tx = std::clamp(tx, 0, tw - 1);
+            ty = std::clamp(ty, 0, th - 1);
+            return double((img.at(tx, ty) >> k) & 255);
+          };
+          uint32_t expected = 0;
+          for (int k = 0; k < 32; k += 8) {
+            double top = tap(u0, v0, k) * (1 - fu) + tap(u0 + 1, v0, k) * fu;
+            double bottom = tap(u0, v0 + 1, k) * (1 - fu) + tap(u0 + 1, v0 + 1, k) * fu;
+            expected |= uint32_t(std::lround(top * (1 - fv) + bottom * fv)) << k;
+          }
+          ASSERT_TRUE(near(got, expected, 2)) << "turn " << c.turn << " scale " << c.sx << " at " << x << "," << y
+                                              << (wide ? " (wide)" : "");
+        }
+      }
+    }
+  }
+  Renderer::setWideVectorsEnabled(true);
+}
+
 // One-texel frames in the corners of a texture, stretched and turned: every path must repeat the
 // texel and nothing else (and, under the address sanitizer, never read past the pixels).
 TEST(RendererBilinear, CornerTexelsStretchAlone) {

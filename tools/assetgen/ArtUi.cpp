@@ -187,22 +187,29 @@ void addUiPainters(PainterMap& m) {
     cairo_stroke(cr);
   };
   m["lock.png"] = [](cairo_t* cr, int w, int h) {
-    softShadow(cr, [&](cairo_t* c) { roundRect(c, 4, 18, w - 8, h - 20, 6); }, 2, 0, 1, 0.5);
-    cairo_arc(cr, w / 2.0, 17, 10, M_PI, 2 * M_PI);
-    cairo_move_to(cr, w / 2.0 + 10, 17);
-    cairo_line_to(cr, w / 2.0 + 10, 22);
-    cairo_move_to(cr, w / 2.0 - 10, 22);
-    cairo_line_to(cr, w / 2.0 - 10, 17);
+    // A shade over the tile's face, so open levels stand out, and the padlock in the middle.
+    roundRect(cr, 3, 2, w - 6, h - 8, 14);
+    setColour(cr, rgb8(8, 14, 36), 0.5);
+    cairo_fill(cr);
+    cairo_save(cr);
+    cairo_translate(cr, (w - 36) / 2.0, (h - 6 - 42) / 2.0 + 1);
+    softShadow(cr, [&](cairo_t* c) { roundRect(c, 4, 18, 28, 22, 6); }, 2, 0, 1, 0.5);
+    cairo_arc(cr, 18, 17, 10, M_PI, 2 * M_PI);
+    cairo_move_to(cr, 28, 17);
+    cairo_line_to(cr, 28, 22);
+    cairo_move_to(cr, 8, 22);
+    cairo_line_to(cr, 8, 17);
     setColour(cr, rgb8(175, 188, 220));
     cairo_set_line_width(cr, 5);
     cairo_stroke(cr);
-    roundRect(cr, 4, 18, w - 8, h - 20, 6);
-    fillVertical(cr, 18, h - 2, rgb8(200, 210, 235), rgb8(130, 145, 185));
-    circle(cr, w / 2.0, 29, 3.5);
+    roundRect(cr, 4, 18, 28, 22, 6);
+    fillVertical(cr, 18, 40, rgb8(200, 210, 235), rgb8(130, 145, 185));
+    circle(cr, 18, 27, 3.5);
     setColour(cr, rgb8(60, 72, 110));
     cairo_fill(cr);
-    cairo_rectangle(cr, w / 2.0 - 1.5, 29, 3, 7);
+    cairo_rectangle(cr, 16.5, 27, 3, 7);
     cairo_fill(cr);
+    cairo_restore(cr);
   };
   m["lock_addmap.png"] = [](cairo_t* cr, int w, int h) {
     // A purple rim around the tile and a "+" badge: an extra map waiting to be earned.

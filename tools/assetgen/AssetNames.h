@@ -74,7 +74,7 @@ inline constexpr Picture kPictures[] = {
     {"top.png", "gfx/map", 480, 163},
     {"top_star.png", "gfx/map", 40, 40},
     {"map.png", "gfx/map", 72, 84},
-    {"lock.png", "gfx/map", 36, 42},
+    {"lock.png", "gfx/map", 72, 84},  // covers the whole tile: locked tiles read dimmer
     {"lock_addmap.png", "gfx/map", 72, 84},
     {"map_star0.png", "gfx/map", 20, 20},
     {"map_star1.png", "gfx/map", 20, 20},

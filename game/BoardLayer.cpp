@@ -96,7 +96,8 @@ bool BoardLayer::init() {
   // The match start (countdown and mini boards) follows here in versus play.
   if (!single) playEffect("snd/net_intro.ogg");
 
-  schedule(&BoardLayer::cb_boardTimer, 0.1f);
+  // A level that cannot be loaded has already started leaving; the screen then has no heartbeat.
+  if (!isScheduled(&BoardLayer::cb_replaceTimer)) schedule(&BoardLayer::cb_boardTimer, 0.1f);
   doPlayScreen(playScreenName(ex_cPlayType, ex_cFlowLvl));
   return true;
 }

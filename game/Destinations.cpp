@@ -1,7 +1,9 @@
 #include "game/Destinations.h"
 
 #include "app/Launch.h"
+#include "map/MapLayer.h"
 
-// The level map and the title screen take these over once they exist.
-engine::Scene* createLevelMapScene() { return createStartScene(); }
+engine::Scene* createLevelMapScene() { return MapLayer::createScene(); }
+
+// The title screen takes this over once it exists.
 engine::Scene* createTitleScene() { return createStartScene(); }

@@ -88,7 +88,7 @@ TEST_F(HintItemsTest, RefillCountsWhileTheScreenIsGone) {
   tapNode(topButton(3));
   ASSERT_EQ(ex_cInfo[2], 0);
   tapNode(topButton(0));
-  EXPECT_EQ(sceneAfterLeaving(), "StartLayer");
+  EXPECT_EQ(sceneAfterLeaving(), kMapScene);
   wait(300.0f);
   open(0);
   EXPECT_EQ(label(), "1");

@@ -41,7 +41,7 @@ TEST_F(MenuTest, NextLevelAdvancesTheAdvertisingCounter) {
     EXPECT_EQ(ex_nProbIdx, c.level + 1);
     EXPECT_EQ(traced("host doFullAdView"), c.fullAd || c.leaves);
     if (c.leaves) {
-      EXPECT_EQ(sceneAfterLeaving(), "StartLayer");
+      EXPECT_EQ(sceneAfterLeaving(), kTitleScene);
     } else if (c.fullAd) {
       // The board waits 0.4 s behind the advertisement.
       EXPECT_FALSE(b->m_pResultMenu->isVisible());
@@ -70,7 +70,7 @@ TEST_F(MenuTest, ExtraGroupNextStopsAtItsReach) {
   // From 1801 the next level lies beyond the reach.
   solveAndSettle();
   tapNode(resultButton(2));
-  EXPECT_EQ(sceneAfterLeaving(), "StartLayer");
+  EXPECT_EQ(sceneAfterLeaving(), kTitleScene);
 }
 
 TEST_F(MenuTest, PauseMenuSoundSwitchRetryAndContinue) {
@@ -133,10 +133,10 @@ TEST_F(MenuTest, ForfeitAsksWithTheMediumAdAndLeavesToTheTitle) {
   tapNode(b->m_pDlgYes);
   EXPECT_TRUE(traced("host doFullAdView"));
   EXPECT_FALSE(b->m_pTouchListener->isEnabled());
-  EXPECT_EQ(sceneAfterLeaving(), "StartLayer");
+  EXPECT_EQ(sceneAfterLeaving(), kTitleScene);
 }
 
-TEST_F(MenuTest, TopBackLeavesWithOneAdvertisement) {
+TEST_F(MenuTest, TopBackLeavesToTheLevelMapWithOneAdvertisement) {
   BoardLayer* b = open(0);
   clearLines();
   tapNode(topButton(0));
@@ -144,7 +144,7 @@ TEST_F(MenuTest, TopBackLeavesWithOneAdvertisement) {
   driver.key(engine::KeyCode::Back);  // nothing more once leaving has begun
   EXPECT_EQ(tracedCount("host doFullAdView"), 1);
   EXPECT_TRUE(b->m_bToMap);
-  EXPECT_EQ(sceneAfterLeaving(), "StartLayer");
+  EXPECT_EQ(sceneAfterLeaving(), kMapScene);
 }
 
 TEST_F(MenuTest, ResultMenuButtonLeavesToTheTitle) {
@@ -152,7 +152,7 @@ TEST_F(MenuTest, ResultMenuButtonLeavesToTheTitle) {
   solveAndSettle();
   tapNode(resultButton(0));
   EXPECT_FALSE(b->m_bToMap);
-  EXPECT_EQ(sceneAfterLeaving(), "StartLayer");
+  EXPECT_EQ(sceneAfterLeaving(), kTitleScene);
 }
 
 TEST_F(MenuTest, ResultRetryRestartsAndStopsTheStars) {
@@ -204,7 +204,7 @@ TEST_F(MenuTest, BackKeyOnTheResultScreenLeavesToTheTitle) {
   solveAndSettle();
   driver.key(engine::KeyCode::Back);
   EXPECT_FALSE(b->m_bToMap);
-  EXPECT_EQ(sceneAfterLeaving(), "StartLayer");
+  EXPECT_EQ(sceneAfterLeaving(), kTitleScene);
 }
 
 TEST_F(MenuTest, BackKeyDuringTheCelebrationOnlyClosesIt) {
@@ -220,7 +220,7 @@ TEST_F(MenuTest, BackKeyDuringTheCelebrationOnlyClosesIt) {
   EXPECT_TRUE(b->m_pResultMenu->isEnabled());
   EXPECT_FALSE(tracedPrefix("host doFullAdView"));
   driver.key(engine::KeyCode::Back);
-  EXPECT_EQ(sceneAfterLeaving(), "StartLayer");
+  EXPECT_EQ(sceneAfterLeaving(), kTitleScene);
 }
 
 TEST_F(MenuTest, LeavingUnloadsTheGameSheets) {

@@ -15,6 +15,11 @@
 
 class PlayFixture : public GameFixture {
  protected:
+  // Where the screen's exits lead: the top back button to the level map, every other exit to the
+  // title screen (the start scene stands in for it until the title screen exists).
+  static constexpr const char* kMapScene = "MapLayer";
+  static constexpr const char* kTitleScene = "StartLayer";
+
   void SetUp() override {
     GameFixture::SetUp();
     // Globals the launch does not reset between tests of one process.

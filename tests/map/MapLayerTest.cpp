@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "app/Launch.h"
 #include "engine/platform/Director.h"
 #include "map/MapLayer.h"
 #include "map/UIPageViewRotate.h"
@@ -390,6 +391,29 @@ TEST_F(MapLayerTest, TopBarShowsTheStarTotalAndTheGroup) {
     EXPECT_EQ(m->m_pGroupText->getPositionX(), c.group == 0 || c.group == 2 ? 130 : 150);
     EXPECT_EQ(m->m_pDlgWindow != nullptr, c.group == 4);
   }
+}
+
+TEST_F(MapLayerTest, GroupRequestAtLaunchOpensThatGroupsMap) {
+  struct Case {
+    int group;
+    const char* scene;
+  };
+  for (Case c : {Case{0, "MapLayer"}, Case{3, "MapLayer"}, Case{4, "MapLayer"}, Case{5, "StartLayer"},
+                 Case{-1, "StartLayer"}}) {
+    SCOPED_TRACE(c.group);
+    ex_cFlowLvl = 0;
+    g_launchRequest = LaunchRequest();
+    g_launchRequest.group = c.group;
+    lines.clear();
+    run(createFirstScene());
+    EXPECT_EQ(runningScene(), c.scene);
+    if (MapLayer* m = layer()) {
+      EXPECT_EQ(m->m_nGroup, c.group);
+      EXPECT_EQ(ex_cFlowLvl, c.group);
+      EXPECT_EQ(ex_cPlayType, 1);
+    }
+  }
+  g_launchRequest = LaunchRequest();
 }
 
 }  // namespace

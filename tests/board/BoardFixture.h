@@ -62,13 +62,14 @@ class BoardFixture : public GameFixture {
     return bytes;
   }
 
-  // Builds the play screen on `level` in single play.
-  BoardLayer* open(int level, bool fromPack = true) {
+  // Builds the play screen on `level` in single play; null (and a failure) when a level that
+  // should be playable was refused.
+  BoardLayer* open(int level, bool playable = true) {
     ex_cPlayType = 1;
     ex_nProbIdx = int16_t(level);
     ex_cFlowLvl = static_cast<signed char>(level / 450);
     puzzle::CatalogEntry entry;
-    if (fromPack && puzzle::catalogEntry(level, entry)) {
+    if (playable && puzzle::catalogEntry(level, entry)) {
       EXPECT_FALSE(engine::FileUtils::instance().fullPathForFilename(entry.path).empty())
           << "the level pack has no " << entry.path;
     }
@@ -76,6 +77,10 @@ class BoardFixture : public GameFixture {
     board = static_cast<BoardLayer*>(scene->getChildren().at(0));
     run(scene);
     loadSolution();
+    if (playable && board->m_bLevelRefused) {
+      ADD_FAILURE() << "level " << level << " was refused";
+      return nullptr;
+    }
     return board;
   }
 
@@ -113,12 +118,20 @@ class BoardFixture : public GameFixture {
   void lift() { driver.up(); }
   // A whole stroke through the given cells.
   void stroke(const Path& cells) {
+    if (cells.empty()) return;
     press(cells.front());
     for (size_t i = 1; i < cells.size(); ++i) moveTo(cells[i]);
     lift();
   }
-  void drawSolution(int colour) { stroke(solution[colour]); }
+  void drawSolution(int colour) {
+    if (colour < int(solution.size())) stroke(solution[colour]);
+    else ADD_FAILURE() << "no colour " << colour << " on this board";
+  }
   Path prefix(int colour, int cells) const {
+    if (colour >= int(solution.size()) || cells > int(solution[colour].size())) {
+      ADD_FAILURE() << "no " << cells << " cells of colour " << colour;
+      return Path{0};
+    }
     return Path(solution[colour].begin(), solution[colour].begin() + cells);
   }
 

@@ -16,7 +16,7 @@ class Erase : public BoardFixture {
 };
 
 TEST_F(Erase, StartingOnAPipeCellKeepsTheFlowUpToIt) {
-  open(0);
+  ASSERT_TRUE(open(0));
   int k = colourWith(5);
   stroke(prefix(k, 5));
   press(solution[k][2]);
@@ -31,7 +31,7 @@ TEST_F(Erase, StartingOnAPipeCellKeepsTheFlowUpToIt) {
 }
 
 TEST_F(Erase, StartingOnTheHeadCellChangesNothing) {
-  open(0);
+  ASSERT_TRUE(open(0));
   int k = colourWith(4);
   stroke(prefix(k, 4));
   press(solution[k][3]);
@@ -50,7 +50,7 @@ struct DotCase {
 class TouchingADot : public Erase, public ::testing::WithParamInterface<DotCase> {};
 
 TEST_P(TouchingADot, RemovesTheWholeFlow) {
-  open(0);
+  ASSERT_TRUE(open(0));
   int k = colourWith(4);
   drawSolution(k);
   ASSERT_TRUE(joined(k));
@@ -80,7 +80,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, TouchingADot,
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(Erase, StartingOnADotClearsAFlowDrawnFromTheOtherDotToo) {
-  open(0);
+  ASSERT_TRUE(open(0));
   int k = colourWith(5);
   // Drawn backwards from the end dot, then restarted from the start dot.
   Path back(solution[k].rbegin(), solution[k].rbegin() + 3);
@@ -92,7 +92,7 @@ TEST_F(Erase, StartingOnADotClearsAFlowDrawnFromTheOtherDotToo) {
 }
 
 TEST_F(Erase, CellsOffTheBoardAreIgnored) {
-  open(0);
+  ASSERT_TRUE(open(0));
   int k = colourWith(4);
   stroke(prefix(k, 4));
   for (int cell : {-1, n * n, 1000}) {

@@ -10,7 +10,7 @@ class Hint : public BoardFixture {
 };
 
 TEST_F(Hint, DrawsTheFirstUnjoinedColour) {
-  open(390);
+  ASSERT_TRUE(open(390));
   // Colours 0 and 1 joined, the rest not: the lowest unjoined one is drawn, then the next.
   drawSolution(0);
   drawSolution(1);
@@ -29,7 +29,7 @@ TEST_F(Hint, DrawsTheFirstUnjoinedColour) {
 }
 
 TEST_F(Hint, ReplacesAPartlyDrawnFlow) {
-  open(390);
+  ASSERT_TRUE(open(390));
   stroke(prefix(0, 3));
   int before = moves();
   board->hint();
@@ -41,7 +41,7 @@ TEST_F(Hint, ReplacesAPartlyDrawnFlow) {
 // redrawn along the solution; colours at their length are left alone.
 TEST_F(Hint, RedrawsTheFirstFlowOffItsLength) {
   writeLevelFile(0, shortcutLevel());
-  open(0, false);
+  ASSERT_TRUE(open(0, false));
   for (int k = 0; k < 3; ++k) drawSolution(k);
   stroke({15, 20});
   for (int k = 0; k < 3; ++k) EXPECT_TRUE(board->hasFullLength(k));
@@ -61,7 +61,7 @@ TEST_F(Hint, CutsTheFlowsOnItsPath) {
                                    {10, 11, 12, 13, 14},
                                    {5, 6, 7, 8, 9},
                                    {0, 1, 2, 3, 4}}));
-  open(0, false);
+  ASSERT_TRUE(open(0, false));
   drawSolution(3);
   drawSolution(2);
   stroke({15, 20});
@@ -79,7 +79,7 @@ TEST_F(Hint, CutsTheFlowsOnItsPath) {
 }
 
 TEST_F(Hint, ASolvedBoardGetsNothing) {
-  open(150);
+  ASSERT_TRUE(open(150));
   for (int k = 0; k < ex_cColor; ++k) drawSolution(k);
   int before = moves();
   lines.clear();
@@ -90,7 +90,7 @@ TEST_F(Hint, ASolvedBoardGetsNothing) {
 }
 
 TEST_F(Hint, CanSolveTheBoard) {
-  open(0);
+  ASSERT_TRUE(open(0));
   for (int k = 0; k + 1 < ex_cColor; ++k) drawSolution(k);
   board->hint();
   EXPECT_EQ(coveredCount(), n * n);
@@ -101,7 +101,7 @@ TEST_F(Hint, CanSolveTheBoard) {
 
 // Loaded levels are checked, but the hint itself must stay inside its path for any bytes.
 TEST_F(Hint, DamagedStepNumbersStayInsideThePath) {
-  open(0);
+  ASSERT_TRUE(open(0));
   const Path& p = solution[0];
   ASSERT_GE(p.size(), 4u);
   board->m_cLevelData[2 * p[2] + 1] = 127;   // beyond the path the colour's dots describe

@@ -50,7 +50,7 @@ class LevelLoad : public BoardFixture {
 };
 
 TEST_F(LevelLoad, TheBoardStartsWithOnlyTheDots) {
-  open(390);
+  ASSERT_TRUE(open(390));
   EXPECT_EQ(n, 7);
   EXPECT_EQ(ex_cColor, 8);
   EXPECT_TRUE(traced("board 7 8 top=590 cell=68.57"));
@@ -92,7 +92,7 @@ TEST_F(LevelLoad, BoardsOfEverySizeBuiltOnOneScreen) {
       {150, "board 6 5 top=590 cell=80"},       {780, "board 10 10 top=590 cell=48"},
       {2249, "board 14 16 top=590 cell=34.28"}, {29, "board 5 4 top=590 cell=96"},
   };
-  open(cases[0].level);
+  ASSERT_TRUE(open(cases[0].level));
   for (const Case& c : cases) {
     SCOPED_TRACE(c.line);
     lines.clear();
@@ -117,7 +117,7 @@ TEST_F(LevelLoad, BoardsOfEverySizeBuiltOnOneScreen) {
 }
 
 TEST_F(LevelLoad, ARestartBringsTheSameDotsBack) {
-  open(0);
+  ASSERT_TRUE(open(0));
   for (int k = 0; k < ex_cColor; ++k) drawSolution(k);
   lines.clear();
   board->flow_init();
@@ -165,7 +165,7 @@ TEST_P(RefusedLevel, ShowsAnEmptyBoard) {
   bool missing = std::string(c.name) == "Missing";
   overlay(missing);
   if (!missing) writeLevelFile(0, bytes);
-  open(0, !missing);
+  open(0, false);
   std::string refused = "level 0 refused ";
   if (c.reason) EXPECT_TRUE(traced(refused + c.reason));
   else EXPECT_TRUE(tracedPrefix(refused));
@@ -181,7 +181,7 @@ INSTANTIATE_TEST_SUITE_P(Files, RefusedLevel, ::testing::ValuesIn(kBroken),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(LevelLoad, ABrokenNextLevelDoesNotKeepThePreviousBoard) {
-  open(0);
+  ASSERT_TRUE(open(0));
   drawSolution(0);
   overlay(false);
   std::vector<uint8_t> bytes = packBytes(1);
@@ -195,7 +195,7 @@ TEST_F(LevelLoad, ABrokenNextLevelDoesNotKeepThePreviousBoard) {
 }
 
 TEST_F(LevelLoad, ALevelBeyondTheCatalogueIsRefused) {
-  open(0);
+  ASSERT_TRUE(open(0));
   lines.clear();
   reload(2250);
   EXPECT_TRUE(traced("level 2250 refused no-such-level"));

@@ -24,7 +24,7 @@ class StrokeAllocation : public BoardFixture, public ::testing::WithParamInterfa
 };
 
 TEST_P(StrokeAllocation, NoStrokeAllocates) {
-  open(GetParam());
+  ASSERT_TRUE(open(GetParam()));
   ex_cInfo[1] = 0;
   const Path& first = solution[0];
   ASSERT_GE(first.size(), 4u);

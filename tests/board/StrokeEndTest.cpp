@@ -17,7 +17,7 @@ class StrokeEnd : public BoardFixture {
 };
 
 TEST_F(StrokeEnd, MovesAreTheCellsAStrokeAdds) {
-  open(390);
+  ASSERT_TRUE(open(390));
   int k = longColour(6);
   ASSERT_GE(k, 0);
   const Path& p = solution[k];
@@ -45,7 +45,7 @@ TEST_F(StrokeEnd, MovesAreTheCellsAStrokeAdds) {
 }
 
 TEST_F(StrokeEnd, TheMoveCountStopsAtItsLimitInsteadOfWrapping) {
-  open(390);
+  ASSERT_TRUE(open(390));
   board->m_nMoveCount = 32760;
   int k = longColour(9);
   ASSERT_GE(k, 0);
@@ -69,7 +69,7 @@ TEST_F(StrokeEnd, TheCountersShowTheirDigits) {
   auto moveDigits = [&] {
     return value(board->m_pMoveDigit100, 10, board->m_pMoveDigit10, board->m_pMoveDigit1);
   };
-  open(1800);
+  ASSERT_TRUE(open(1800));
   ASSERT_NE(board->m_pMoveDigit1[0], nullptr) << "the screen builds the digits";
   EXPECT_EQ(value(board->m_pBestDigit100, 3, board->m_pBestDigit10, board->m_pBestDigit1), 180);
   EXPECT_EQ(moveDigits(), 0);
@@ -84,7 +84,7 @@ TEST_F(StrokeEnd, TheCountersShowTheirDigits) {
 }
 
 TEST_F(StrokeEnd, ALoopedChainIsCountedAtMostOnceOverTheBoard) {
-  open(0);
+  ASSERT_TRUE(open(0));
   int k = longColour(4);
   press(solution[k][0]);
   for (int i = 1; i < 4; ++i) moveTo(solution[k][i]);
@@ -94,7 +94,7 @@ TEST_F(StrokeEnd, ALoopedChainIsCountedAtMostOnceOverTheBoard) {
 }
 
 TEST_F(StrokeEnd, AJoinedPairPopsAndSounds) {
-  open(0);
+  ASSERT_TRUE(open(0));
   int k = longColour(3);
   const float base = board->cellSize() / 96;
   lines.clear();
@@ -116,7 +116,7 @@ TEST_F(StrokeEnd, AJoinedPairPopsAndSounds) {
 class Solving : public StrokeEnd, public ::testing::WithParamInterface<int> {};
 
 TEST_P(Solving, TheSolutionSolvesTheBoard) {
-  open(GetParam());
+  ASSERT_TRUE(open(GetParam()));
   ASSERT_EQ(int(solution.size()), ex_cColor);
   for (int k = 0; k < ex_cColor; ++k) {
     EXPECT_FALSE(clearScheduled()) << "before colour " << k;
@@ -146,7 +146,7 @@ INSTANTIATE_TEST_SUITE_P(Sizes, Solving, ::testing::Values(0, 150, 390, 780, 180
 // and the next finger down takes them away.
 TEST_F(StrokeEnd, JoinedPairsWithBareCellsAreMarkedNotSolved) {
   writeLevelFile(0, shortcutLevel());
-  open(0, false);
+  ASSERT_TRUE(open(0, false));
   ASSERT_FALSE(board->m_bLevelRefused);
   for (int k = 0; k < 3; ++k) drawSolution(k);
   stroke({15, 20});  // the last pair straight across
@@ -200,7 +200,7 @@ TEST_F(StrokeEnd, JoinedPairsWithBareCellsAreMarkedNotSolved) {
 
 // A large board with most cells bare: only the first 80 in index order get markers.
 TEST_F(StrokeEnd, AtMostEightyCellsAreMarked) {
-  open(2249);
+  ASSERT_TRUE(open(2249));
   drawSolution(0);
   EXPECT_FALSE(board->check_flowdone());
   EXPECT_EQ(board->m_cFillMarkCount, BoardLayer::kFillMarks);

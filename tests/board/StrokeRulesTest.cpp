@@ -152,7 +152,7 @@ TEST_F(StrokeRules, BackOntoTheLinkedStartDotLeavesOnlyTheDot) {
 }
 
 TEST_F(StrokeRules, NeighbouringPartnerDotJoinsThePair) {
-  open(0);
+  ASSERT_TRUE(open(0));
   for (int k = 0; k < int(solution.size()); ++k) {
     drawSolution(k);
     expectFlow(k, solution[k]);
@@ -308,7 +308,7 @@ TEST_F(StrokeRules, ADiagonalJumpIsIgnoredUntilTheFingerIsBackInLine) {
 }
 
 TEST_F(StrokeRules, TouchesThatStartNoStroke) {
-  open(0);
+  ASSERT_TRUE(open(0));
   int empty = -1, bottomDot = -1;
   for (int c = 0; c < n * n; ++c) {
     if (!levelDot(c) && empty < 0) empty = c;
@@ -348,7 +348,7 @@ TEST_F(StrokeRules, TouchesThatStartNoStroke) {
 // to the next cell. Checked on every cell of solved boards of three sizes.
 TEST_F(StrokeRules, PipesAndBendsFollowTheLinks) {
   int seen[5] = {};  // straight, then the four bends
-  open(0);
+  ASSERT_TRUE(open(0));
   for (int level : {0, 390, 150}) {
     reload(level);
     for (int k = 0; k < int(solution.size()); ++k) drawSolution(k);

@@ -59,13 +59,17 @@ const fs::path& out() {
     fs::path terms = fs::path(ASSET_SOURCE_ROOT) / "assets" / kTermsText;
     fs::path keyed = root / (stamp(ASSETGEN_EXE) + "-" + stamp(terms));
     if (fs::exists(keyed)) return keyed;
-    fs::create_directories(root);
-    for (auto& old : fs::directory_iterator(root)) {  // earlier builds' output
-      std::string name = old.path().filename().string();
-      if (name.find(".tmp") == std::string::npos && name != keyed.filename().string()) fs::remove_all(old.path());
+    std::error_code ec;
+    fs::create_directories(root, ec);
+    // Earlier builds' output; other test processes may be clearing it at the same moment.
+    for (auto it = fs::directory_iterator(root, ec); !ec && it != fs::directory_iterator(); it.increment(ec)) {
+      std::string name = it->path().filename().string();
+      std::error_code ignored;
+      if (name.find(".tmp") == std::string::npos && name != keyed.filename().string())
+        fs::remove_all(it->path(), ignored);
     }
     fs::path fresh = generate("cache");
-    std::error_code ec;
+    ec.clear();
     fs::path staged = root / (keyed.filename().string() + ".tmp" + std::to_string(::getpid()));
     fs::rename(fresh, staged, ec);
     if (ec) fs::copy(fresh, staged, fs::copy_options::recursive), fs::remove_all(fresh);

@@ -62,6 +62,11 @@ TEST_F(StrokeRules, EmptyNeighbourOfAJoinedFlowIsRefused) {
   expectFlow(k, solution[k]);
   expectBare({beyond});
   EXPECT_EQ(headCell(), solution[k].back());
+  // Steps back onto the own flow still shorten it.
+  moveTo(solution[k].back());
+  moveTo(solution[k][solution[k].size() - 2]);
+  expectFlow(k, Path(solution[k].begin(), solution[k].end() - 1));
+  EXPECT_FALSE(joined(k));
   lift();
 }
 

@@ -130,7 +130,7 @@ void addUiPainters(PainterMap& m) {
   m["text_hard.png"] = bannerOf("HARD", rgb8(255, 220, 150), rgb8(250, 130, 30), 28);
   m["text_master.png"] = bannerOf("MASTER", rgb8(255, 170, 190), rgb8(230, 40, 80), 28);
   m["text_addmap.png"] = bannerOf("EXTRA", rgb8(240, 200, 255), rgb8(150, 80, 240), 28);
-  m["sound_on.png"] = pill("SOUND ON", pal::kTeal, Kind::SoundOn);
+  m["sound_on.png"] = pill("SOUND ON", pal::kPurple, Kind::SoundOn);
   m["sound_off.png"] = pill("SOUND OFF", pal::kGrey, Kind::SoundOff);
   m["shine.png"] = [](cairo_t* cr, int w, int h) { rays(cr, w, h, rgb8(255, 214, 90), 16); };
   m["button_get.png"] = pill("GET!", pal::kOrange, Kind::Check, false);

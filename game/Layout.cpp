@@ -154,7 +154,8 @@ void BoardLayer::game_buildDialog() {
     m_pGetItemText = addSprite(m_pDlgWindow, "getitem_text.png", w / 2, h - 50, 0, false);
     m_pGetItemImage = addSprite(m_pDlgWindow, "getitem.png", w / 2, h / 2, 0, false);
   }
-  m_pDlgLabel = Label::createWithSystemFont("", "arial", 24, Size(), TextHAlign::Center);
+  // Wrapped inside the window: a translation without its own line breaks still fits.
+  m_pDlgLabel = Label::createWithSystemFont("", "arial", 24, Size(w - 40, 0), TextHAlign::Center);
   m_pDlgLabel->setColor(Color3B::black());
   m_pDlgLabel->setVisible(false);
   m_pDlgWindow->addChild(m_pDlgLabel);

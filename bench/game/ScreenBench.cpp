@@ -1,0 +1,92 @@
+// The play screen's own costs: building it (every pool and panel, the first board) and one
+// frame of the result screen with the celebration turning over the solved board.
+#include <benchmark/benchmark.h>
+#include <stdlib.h>
+
+#include "app/AppDelegate.h"
+#include "app/Globals.h"
+#include "app/SaveFiles.h"
+#include "app/Sound.h"
+#include "engine/platform/AudioEngine.h"
+#include "engine/platform/Director.h"
+#include "engine/platform/FileUtils.h"
+#include "engine/render/SpriteFrame.h"
+#include "game/BoardLayer.h"
+
+using namespace engine;
+
+namespace {
+
+void startEngine() {
+  static bool started = false;
+  if (started) return;
+  started = true;
+  char tmpl[] = "/tmp/tessalin-bench-XXXXXX";
+  FileUtils::instance().setWritablePath(mkdtemp(tmpl));
+  resetSavePaths();
+  View::setBackendKind(BackendKind::Offscreen);
+  Director* d = Director::getInstance();
+  if (!d->getView()) d->setView(View::create("bench"));
+  d->getView()->setDesignResolutionSize(480, 800, ResolutionPolicy::ExactFit);
+  AudioEngine::instance().init(true);
+  initGameState();
+  for (const char* sheet : kSharedSheets) SpriteFrameCache::instance().addSpriteFramesWithFile(sheet);
+  preloadAllEffects();
+}
+
+// Building the screen for a level until its first frame is drawn; arg 1 = versus.
+void BM_BuildPlayScreen(benchmark::State& state) {
+  startEngine();
+  const bool versus = state.range(0) == 1;
+  for (auto _ : state) {
+    Director* d = Director::getInstance();
+    d->reset();
+    ex_cPlayType = versus ? 2 : 1;
+    ex_nMultiProb[0] = 0;
+    ex_nProbIdx = 1500;  // 14x14 in single play
+    ex_cFlowLvl = 3;
+    Scene* scene = BoardLayer::createScene();
+    d->runWithScene(scene);
+    d->mainLoop(1.0f / 60);
+    if (static_cast<BoardLayer*>(scene->getChildren().at(0))->m_bLevelRefused) {
+      state.SkipWithError("level pack missing");
+      break;
+    }
+  }
+  state.counters["side"] = ex_cGrid;
+}
+BENCHMARK(BM_BuildPlayScreen)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+// One frame of the result screen: dim, stars, the turning shine and the celebration drawn over
+// a 14x14 board.
+void BM_CelebrationFrame(benchmark::State& state) {
+  startEngine();
+  Director* d = Director::getInstance();
+  d->reset();
+  ex_cPlayType = 1;
+  ex_nProbIdx = 1500;
+  ex_cFlowLvl = 3;
+  Scene* scene = BoardLayer::createScene();
+  auto* b = static_cast<BoardLayer*>(scene->getChildren().at(0));
+  d->runWithScene(scene);
+  d->mainLoop(1.0f / 60);
+  if (b->m_bLevelRefused) {
+    state.SkipWithError("level pack missing");
+    return;
+  }
+  b->gamedone_proc(true);
+  for (int i = 0; i < 3; ++i) {
+    b->m_pStarSlot[i]->setVisible(true);
+    b->m_pStar[i]->setVisible(true);
+  }
+  b->m_pClearSprite->setVisible(true);
+  for (Node* n : {static_cast<Node*>(b->m_pShine), static_cast<Node*>(b->m_pAddmapSprite),
+                  static_cast<Node*>(b->m_pOpenAddmapSprite), static_cast<Node*>(b->m_pAddmapGetMenu)})
+    n->setVisible(true);
+  for (auto _ : state) d->mainLoop(1.0f / 60);
+}
+BENCHMARK(BM_CelebrationFrame)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();

@@ -26,11 +26,9 @@ bool UIPageViewRotate::init() { return PageView::init(); }
 UIPageViewRotate::~UIPageViewRotate() = default;
 
 void UIPageViewRotate::addPage(Layout* page) {
-  if (!page) return;
-  for (Layout* p : pages_)
-    if (p == page) return;
-  m_fPageWidth = page->getContentSize().width;
+  const int before = getPageCount();
   PageView::addPage(page);
+  if (getPageCount() > before) m_fPageWidth = page->getContentSize().width;
 }
 
 void UIPageViewRotate::setPage(int index) {

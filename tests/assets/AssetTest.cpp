@@ -23,6 +23,7 @@
 
 #include "tools/assetgen/AssetNames.h"
 #include "tools/assetgen/BoardGeometry.h"
+#include "tools/assetgen/Loudness.h"
 
 namespace fs = std::filesystem;
 using namespace tessalin::assets;
@@ -412,15 +413,7 @@ TEST(GeneratedAssets, SoundsDecodeAndBehave) {
       EXPECT_LT(seconds, 2.0);
       EXPECT_LT(std::fabs(mono.front()), 0.02f) << "starts with a click";
       EXPECT_LT(std::fabs(mono.back()), 0.02f) << "ends with a click";
-      // short-term loudness: the loudest 50 ms window
-      size_t win = size_t(0.05 * rate);
-      double sum = 0, best = 0;
-      for (size_t i = 0; i < mono.size(); ++i) {
-        sum += double(mono[i]) * mono[i];
-        if (i >= win) sum -= double(mono[i - win]) * mono[i - win];
-        best = std::max(best, sum);
-      }
-      loudness.push_back(10 * std::log10(best / double(std::min(win, mono.size()))));
+      loudness.push_back(assetgen::shortTermLoudness(mono, double(rate)));
     } else {
       EXPECT_GE(seconds, 30.0);
       EXPECT_LE(seconds, 60.0);
@@ -437,7 +430,7 @@ TEST(GeneratedAssets, SoundsDecodeAndBehave) {
   auto [lo, hi] = std::minmax_element(loudness.begin(), loudness.end());
   std::string all;
   for (double l : loudness) all += std::to_string(l) + " ";
-  EXPECT_LT(*hi - *lo, 3.0) << "effects are not loudness-matched: " << all;
+  EXPECT_LT(*hi - *lo, 1.5) << "effects are not loudness-matched: " << all;
 }
 
 TEST(GeneratedAssets, TermsTextHasAllFifteenEntriesAndIsCopied) {

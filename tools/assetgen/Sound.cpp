@@ -9,6 +9,7 @@
 #include <functional>
 #include <map>
 
+#include "tools/assetgen/Loudness.h"
 #include "tools/assetgen/Output.h"
 
 namespace assetgen {
@@ -17,6 +18,7 @@ namespace {
 
 constexpr double kTwoPi = 6.283185307179586;
 constexpr double kSr = kSampleRate;
+constexpr double kEffectLoudness = -15.0;  // dB, K-weighted, loudest 100 ms
 
 double midiHz(double note) { return 440.0 * std::pow(2.0, (note - 69) / 12.0); }
 
@@ -291,25 +293,11 @@ const std::map<std::string, std::pair<double, EffectFn>>& effects() {
   return m;
 }
 
-// Short-term loudness: the loudest 50 ms RMS window.
-double peakWindowRms(const std::vector<float>& x) {
-  size_t win = size_t(0.05 * kSr);
-  double best = 0, sum = 0;
-  for (size_t i = 0; i < x.size(); ++i) {
-    sum += double(x[i]) * x[i];
-    if (i >= win) sum -= double(x[i - win]) * x[i - win];
-    best = std::max(best, sum);
-  }
-  return std::sqrt(best / double(std::min(win, x.size())));
-}
-
 void finishEffect(Track& t) {
-  // Loudness match, then fades so neither end clicks.
-  double rms = peakWindowRms(t.l);
-  if (rms > 0) {
-    double gain = 0.2 / rms;
-    for (float& v : t.l) v = float(std::clamp(v * gain, -0.98, 0.98));
-  }
+  // Every effect at the same loudness as heard, then fades so neither end clicks.
+  double level = shortTermLoudness(t.l, kSr);
+  double gain = std::pow(10.0, (kEffectLoudness - level) / 20);
+  for (float& v : t.l) v = float(std::clamp(v * gain, -0.98, 0.98));
   size_t n = t.l.size();
   size_t fin = std::min(n, size_t(0.003 * kSr)), fout = std::min(n, size_t(0.01 * kSr));
   for (size_t i = 0; i < fin; ++i) t.l[i] *= float(0.5 - 0.5 * std::cos(M_PI * i / fin));

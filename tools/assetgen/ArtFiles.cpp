@@ -17,7 +17,7 @@ using icon::Kind;
 
 Painter pill(std::string label, Rgb face, bool withIcon = false, Kind k = Kind::Check) {
   return [=](cairo_t* cr, int w, int h) {
-    ButtonSpec s;
+    ButtonStyle s;
     s.label = label;
     s.face = face;
     s.hasIcon = withIcon;

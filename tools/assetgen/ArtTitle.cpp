@@ -168,14 +168,14 @@ struct SlideText {
 };
 
 void slideButton(cairo_t* cr, int w, int h, const std::string& label, Kind k, Rgb face, Script s) {
-  ButtonSpec spec;
-  spec.label = label;
-  spec.face = face;
-  spec.hasIcon = true;
-  spec.icon = k;
-  spec.script = s;
-  spec.textSize = 24;
-  pillButton(cr, w, h, spec);
+  ButtonStyle style;
+  style.label = label;
+  style.face = face;
+  style.hasIcon = true;
+  style.icon = k;
+  style.script = s;
+  style.textSize = 24;
+  pillButton(cr, w, h, style);
 }
 
 }  // namespace
@@ -209,7 +209,7 @@ void addTitlePainters(PainterMap& m) {
   }
   auto small = [](std::string label, Rgb face, Kind k) {
     return [=](cairo_t* cr, int w, int h) {
-      ButtonSpec s;
+      ButtonStyle s;
       s.label = label;
       s.face = face;
       s.icon = k;

@@ -16,7 +16,7 @@ using icon::Kind;
 
 Painter pill(std::string label, Rgb face, Kind k, bool withIcon = true) {
   return [=](cairo_t* cr, int w, int h) {
-    ButtonSpec s;
+    ButtonStyle s;
     s.label = label;
     s.face = face;
     s.hasIcon = withIcon;
@@ -27,7 +27,7 @@ Painter pill(std::string label, Rgb face, Kind k, bool withIcon = true) {
 
 Painter tallButton(std::string label, Rgb face, Kind k) {
   return [=](cairo_t* cr, int w, int h) {
-    ButtonSpec s;
+    ButtonStyle s;
     s.label = label;
     s.face = face;
     s.icon = k;

@@ -201,21 +201,21 @@ void drawBoard(cairo_t* cr, FrameCache& fc, int n, const std::vector<Flow>& flow
 
 bool writeBoardPreview(const std::string& path) {
   FrameCache fc;
-  struct Spec {
+  struct BoardCase {
     int n;
     std::vector<Flow> flows;
   };
-  std::vector<Spec> specs = {{6, sixBySix()}, {5, zigzag(5)}, {8, zigzag(8)},
+  std::vector<BoardCase> boards = {{6, sixBySix()}, {5, zigzag(5)}, {8, zigzag(8)},
                              {10, zigzag(10)}, {12, zigzag(12)}, {14, zigzag(14)}};
   const int bw = 480, bh = 492, gap = 20;
-  int cols = 3, rows = int((specs.size() + cols - 1) / cols);
+  int cols = 3, rows = int((boards.size() + cols - 1) / cols);
   cairo_surface_t* out = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, cols * (bw + gap) + gap,
                                                     rows * (bh + gap) + gap);
   cairo_t* cr = cairo_create(out);
   cairo_surface_t* bg = fc.get("backbg.png");
   cairo_set_source_rgb(cr, 0.05, 0.07, 0.16);
   cairo_paint(cr);
-  for (size_t k = 0; k < specs.size(); ++k) {
+  for (size_t k = 0; k < boards.size(); ++k) {
     double x = gap + (k % cols) * (bw + gap), y = gap + (k / cols) * (bh + gap);
     cairo_save(cr);
     cairo_rectangle(cr, x, y, bw, bh);
@@ -223,7 +223,7 @@ bool writeBoardPreview(const std::string& path) {
     cairo_set_source_surface(cr, bg, x, y - 150);
     cairo_paint(cr);
     cairo_restore(cr);
-    drawBoard(cr, fc, specs[k].n, specs[k].flows, x, y);
+    drawBoard(cr, fc, boards[k].n, boards[k].flows, x, y);
   }
   cairo_destroy(cr);
   bool ok = writePng(out, path);

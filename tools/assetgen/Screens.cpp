@@ -159,13 +159,12 @@ void titleScreen(Screen& s, const std::string& lang) {
 void titlePanel(Screen& s, const std::string& lang) {
   titleScreen(s, lang);
   s.sprite("pop_back.png", cx, cy + 29, 15, 23, 204 / 255.0);
-  const double sw = 340, sh = 741, px = right + sw / 2 - 340, py = cy + 29.5;
+  const double sw = 340, px = right + sw / 2 - 340, py = cy + 29.5;  // slid out
   s.sprite("slide.png", px, py);
   auto at = [&](const char* base, double dy) {
     std::string name = std::string(base) + lang + ".png";
     s.sprite(name, px, py + dy);
   };
-  (void)sh;
   at("slide_multi", 200);
   at("slide_achieve", 105);
   at("slide_leader", 10);
@@ -242,7 +241,7 @@ void mapScreen(Screen& s) {
     } else {
       s.label(std::to_string(i + 1), bx, by + 4, 30);
       for (int k = 0; k < 3; ++k)
-        s.sprite(k < v ? "map_star1.png" : "map_star0.png", bx - 36 + 14 + (k - 1) * 22 + 22, by - 42 + 22);
+        s.sprite(k < v ? "map_star1.png" : "map_star0.png", bx + (k - 1) * 22, by - 42 + 22);
     }
   }
   for (int k = 0; k < 15; ++k) s.sprite("spot0.png", cx + (k - 7) * 24, 30);

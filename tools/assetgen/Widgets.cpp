@@ -33,41 +33,41 @@ void roundButton(cairo_t* cr, int w, int h, Rgb face, icon::Kind k, double iconS
   icon::draw(cr, k, cx, cy - lip / 2, d * iconScale, pal::kWhite);
 }
 
-void pillButton(cairo_t* cr, int w, int h, const ButtonSpec& spec) {
+void pillButton(cairo_t* cr, int w, int h, const ButtonStyle& style) {
   double r = std::min(h * 0.42, 22.0);
-  buttonBody(cr, 2, 1, w - 4, h - 4, r, spec.face);
+  buttonBody(cr, 2, 1, w - 4, h - 4, r, style.face);
   double lip = std::max(3.0, (h - 4) * 0.08);
   double faceH = h - 4 - lip;
   double cy = 1 + faceH / 2;
   TextStyle st;
-  st.script = spec.script;
-  st.colour = spec.labelColour;
+  st.script = style.script;
+  st.colour = style.labelColour;
   st.shadow = 1.5;
   st.shadowAlpha = 0.3;
-  if (spec.iconAbove) {
+  if (style.iconAbove) {
     double iconSize = faceH * 0.5;
-    icon::draw(cr, spec.icon, w / 2.0, 1 + faceH * 0.36 + 1.2, iconSize, {0, 0, 0}, 0.25);
-    icon::draw(cr, spec.icon, w / 2.0, 1 + faceH * 0.36, iconSize, pal::kWhite);
-    st.size = spec.textSize > 0 ? spec.textSize : faceH * 0.2;
+    icon::draw(cr, style.icon, w / 2.0, 1 + faceH * 0.36 + 1.2, iconSize, {0, 0, 0}, 0.25);
+    icon::draw(cr, style.icon, w / 2.0, 1 + faceH * 0.36, iconSize, pal::kWhite);
+    st.size = style.textSize > 0 ? style.textSize : faceH * 0.2;
     st.maxWidth = w - 16;
-    text(cr, spec.label, w / 2.0, 1 + faceH * 0.78, st);
+    text(cr, style.label, w / 2.0, 1 + faceH * 0.78, st);
     return;
   }
-  st.size = spec.textSize > 0 ? spec.textSize : faceH * 0.42;
+  st.size = style.textSize > 0 ? style.textSize : faceH * 0.42;
   double left = 12, right = w - 12;
-  if (spec.hasIcon) {
+  if (style.hasIcon) {
     double iconSize = faceH * 0.62;
     double ix = 10 + iconSize / 2 + 4;
     // icon sits in a slightly darker round well
     circle(cr, ix, cy, iconSize * 0.68);
-    setColour(cr, darken(spec.face, 0.2), 0.55);
+    setColour(cr, darken(style.face, 0.2), 0.55);
     cairo_fill(cr);
-    icon::draw(cr, spec.icon, ix, cy, iconSize, pal::kWhite);
+    icon::draw(cr, style.icon, ix, cy, iconSize, pal::kWhite);
     left = ix + iconSize * 0.68 + 6;
   }
   st.maxWidth = right - left;
-  double cx = spec.hasIcon ? (left + right) / 2 : w / 2.0;
-  text(cr, spec.label, cx, cy, st);
+  double cx = style.hasIcon ? (left + right) / 2 : w / 2.0;
+  text(cr, style.label, cx, cy, st);
 }
 
 void banner(cairo_t* cr, int w, int h, const std::string& label, Rgb top, Rgb bottom, double size,

@@ -12,7 +12,7 @@ namespace assetgen {
 void roundButton(cairo_t* cr, int w, int h, Rgb face, icon::Kind k, double iconScale = 0.5);
 
 // A pill button with an optional icon on the left and a label; the label shrinks to fit.
-struct ButtonSpec {
+struct ButtonStyle {
   std::string label;
   Rgb face = pal::kBlue;
   bool hasIcon = false;
@@ -22,7 +22,7 @@ struct ButtonSpec {
   bool iconAbove = false; // tall buttons: icon over a small caption
   Rgb labelColour = pal::kWhite;
 };
-void pillButton(cairo_t* cr, int w, int h, const ButtonSpec& spec);
+void pillButton(cairo_t* cr, int w, int h, const ButtonStyle& style);
 
 // A heading word with outline and gradient, centred in the frame.
 void banner(cairo_t* cr, int w, int h, const std::string& label, Rgb top, Rgb bottom,

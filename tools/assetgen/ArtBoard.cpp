@@ -62,10 +62,14 @@ void dot(cairo_t* cr, int w, int h, Rgb c) {
   cairo_set_source(cr, p);
   cairo_fill(cr);
   cairo_pattern_destroy(p);
-  // rim and gloss
+  // rim and gloss; a light halo keeps dark colours apart from the dark board
   circle(cr, cx, cy, r - 0.75);
   setColour(cr, darken(c, 0.3), 0.6);
   cairo_set_line_width(cr, 1.5);
+  cairo_stroke(cr);
+  circle(cr, cx, cy, r + 1.2);
+  setColour(cr, lighten(c, 0.6), 0.45);
+  cairo_set_line_width(cr, 1.6);
   cairo_stroke(cr);
   cairo_save(cr);
   cairo_translate(cr, cx - r * 0.28, cy - r * 0.42);

@@ -4,6 +4,7 @@
 #include "app/StartLayer.h"
 #include "game/BoardLayer.h"
 #include "map/MapLayer.h"
+#include "map/MapRules.h"
 
 LaunchRequest g_launchRequest;
 
@@ -15,6 +16,11 @@ engine::Scene* createFirstScene() {
     ex_cPlayType = 1;
     ex_nProbIdx = int16_t(g_launchRequest.level);
     ex_cFlowLvl = static_cast<signed char>(g_launchRequest.level / kGroupSize);
+    // The progress marks the level map would have set on the way in, so that the next-level
+    // button and the host report behave as after a tap on the map.
+    maprules::Progress progress = maprules::groupProgress(ex_cFlowLvl, ex_cProb);
+    ex_nSolvedIdx = progress.solvedIdx;
+    if (ex_cFlowLvl == maprules::kExtraGroup) ex_cAddmapLockIdx = progress.addmapLockIdx;
     return BoardLayer::createScene();
   }
   // --group G: the level map of group G.

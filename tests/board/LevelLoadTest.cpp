@@ -81,6 +81,25 @@ TEST_F(LevelLoad, TheBoardStartsWithOnlyTheDots) {
   EXPECT_NEAR(at(0).y, 590 - 68.57f / 2, 1e-3);
 }
 
+// Two dots side by side: the second cell is the end dot and joining them is one move.
+TEST_F(LevelLoad, APairSideBySide) {
+  writeLevelFile(0, craftLevel(5, {{0, 1, 2, 3, 4},
+                                   {5, 6, 7, 8, 9, 14, 13, 12, 11, 10},
+                                   {15, 16, 17, 18, 19, 24, 23, 22},
+                                   {20, 21}}));
+  ASSERT_TRUE(open(0));
+  EXPECT_EQ(ex_cColor, 4);
+  EXPECT_EQ(board->m_nEndpoint[3][0], 20);
+  EXPECT_EQ(board->m_nEndpoint[3][1], 21);
+  EXPECT_EQ(content(21), 103);
+  EXPECT_EQ(board->m_pDot[3][1]->getPosition(), at(21));
+  stroke({20, 21});
+  expectFlow(3, {20, 21});
+  EXPECT_TRUE(joined(3));
+  EXPECT_EQ(board->m_nMoveCount, 1);
+  EXPECT_FALSE(board->m_pPipe[21]->isVisible());
+}
+
 // The trace line of every board size, and the grid lines: a small board after a large one hides
 // the lines and cell records the large one used.
 TEST_F(LevelLoad, BoardsOfEverySizeBuiltOnOneScreen) {

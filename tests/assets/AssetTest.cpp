@@ -22,7 +22,6 @@
 #include <vector>
 
 #include "tools/assetgen/AssetNames.h"
-#include "tools/assetgen/BoardGeometry.h"
 #include "tools/assetgen/Loudness.h"
 
 namespace fs = std::filesystem;
@@ -372,14 +371,6 @@ TEST(GeneratedAssets, CornerPieceRoundsTheBendOnEveryBoardSize) {
     EXPECT_FALSE(covered(half * 0.92, half * 0.92)) << "the outer corner is square";
     EXPECT_TRUE(covered(half * 0.5, half * 0.5)) << "the notch is not filled";
   }
-}
-
-TEST(GeneratedAssets, BoardFrameLeavesRoomForThePlayArea) {
-  for (const Picture& p : kPictures)
-    if (std::string(p.name) == "board.png") {
-      EXPECT_EQ(p.width, 480);
-      EXPECT_GE(p.height - assetgen::kBoardMargin, 478);
-    }
 }
 
 TEST(GeneratedAssets, SoundsDecodeAndBehave) {

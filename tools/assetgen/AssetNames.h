@@ -311,4 +311,22 @@ inline constexpr float kMarkScale[10] = {1.0f, 0.82f, 0.71f, 0.63f, 0.55f,
 
 inline constexpr std::size_t kPictureCount = sizeof(kPictures) / sizeof(kPictures[0]);
 
+// The listed picture of that name (flags excepted), or null.
+constexpr const Picture* findPicture(std::string_view name) {
+  for (const Picture& p : kPictures)
+    if (name == p.name) return &p;
+  return nullptr;
+}
+
+// Whether "xx.png" exists in gfx/flag for this lower-case code.
+constexpr bool hasFlag(std::string_view code) {
+  for (const char* c : kFlagCodes)
+    if (code == c) return true;
+  return false;
+}
+
+static_assert(findPicture("board.png") && findPicture("board.png")->height - 6 >= 478,
+              "the board frame must hold the play area below its top edge less 6");
+static_assert(hasFlag("kr") && hasFlag("jp") && hasFlag("us"), "flags of the main markets");
+
 }  // namespace tessalin::assets

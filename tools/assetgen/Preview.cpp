@@ -20,12 +20,6 @@ using namespace tessalin::assets;
 
 namespace {
 
-const Picture* find(const std::string& name) {
-  for (const Picture& p : kPictures)
-    if (name == p.name) return &p;
-  return nullptr;
-}
-
 // Frames painted once per preview.
 struct FrameCache {
   std::map<std::string, cairo_surface_t*> surfaces;
@@ -35,7 +29,7 @@ struct FrameCache {
   cairo_surface_t* get(const std::string& name) {
     auto it = surfaces.find(name);
     if (it != surfaces.end()) return it->second;
-    const Picture* p = find(name);
+    const Picture* p = findPicture(name);
     cairo_surface_t* s = p ? paintPicture(name, p->width, p->height) : nullptr;
     surfaces[name] = s;
     return s;

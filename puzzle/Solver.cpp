@@ -69,6 +69,8 @@ class Search {
     ea_[edges_] = a;
     eb_[edges_] = b;
     state_[edges_] = kUnknown;
+    cellNext_[a][edgeCount_[a]] = b;
+    cellNext_[b][edgeCount_[b]] = a;
     cellEdge_[a][edgeCount_[a]++] = edges_;
     cellEdge_[b][edgeCount_[b]++] = edges_;
     ++unk_[a];
@@ -144,7 +146,7 @@ class Search {
       for (int i = 0; i < edgeCount_[c]; ++i) {
         int e = cellEdge_[c][i];
         if (state_[e] != kUnknown) continue;
-        int x = other(e, c);
+        int x = cellNext_[c][i];
         if (mate_[c] == x || (dom_[c] & dom_[x]) == 0) turnOff(e);
       }
       if (deg_[c] + unk_[c] < need_[c]) return false;
@@ -161,7 +163,8 @@ class Search {
     changed = false;
     int reached[kMaxCells];
     // A ring of cells waiting to pass on what they gained; each cell sits in it at most once.
-    int ring[kMaxCells];
+    constexpr int kRing = 256;  // a power of two above the cell count
+    int ring[kRing];
     bool waiting[kMaxCells];
     int head = 0, count = 0;
     for (int c = 0; c < cells_; ++c) {
@@ -172,13 +175,13 @@ class Search {
       reached[c] |= bits;
       if (!waiting[c]) {
         waiting[c] = true;
-        ring[(head + count++) % kMaxCells] = c;
+        ring[(head + count++) & (kRing - 1)] = c;
       }
     };
     for (int k = 0; k < colours_; ++k) gain(dot_[k][0], 1 << k);
     while (count) {
       int x = ring[head];
-      head = (head + 1) % kMaxCells;
+      head = (head + 1) & (kRing - 1);
       --count;
       waiting[x] = false;
       int bits = reached[x];
@@ -188,7 +191,7 @@ class Search {
       for (int i = 0; i < edgeCount_[x]; ++i) {
         int e = cellEdge_[x][i];
         if (state_[e] != kUnknown) continue;
-        int y = other(e, x);
+        int y = cellNext_[x][i];
         int add = bits & dom_[y] & ~reached[y];
         if (add) gain(y, add);
       }
@@ -225,7 +228,7 @@ class Search {
         for (int i = 0; i < edgeCount_[x]; ++i) {
           int e = cellEdge_[x][i];
           if (state_[e] == kOff) continue;
-          int y = other(e, x);
+          int y = cellNext_[x][i];
           if (seen_[y] != stamp_) {
             seen_[y] = stamp_;
             stack[top++] = y;
@@ -423,7 +426,7 @@ class Search {
   bool valid_ = true;
   int n_ = 0, cells_ = 0, colours_ = 0, edges_ = 0;
   int need_[kMaxCells], deg_[kMaxCells], unk_[kMaxCells], mate_[kMaxCells], dom_[kMaxCells];
-  int edgeCount_[kMaxCells], cellEdge_[kMaxCells][4];
+  int edgeCount_[kMaxCells], cellEdge_[kMaxCells][4], cellNext_[kMaxCells][4];
   int ea_[kMaxEdges], eb_[kMaxEdges], state_[kMaxEdges];
   int dot_[kMaxColours][2] = {};
   int seen_[kMaxCells] = {};

@@ -289,20 +289,14 @@ int runShow(const Args& a) {
         if (level.colour[j] == k && level.step[j] > top) top = level.step[j];
       dot = s == 0 || s == top;
     }
-    char sym = valid ? "0123456789ABCDEF"[k] : '?';
-    std::string t;
+    char sym = valid ? "0123456789abcdef"[k] : '?';
     if (dotsOnly && !dot) return std::string(" .");
     if (tty && valid) {
-      t = "\x1b[48;5;" + std::to_string(kAnsi[k]) + "m\x1b[30m";
-      t += dot ? std::string(" ") + sym : std::string("  ");
-      t += "\x1b[0m";
-    } else {
-      t = std::string(" ") + (dot ? sym : char(std::tolower(sym)));
-      if (!dot && valid && k > 9) t[1] = char('a' + k - 10);
-      if (!dot && valid && k <= 9) t[1] = '-';
-      if (!dot && valid && k <= 9) t = std::string(" ") + sym, t[1] = char(sym);
+      // Colour block; dots carry their colour's digit.
+      return "\x1b[48;5;" + std::to_string(kAnsi[k]) + "m\x1b[30m" + (dot ? " " : "  ") +
+             (dot ? std::string(1, sym) : std::string()) + "\x1b[0m";
     }
-    return t;
+    return std::string(" ") + sym;
   };
   std::printf("%s: %dx%d, %d colours, %s\n", a.show.c_str(), size, size, puzzle::levelColours(level),
               v.ok() ? "valid, exactly one solution" : v.text);

@@ -321,7 +321,7 @@ void addUiPainters(PainterMap& m) {
   m["vs.png"] = bannerOf("VS", rgb8(255, 220, 150), rgb8(240, 70, 40), 34);
 
   // --- title dialogs ---
-  m["review.png"] = pill("RATE THIS GAME", pal::kGold, Kind::Review);
+  m["review.png"] = pill("RATE THIS GAME", rgb8(236, 150, 20), Kind::Review);
   m["facebook.png"] = pill("OUR PAGE", rgb8(66, 103, 178), Kind::Social);
   m["end_yes.png"] = pill("QUIT", pal::kRed, Kind::Close, false);
   m["end_more.png"] = pill("MORE", pal::kPurple, Kind::More, false);

@@ -124,6 +124,7 @@ class Screen {
   void dim(double y = 400, double sy = 25) { sprite("pop_back.png", 240, y, 15, sy, 204 / 255.0); }
 
   bool save(const std::string& path) { return writePng(surface_, path); }
+  cairo_surface_t* surface() { return surface_; }
 
  private:
   cairo_surface_t* surface_;
@@ -537,12 +538,29 @@ bool writeScreens(const std::string& dir) {
       {"withdraw", withdraw},
       {"logo", logoScreen},
   };
+  // Each screen on its own, and all of them at half size on one overview page.
+  const int count = int(sizeof(entries) / sizeof(entries[0])), cols = 7, gap = 10;
+  const int rows = (count + cols - 1) / cols;
+  cairo_surface_t* page = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, cols * (240 + gap) + gap,
+                                                     rows * (400 + gap) + gap);
+  cairo_t* pc = cairo_create(page);
+  cairo_set_source_rgb(pc, 0.2, 0.2, 0.22);
+  cairo_paint(pc);
   bool ok = true;
-  for (const Entry& e : entries) {
+  for (int i = 0; i < count; ++i) {
     Screen s;
-    e.fn(s);
-    ok = s.save(dir + "/" + e.file + ".png") && ok;
+    entries[i].fn(s);
+    ok = s.save(dir + "/" + entries[i].file + ".png") && ok;
+    cairo_save(pc);
+    cairo_translate(pc, gap + (i % cols) * (240 + gap), gap + (i / cols) * (400 + gap));
+    cairo_scale(pc, 0.5, 0.5);
+    cairo_set_source_surface(pc, s.surface(), 0, 0);
+    cairo_paint(pc);
+    cairo_restore(pc);
   }
+  cairo_destroy(pc);
+  ok = writePng(page, dir + "/overview.png") && ok;
+  cairo_surface_destroy(page);
   return ok;
 }
 

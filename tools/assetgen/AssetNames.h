@@ -39,7 +39,8 @@ inline constexpr const char* kFlagCodes[] = {
     "at", "be", "bg", "cy", "cz", "dk", "ee", "fi", "gr", "hr", "hu", "ie", "lt", "lu", "lv", "mt",
     "pt", "se", "si", "sk", "is", "li", "no",
     // others
-    "ch", "sg", "nz", "ae", "il",
+    "ch", "sg", "nz", "ae", "il", "bo", "py", "uy", "cr", "pa", "cu", "do", "kw", "jo", "ge", "am",
+    "tn", "qa", "hk",
 };
 
 // The data-protection region; every code must have a flag.

@@ -769,6 +769,104 @@ std::vector<std::pair<std::string, FlagFn>> flagTable() {
          hbands(cr, {rgb8(0, 115, 47), kWhiteF, kBlackF});
          fillRect(cr, 0, 0, 12, H, rgb8(255, 0, 0));
        }},
+      {"bo", [](cairo_t* cr) { hbands(cr, {rgb8(213, 43, 30), rgb8(249, 228, 0), rgb8(0, 122, 51)}); }},
+      {"py", [](cairo_t* cr) {
+         hbands(cr, {rgb8(213, 43, 30), kWhiteF, rgb8(0, 56, 168)});
+         circle(cr, W / 2, H / 2, 3.6);
+         setColour(cr, rgb8(0, 122, 51));
+         cairo_set_line_width(cr, 1);
+         cairo_stroke(cr);
+         starF(cr, W / 2, H / 2, 1.6, rgb8(252, 209, 22));
+       }},
+      {"uy", [](cairo_t* cr) {
+         for (int i = 0; i < 9; ++i) fillRect(cr, 0, i * H / 9, W, H / 9 + 0.01, i % 2 ? rgb8(0, 56, 168) : kWhiteF);
+         fillRect(cr, 0, 0, 17, H * 5 / 9, kWhiteF);
+         starF(cr, 8.5, H * 2.5 / 9, 5.5, rgb8(252, 209, 22), 16, 0);
+         disc(cr, 8.5, H * 2.5 / 9, 3, rgb8(252, 209, 22));
+       }},
+      {"cr", [](cairo_t* cr) {
+         hbands(cr, {rgb8(0, 43, 127), kWhiteF, rgb8(206, 17, 38), kWhiteF, rgb8(0, 43, 127)}, {1, 1, 2, 1, 1});
+       }},
+      {"pa", [](cairo_t* cr) {
+         fillRect(cr, 0, 0, W, H, kWhiteF);
+         fillRect(cr, W / 2, 0, W / 2, H / 2, rgb8(218, 18, 26));
+         fillRect(cr, 0, H / 2, W / 2, H / 2, rgb8(0, 82, 147));
+         starF(cr, W / 4, H / 4, 4, rgb8(0, 82, 147));
+         starF(cr, W * 3 / 4, H * 3 / 4, 4, rgb8(218, 18, 26));
+       }},
+      {"cu", [](cairo_t* cr) {
+         for (int i = 0; i < 5; ++i) fillRect(cr, 0, i * H / 5, W, H / 5 + 0.01, i % 2 ? kWhiteF : rgb8(0, 42, 143));
+         hoistTriangle(cr, 22, rgb8(207, 20, 43));
+         starF(cr, 7.5, H / 2, 4, kWhiteF);
+       }},
+      {"do", [](cairo_t* cr) {
+         fillRect(cr, 0, 0, W / 2, H / 2, rgb8(0, 45, 98));
+         fillRect(cr, W / 2, 0, W / 2, H / 2, rgb8(206, 17, 38));
+         fillRect(cr, 0, H / 2, W / 2, H / 2, rgb8(206, 17, 38));
+         fillRect(cr, W / 2, H / 2, W / 2, H / 2, rgb8(0, 45, 98));
+         fillRect(cr, W / 2 - 3, 0, 6, H, kWhiteF);
+         fillRect(cr, 0, H / 2 - 3, W, 6, kWhiteF);
+         disc(cr, W / 2, H / 2, 2.6, rgb8(0, 122, 61));
+       }},
+      {"kw", [](cairo_t* cr) {
+         hbands(cr, {rgb8(0, 122, 61), kWhiteF, rgb8(206, 17, 38)});
+         cairo_move_to(cr, 0, 0);
+         cairo_line_to(cr, 14, H / 3);
+         cairo_line_to(cr, 14, H * 2 / 3);
+         cairo_line_to(cr, 0, H);
+         cairo_close_path(cr);
+         setColour(cr, kBlackF);
+         cairo_fill(cr);
+       }},
+      {"jo", [](cairo_t* cr) {
+         hbands(cr, {kBlackF, kWhiteF, rgb8(0, 122, 61)});
+         hoistTriangle(cr, 22, rgb8(206, 17, 38));
+         starF(cr, 7.5, H / 2, 2.8, kWhiteF, 7);
+       }},
+      {"ge", [](cairo_t* cr) {
+         fillRect(cr, 0, 0, W, H, kWhiteF);
+         fillRect(cr, W / 2 - 3, 0, 6, H, rgb8(255, 0, 0));
+         fillRect(cr, 0, H / 2 - 3, W, 6, rgb8(255, 0, 0));
+         const double q[4][2] = {{12, 6.5}, {36, 6.5}, {12, 25.5}, {36, 25.5}};
+         for (auto& p : q) {
+           fillRect(cr, p[0] - 0.9, p[1] - 3, 1.8, 6, rgb8(255, 0, 0));
+           fillRect(cr, p[0] - 3, p[1] - 0.9, 6, 1.8, rgb8(255, 0, 0));
+         }
+       }},
+      {"am", [](cairo_t* cr) { hbands(cr, {rgb8(217, 0, 18), rgb8(0, 51, 160), rgb8(242, 168, 0)}); }},
+      {"tn", [](cairo_t* cr) {
+         fillRect(cr, 0, 0, W, H, rgb8(231, 0, 19));
+         disc(cr, W / 2, H / 2, 8, kWhiteF);
+         crescent(cr, W / 2 - 0.5, H / 2, 6, 1.8, 4.9, rgb8(231, 0, 19));
+         starF(cr, W / 2 + 2, H / 2, 2.6, rgb8(231, 0, 19), 5, 180);
+       }},
+      {"qa", [](cairo_t* cr) {
+         fillRect(cr, 0, 0, W, H, rgb8(138, 21, 56));
+         cairo_move_to(cr, 0, 0);
+         cairo_line_to(cr, 14, 0);
+         for (int i = 0; i < 9; ++i) {
+           cairo_line_to(cr, 20, (i + 0.5) * H / 9);
+           cairo_line_to(cr, 14, (i + 1) * H / 9);
+         }
+         cairo_line_to(cr, 0, H);
+         cairo_close_path(cr);
+         setColour(cr, kWhiteF);
+         cairo_fill(cr);
+       }},
+      {"hk", [](cairo_t* cr) {
+         fillRect(cr, 0, 0, W, H, rgb8(222, 41, 16));
+         for (int i = 0; i < 5; ++i) {
+           cairo_save(cr);
+           cairo_translate(cr, W / 2, H / 2);
+           cairo_rotate(cr, i * 2 * M_PI / 5);
+           cairo_move_to(cr, 0, 0);
+           cairo_curve_to(cr, -5, -3, -4, -9, 0, -10);
+           cairo_curve_to(cr, 3, -8, 2, -4, 0, 0);
+           cairo_restore(cr);
+         }
+         setColour(cr, kWhiteF);
+         cairo_fill(cr);
+       }},
       {"il", [](cairo_t* cr) {
          fillRect(cr, 0, 0, W, H, kWhiteF);
          fillRect(cr, 0, 3, W, 4, rgb8(0, 56, 184));

@@ -36,14 +36,15 @@ std::string readFile(const fs::path& p) {
   return o.str();
 }
 
-// Runs the tool into a fresh folder and returns it.
-fs::path generate(const std::string& tag) {
+// Runs the tool into a fresh folder and returns it; `ok` tells whether the tool succeeded.
+fs::path generate(const std::string& tag, bool* ok = nullptr) {
   fs::path dir = fs::temp_directory_path() / ("tessalin-assets-" + tag + "-" + std::to_string(::getpid()));
   fs::remove_all(dir);
   std::string cmd = std::string("\"") + ASSETGEN_EXE + "\" \"" + dir.string() + "\" --source \"" +
                     ASSET_SOURCE_ROOT + "\"";
   int rc = std::system(cmd.c_str());
   EXPECT_EQ(rc, 0) << cmd;
+  if (ok) *ok = rc == 0;
   return dir;
 }
 
@@ -68,7 +69,9 @@ const fs::path& out() {
       if (name.find(".tmp") == std::string::npos && name != keyed.filename().string())
         fs::remove_all(it->path(), ignored);
     }
-    fs::path fresh = generate("cache");
+    bool ok = false;
+    fs::path fresh = generate("cache", &ok);
+    if (!ok) return fresh;  // a failed run is checked but never kept
     ec.clear();
     fs::path staged = root / (keyed.filename().string() + ".tmp" + std::to_string(::getpid()));
     fs::rename(fresh, staged, ec);

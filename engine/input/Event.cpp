@@ -191,27 +191,16 @@ void EventDispatcher::dispatchTouchMoved(int id, Vec2 p) {
   if (!dispatching_) purge();
 }
 
-void EventDispatcher::dispatchTouchEnded(int id, Vec2 p) {
-  Touch* t = touchFor(id, p, false);
-  if (!t) return;
-  forClaimants(id, [t](EventListenerTouchOneByOne* l, Event* ev) {
-    if (l->onTouchEnded) l->onTouchEnded(t, ev);
-  });
-  for (const Entry& e : entries_)
-    if (e.touch) {
-      auto& c = static_cast<EventListenerTouchOneByOne*>(e.listener)->claimed_;
-      c.erase(std::remove(c.begin(), c.end(), id), c.end());
-    }
-  for (int& slot : touchIds_)
-    if (slot == id) slot = -1;
-  if (!dispatching_) purge();
-}
+void EventDispatcher::dispatchTouchEnded(int id, Vec2 p) { finishTouch(id, p, false); }
+void EventDispatcher::dispatchTouchCancelled(int id, Vec2 p) { finishTouch(id, p, true); }
 
-void EventDispatcher::dispatchTouchCancelled(int id, Vec2 p) {
+// The last event of a touch: its claimants hear it, then the touch and its claims are gone.
+void EventDispatcher::finishTouch(int id, Vec2 p, bool cancelled) {
   Touch* t = touchFor(id, p, false);
   if (!t) return;
-  forClaimants(id, [t](EventListenerTouchOneByOne* l, Event* ev) {
-    if (l->onTouchCancelled) l->onTouchCancelled(t, ev);
+  forClaimants(id, [t, cancelled](EventListenerTouchOneByOne* l, Event* ev) {
+    auto& handler = cancelled ? l->onTouchCancelled : l->onTouchEnded;
+    if (handler) handler(t, ev);
   });
   for (const Entry& e : entries_)
     if (e.touch) {

@@ -124,6 +124,7 @@ class EventDispatcher {
   void visitOrder(Node* n, unsigned& counter);
   void purge();
   Touch* touchFor(int id, Vec2 p, bool begin);
+  void finishTouch(int id, Vec2 p, bool cancelled);
   template <typename F>
   void forClaimants(int id, F f);
 

@@ -94,10 +94,16 @@ void strokeAtListener(const Screen& s, const Path& cells) {
   s.board->board_touchEnded(&g_finger, &ev);
 }
 
-// A solved board turns input off and waits for its clear; play on.
-void reopen(const Screen& s) {
-  s.board->m_pTouchListener->setEnabled(true);
+// A solved board turns input off and waits for its clear: back to the level's start, untimed.
+void reopen(benchmark::State& state, const Screen& s) {
+  state.PauseTiming();
   s.board->unschedule(&BoardLayer::cb_gameclearTimer);
+  s.board->flow_init();
+  state.ResumeTiming();
+}
+void reopen(const Screen& s) {
+  s.board->unschedule(&BoardLayer::cb_gameclearTimer);
+  s.board->flow_init();
 }
 
 long steps(const Screen& s) {
@@ -117,7 +123,7 @@ void BM_ReplaySolution(benchmark::State& state) {
     counting::start();
     for (const Path& p : s.solution) stroke(s, p);
     allocations += counting::stop();
-    reopen(s);
+    reopen(state, s);
   }
   state.counters["cells"] = double(s.n * s.n);
   state.counters["allocs_per_replay"] = double(allocations) / double(state.iterations());
@@ -134,13 +140,16 @@ void BM_ReplayAtListener(benchmark::State& state) {
     state.SkipWithError("level not loaded");
     return;
   }
-  long allocations = 0;
+  long allocations = 0, moves = 0;
   for (auto _ : state) {
     counting::start();
     for (const Path& p : s.solution) strokeAtListener(s, p);
     allocations += counting::stop();
-    reopen(s);
+    moves += s.board->m_nMoveCount;
+    reopen(state, s);
   }
+  // Every replay draws the whole solution: the par each time.
+  state.counters["moves_per_replay"] = double(moves) / double(state.iterations());
   state.counters["allocs_per_replay"] = double(allocations) / double(state.iterations());
   state.counters["per_step"] = benchmark::Counter(double(steps(s)),
       benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
@@ -165,7 +174,7 @@ void BM_TouchMoveDirect(benchmark::State& state) {
       s.board->touch_end();
     }
     allocations += counting::stop();
-    reopen(s);
+    reopen(state, s);
   }
   state.counters["allocs_per_replay"] = double(allocations) / double(state.iterations());
   state.counters["per_step"] = benchmark::Counter(double(steps(s)),

@@ -106,10 +106,23 @@ TEST_F(LevelLoad, BoardsOfEverySizeBuiltOnOneScreen) {
   struct Case {
     int level;
     const char* line;
+    const char* file;
   } cases[] = {
-      {1800, "board 14 16 top=590 cell=34.28"}, {0, "board 5 4 top=590 cell=96"},
-      {150, "board 6 5 top=590 cell=80"},       {780, "board 10 10 top=590 cell=48"},
-      {2249, "board 14 16 top=590 cell=34.28"}, {29, "board 5 4 top=590 cell=96"},
+      {1800, "board 14 16 top=590 cell=34.28", "data/14-16/flow14_16_000.dat"},
+      {0, "board 5 4 top=590 cell=96", "data/5-4/flow5_4_000.dat"},
+      {150, "board 6 5 top=590 cell=80", "data/6-5/flow6_5_000.dat"},
+      {780, "board 10 10 top=590 cell=48", "data/10-10/flow10_10_000.dat"},
+      {2249, "board 14 16 top=590 cell=34.28", "data/14-16/flow14_16_449.dat"},
+      {29, "board 5 4 top=590 cell=96", "data/5-4/flow5_4_029.dat"},
+      {30, "board 5 5 top=590 cell=96", "data/5-5/flow5_5_000.dat"},
+      {1140, "board 12 13 top=590 cell=40", "data/12-13/flow12_13_000.dat"},
+      {1349, "board 12 13 top=590 cell=40", "data/12-13/flow12_13_209.dat"},
+      {1000, "board 11 12 top=590 cell=43.63", "data/11-12/flow11_12_010.dat"},
+      {1599, "board 14 15 top=590 cell=34.28", "data/14-15/flow14_15_009.dat"},
+      {1379, "board 13 12 top=590 cell=36.92", "data/13-12/flow13_12_029.dat"},
+      {600, "board 9 8 top=590 cell=53.33", "data/9-8/flow9_8_000.dat"},
+      {450, "board 8 7 top=590 cell=60", "data/8-7/flow8_7_000.dat"},
+      {300, "board 7 6 top=590 cell=68.57", "data/7-6/flow7_6_000.dat"},
   };
   ASSERT_TRUE(open(cases[0].level));
   for (const Case& c : cases) {
@@ -128,8 +141,8 @@ TEST_F(LevelLoad, BoardsOfEverySizeBuiltOnOneScreen) {
     }
     EXPECT_EQ(board->m_pLineH[0]->getPositionY(), 590 - board->cellSize());
     EXPECT_EQ(board->m_pLineV[0]->getPositionX(), board->cellSize());
-    // Each level's bytes, as the pack holds them.
-    std::vector<uint8_t> bytes = packBytes(c.level);
+    // Each level's own file.
+    std::vector<uint8_t> bytes = engine::FileUtils::instance().getDataFromFile(c.file);
     ASSERT_EQ(int(bytes.size()), 2 * n * n);
     EXPECT_EQ(std::memcmp(board->m_cLevelData, bytes.data(), bytes.size()), 0);
   }

@@ -71,16 +71,20 @@ TEST_F(StrokeRules, EmptyNeighbourOfAJoinedFlowIsRefused) {
 }
 
 // A step onto another colour's dot is blocked but still moves the finger's cell on, so the cell
-// beyond it is no longer next to the head: an empty one is refused, the own partner dot too.
+// beyond it is no longer next to the head: an empty cell, the own partner dot and another
+// colour's pipe are refused there; a cell of the own flow still shortens it to that cell.
+enum class Beyond { Empty, Partner, OtherPipe, OwnCell };
+
 struct BeyondCase {
   const char* name;
-  bool partnerBeyond;  // the cell after the blocking dot is the own end dot, else an empty cell
+  Beyond target;
 };
 
 class BlockedThenBeyond : public StrokeRules, public ::testing::WithParamInterface<BeyondCase> {};
 
-TEST_P(BlockedThenBeyond, IsRefusedBecauseNotNextToTheHead) {
-  int k = -1, cells = 0, blocker = -1;
+TEST_P(BlockedThenBeyond, IsJudgedFromTheBlockedCell) {
+  const Beyond want = GetParam().target;
+  int k = -1, cells = 0, blocker = -1, ownPos = -1;
   std::vector<int> line;  // cells after the blocker up to the target
   ASSERT_TRUE(findLevel([&] {
     for (k = 0; k < int(solution.size()); ++k) {
@@ -94,36 +98,62 @@ TEST_P(BlockedThenBeyond, IsRefusedBecauseNotNextToTheHead) {
           for (int i = 2;; ++i) {
             int c = step(h, d[0], d[1], i);
             if (c < 0) break;
-            int pos = positionIn(k, c);
-            if (pos >= 0 && pos < cells) break;  // own drawn cell: that would shorten
             line.push_back(c);
-            bool target = GetParam().partnerBeyond ? c == p.back() : !levelDot(c);
-            if (target && (GetParam().partnerBeyond || i == 2)) return true;
-            if (!GetParam().partnerBeyond) break;
+            ownPos = positionIn(k, c);
+            bool drawn = ownPos >= 0 && ownPos < cells;
+            if (want == Beyond::OwnCell) {
+              if (drawn) return true;
+              if (levelDot(c) || solutionColour(c) != k) break;
+              continue;
+            }
+            if (drawn) break;  // that would shorten
+            if (want == Beyond::Partner) {
+              if (c == p.back()) return true;
+              continue;
+            }
+            bool pipeOfOther = !levelDot(c) && solutionColour(c) != k;
+            bool empty = !levelDot(c);
+            if (want == Beyond::OtherPipe ? pipeOfOther : empty) return true;
+            break;
           }
         }
       }
     }
     return false;
   })) << "no level shows the case";
+  const int target = line.back();
+  const int other = solutionColour(target);
+  if (want == Beyond::OtherPipe) drawSolution(other);
   drawPrefix(k, cells);
   int head = headCell();
   moveTo(blocker);
   EXPECT_EQ(cursorOpacity(), BoardLayer::kCursorBlocked);
   EXPECT_EQ(headCell(), head);
   for (int c : line) moveTo(c);
-  expectFlow(k, prefix(k, cells));
-  expectBare(line);
-  EXPECT_EQ(headCell(), head);
-  EXPECT_EQ(board->m_nCurCol, col(line.back()));
-  EXPECT_EQ(board->m_nCurRow, row(line.back()));
-  EXPECT_FALSE(joined(k));
+  EXPECT_EQ(board->m_nCurCol, col(target));
+  EXPECT_EQ(board->m_nCurRow, row(target));
+  if (want == Beyond::OwnCell) {
+    expectFlow(k, prefix(k, ownPos + 1));
+    EXPECT_EQ(headCell(), target);
+  } else {
+    expectFlow(k, prefix(k, cells));
+    EXPECT_EQ(headCell(), head);
+    EXPECT_FALSE(joined(k));
+    if (want == Beyond::OtherPipe) {
+      expectFlow(other, solution[other]);
+      EXPECT_TRUE(joined(other));
+    } else {
+      expectBare(line);
+    }
+  }
   lift();
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, BlockedThenBeyond,
-                         ::testing::Values(BeyondCase{"EmptyCell", false},
-                                           BeyondCase{"PartnerDot", true}),
+                         ::testing::Values(BeyondCase{"EmptyCell", Beyond::Empty},
+                                           BeyondCase{"PartnerDot", Beyond::Partner},
+                                           BeyondCase{"OtherPipe", Beyond::OtherPipe},
+                                           BeyondCase{"OwnCell", Beyond::OwnCell}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(StrokeRules, BackOntoOwnPipeShortens) {

@@ -69,7 +69,9 @@ TEST_F(LevelLoad, TheBoardStartsWithOnlyTheDots) {
   }
   for (int k = ex_cColor; k < BoardLayer::kMaxColor; ++k) EXPECT_FALSE(board->m_pDot[k][0]->isVisible());
   for (int c = 0; c < n * n; ++c) {
-    if (!levelDot(c)) EXPECT_EQ(content(c), -1);
+    if (!levelDot(c)) {
+      EXPECT_EQ(content(c), -1);
+    }
     EXPECT_FALSE(covered(c));
     EXPECT_EQ(board->m_pCellFill[c]->getOpacity(), 120);
     EXPECT_EQ(board->m_pCellFill[c]->getPosition(), at(c));
@@ -199,8 +201,11 @@ TEST_P(RefusedLevel, ShowsAnEmptyBoard) {
   if (!missing) writeLevelFile(0, bytes);
   open(0, false);
   std::string refused = "level 0 refused ";
-  if (c.reason) EXPECT_TRUE(traced(refused + c.reason));
-  else EXPECT_TRUE(tracedPrefix(refused));
+  if (c.reason) {
+    EXPECT_TRUE(traced(refused + c.reason));
+  } else {
+    EXPECT_TRUE(tracedPrefix(refused));
+  }
   EXPECT_TRUE(traced("board 5 0 top=590 cell=96"));
   EXPECT_TRUE(board->m_bLevelRefused);
   expectEmptyBoard();

@@ -10,7 +10,8 @@ namespace puzzle {
 
 struct GeneratorOptions {
   int minFlowLength = 3;        // cells per flow, dots included
-  long proofBudget = 1000;      // solver nodes allowed for the uniqueness proof of one board
+  long proofBudget = 600;       // solver nodes allowed for the uniqueness proof of one board:
+                                // keeps every shipped proof fast, even on slow phones
   int maxAttempts = 5000;       // covers tried before giving up on the seed
   int touchFreeAttempts = 2000; // after this many, covers whose flows touch themselves are allowed
 };

@@ -1,6 +1,5 @@
 #include "puzzle/Solver.h"
 
-#include <cstdlib>
 #include <cstring>
 #include <vector>
 
@@ -16,9 +15,13 @@ namespace {
 //    candidate edges takes them all;
 //  - an edge may not close a loop or join chains with no colour in common;
 //  - reachability: a chain keeps colour k only while it is connected to k's dots through
-//    undecided edges and chains that allow k; both dots of k must stay connected.
-// Branching picks the chain end with the fewest candidate edges, so the children split the
-// solutions (the end takes exactly one of them) and nothing is counted twice.
+//    undecided edges and chains that allow k; both dots of k must stay connected;
+//  - chessboard parity of every component of the undecided board.
+// Branching picks the chain end with the fewest candidate edges (the first in reading order on
+// ties, which sweeps the board and keeps the undecided part compact), so the children split the
+// solutions (the end takes exactly one of them) and nothing is counted twice. Dead states are
+// remembered by what the rest of the search depends on, so different ways of filling the same
+// area are explored once.
 class Search {
  public:
   Search(const Puzzle& p, const SolveOptions& o) : opt_(o) {
@@ -31,7 +34,7 @@ class Search {
       dom_[c] = all;
       mate_[c] = c;
       deg_[c] = 0;
-      unk_[c] = 0;
+      open_[c] = 0;
       edgeCount_[c] = 0;
     }
     edges_ = 0;
@@ -49,7 +52,7 @@ class Search {
         dot_[k][e] = c;
       }
     }
-    trail_.reserve(8192);
+    trail_.resize(kTrail);
     queue_.reserve(4096);
   }
 
@@ -58,7 +61,7 @@ class Search {
       bool ok = true;
       for (int c = 0; c < cells_ && ok; ++c) queue_.push_back(c);
       ok = settle();
-      if (ok) search(-1);
+      if (ok) search();
     }
     result_.complete = !aborted_;
     return result_;
@@ -71,21 +74,23 @@ class Search {
     state_[edges_] = kUnknown;
     cellNext_[a][edgeCount_[a]] = b;
     cellNext_[b][edgeCount_[b]] = a;
+    slotA_[edges_] = edgeCount_[a];
+    slotB_[edges_] = edgeCount_[b];
+    open_[a] |= 1 << edgeCount_[a];
+    open_[b] |= 1 << edgeCount_[b];
     cellEdge_[a][edgeCount_[a]++] = edges_;
     cellEdge_[b][edgeCount_[b]++] = edges_;
-    ++unk_[a];
-    ++unk_[b];
     ++edges_;
   }
 
   void set(int& slot, int value) {
-    trail_.push_back({&slot, slot});
+    trail_[trailSize_++] = {&slot, slot};
     slot = value;
   }
   void rollback(size_t mark) {
-    while (trail_.size() > mark) {
-      *trail_.back().slot = trail_.back().old;
-      trail_.pop_back();
+    while (trailSize_ > mark) {
+      --trailSize_;
+      *trail_[trailSize_].slot = trail_[trailSize_].old;
     }
   }
 
@@ -99,8 +104,8 @@ class Search {
     set(state_[e], kOn);
     set(deg_[a], deg_[a] + 1);
     set(deg_[b], deg_[b] + 1);
-    set(unk_[a], unk_[a] - 1);
-    set(unk_[b], unk_[b] - 1);
+    set(open_[a], open_[a] & ~(1 << slotA_[e]));
+    set(open_[b], open_[b] & ~(1 << slotB_[e]));
     set(mate_[ma], mb);
     set(mate_[mb], ma);
     set(dom_[ma], d);
@@ -115,11 +120,15 @@ class Search {
   void turnOff(int e) {
     int a = ea_[e], b = eb_[e];
     set(state_[e], kOff);
-    set(unk_[a], unk_[a] - 1);
-    set(unk_[b], unk_[b] - 1);
+    set(open_[a], open_[a] & ~(1 << slotA_[e]));
+    set(open_[b], open_[b] & ~(1 << slotB_[e]));
     queue_.push_back(a);
     queue_.push_back(b);
   }
+
+  // Undecided edges of a cell, as a count.
+  int unk(int c) const { return kBits[open_[c]]; }
+  static constexpr int kBits[16] = {0, 1, 1, 2, 1, 2, 2, 3, 1, 2, 2, 3, 2, 3, 3, 4};
 
   int other(int e, int c) const { return ea_[e] == c ? eb_[e] : ea_[e]; }
 
@@ -127,8 +136,8 @@ class Search {
     while (!queue_.empty()) {
       int c = queue_.back();
       queue_.pop_back();
-      if (deg_[c] + unk_[c] < need_[c]) return false;
-      if (unk_[c] == 0) continue;
+      if (deg_[c] + unk(c) < need_[c]) return false;
+      if (unk(c) == 0) continue;
       if (deg_[c] == need_[c]) {
         for (int i = 0; i < edgeCount_[c]; ++i) {
           int e = cellEdge_[c][i];
@@ -136,7 +145,7 @@ class Search {
         }
         continue;
       }
-      if (deg_[c] + unk_[c] == need_[c]) {
+      if (deg_[c] + unk(c) == need_[c]) {
         for (int i = 0; i < edgeCount_[c]; ++i) {
           int e = cellEdge_[c][i];
           if (state_[e] == kUnknown && !turnOn(e)) return false;
@@ -149,8 +158,8 @@ class Search {
         int x = cellNext_[c][i];
         if (mate_[c] == x || (dom_[c] & dom_[x]) == 0) turnOff(e);
       }
-      if (deg_[c] + unk_[c] < need_[c]) return false;
-      if (deg_[c] + unk_[c] == need_[c] && unk_[c] > 0) queue_.push_back(c);
+      if (deg_[c] + unk(c) < need_[c]) return false;
+      if (deg_[c] + unk(c) == need_[c] && unk(c) > 0) queue_.push_back(c);
     }
     return true;
   }
@@ -187,11 +196,8 @@ class Search {
       int bits = reached[x];
       int m = mate_[x];
       if (bits & ~reached[m]) gain(m, bits);
-      if (deg_[x] >= need_[x]) continue;
-      for (int i = 0; i < edgeCount_[x]; ++i) {
-        int e = cellEdge_[x][i];
-        if (state_[e] != kUnknown) continue;
-        int y = cellNext_[x][i];
+      for (int m = open_[x]; m; m &= m - 1) {
+        int y = cellNext_[x][__builtin_ctz(unsigned(m))];
         int add = bits & dom_[y] & ~reached[y];
         if (add) gain(y, add);
       }
@@ -226,8 +232,7 @@ class Search {
         int b = ((x / n_) + (x % n_)) & 1 ? 1 : -1;
         balance += need_[x] == 1 ? b : 2 * b;
         for (int i = 0; i < edgeCount_[x]; ++i) {
-          int e = cellEdge_[x][i];
-          if (state_[e] == kOff) continue;
+          if (state_[cellEdge_[x][i]] == kOff) continue;
           int y = cellNext_[x][i];
           if (seen_[y] != stamp_) {
             seen_[y] = stamp_;
@@ -253,12 +258,12 @@ class Search {
       }
       if (!changed) break;
       // Reach is at its fixpoint unless the trimmed colours decide some edge.
-      size_t mark = trail_.size();
+      size_t mark = trailSize_;
       if (!propagate()) {
         queue_.clear();
         return false;
       }
-      if (trail_.size() == mark) break;
+      if (trailSize_ == mark) break;
     }
     return parityHolds();
   }
@@ -282,7 +287,7 @@ class Search {
     ++result_.solutions;
   }
 
-  void search(int near) {
+  void search() {
     if (opt_.nodeBudget && result_.nodes >= opt_.nodeBudget) {
       aborted_ = true;
       return;
@@ -291,7 +296,7 @@ class Search {
     Key key = stateKey();
     if (dead_.contains(key)) return;
     int before = result_.solutions;
-    explore(near);
+    explore();
     if (!aborted_ && result_.solutions == before) dead_.insert(key);
   }
 
@@ -308,9 +313,7 @@ class Search {
     uint64_t a = 0x243f6a8885a308d3ull, b = 0x13198a2e03707344ull;
     for (int c = 0; c < cells_; ++c) {
       if (deg_[c] >= need_[c]) continue;
-      int mask = 0;
-      for (int i = 0; i < edgeCount_[c]; ++i)
-        if (state_[cellEdge_[c][i]] == kUnknown) mask |= 1 << i;
+      int mask = open_[c];
       uint64_t v = uint64_t(c) | uint64_t(deg_[c]) << 8 | uint64_t(mask) << 10 |
                    uint64_t(mate_[c]) << 14 | uint64_t(dom_[c]) << 22;
       a = (a ^ v) * 0x100000001b3ull;
@@ -363,13 +366,13 @@ class Search {
     size_t count_ = 0;
   };
 
-  void explore(int near) {
+  void explore() {
     // Choose the open cell with the fewest candidate edges, chain ends (one edge missing) first.
     int best = -1, bestScore = 1 << 30;
     for (int c = 0; c < cells_; ++c) {
-      if (unk_[c] == 0) continue;
+      if (unk(c) == 0) continue;
       int missing = need_[c] - deg_[c];
-      int score = (missing == 1 ? 0 : 16) + unk_[c];
+      int score = (missing == 1 ? 0 : 16) + unk(c);
       if (score < bestScore) {
         bestScore = score;
         best = c;
@@ -388,8 +391,8 @@ class Search {
       // Exactly one of the candidate edges is taken.
       ++result_.branches;
       for (int i = 0; i < n; ++i) {
-        size_t mark = trail_.size();
-        if (turnOn(choices[i]) && settle()) search(best);
+        size_t mark = trailSize_;
+        if (turnOn(choices[i]) && settle()) search();
         rollback(mark);
         if (aborted_ || result_.solutions >= opt_.limit) return;
       }
@@ -397,7 +400,7 @@ class Search {
       // A bare cell: its first candidate edge is either taken or not.
       ++result_.branches;
       for (int on = 1; on >= 0; --on) {
-        size_t mark = trail_.size();
+        size_t mark = trailSize_;
         bool ok;
         if (on) {
           ok = turnOn(choices[0]);
@@ -405,7 +408,7 @@ class Search {
           turnOff(choices[0]);
           ok = true;
         }
-        if (ok && settle()) search(best);
+        if (ok && settle()) search();
         rollback(mark);
         if (aborted_ || result_.solutions >= opt_.limit) return;
       }
@@ -425,13 +428,19 @@ class Search {
   bool aborted_ = false;
   bool valid_ = true;
   int n_ = 0, cells_ = 0, colours_ = 0, edges_ = 0;
-  int need_[kMaxCells], deg_[kMaxCells], unk_[kMaxCells], mate_[kMaxCells], dom_[kMaxCells];
+  // open_: bit i set while the cell's i-th edge is undecided.
+  int need_[kMaxCells], deg_[kMaxCells], open_[kMaxCells], mate_[kMaxCells], dom_[kMaxCells];
+  int slotA_[2 * kMaxSize * (kMaxSize - 1)], slotB_[2 * kMaxSize * (kMaxSize - 1)];
   int edgeCount_[kMaxCells], cellEdge_[kMaxCells][4], cellNext_[kMaxCells][4];
   int ea_[kMaxEdges], eb_[kMaxEdges], state_[kMaxEdges];
   int dot_[kMaxColours][2] = {};
   int seen_[kMaxCells] = {};
   int stamp_ = 0;
+  // Changes along the current branch, undone on the way back. Every edge is decided once and a
+  // cell loses each colour once, which bounds the length.
+  static constexpr size_t kTrail = 16 * kMaxEdges + kMaxColours * kMaxCells;
   std::vector<Saved> trail_;
+  size_t trailSize_ = 0;
   KeySet dead_;
   std::vector<int> queue_;
 };

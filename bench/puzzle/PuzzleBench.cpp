@@ -2,7 +2,8 @@
 //   Uniqueness/<size>      proof of every pack level of one board size: median and worst ms
 //   VerifyPack/threads:2   the whole pack, format and uniqueness, on two threads
 //   SatRatio/<solver>/<size>  a sample of the same levels through minisat or cadical with a
-//                          standard CNF; ratio = SAT solver's own time / our solver's time
+//                          standard CNF; ratio = SAT time (wall less process start-up, all
+//                          calls of one proof) / our solver's time
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
@@ -137,6 +138,7 @@ void SatRatio(benchmark::State& state, const char* solver) {
     state.SkipWithError("no temporary folder");
     return;
   }
+  const double startup = satcompare::startupSeconds(solver, dir);
   double sat = 0, satWall = 0, own = 0;
   int calls = 0, disagree = 0;
   for (auto _ : state) {
@@ -158,10 +160,14 @@ void SatRatio(benchmark::State& state, const char* solver) {
     }
   }
   state.counters["levels"] = double(sample.size());
-  state.counters["sat_ms"] = sat * 1e3;
-  state.counters["sat_wall_ms"] = satWall * 1e3;
+  // The solvers report their own time only to 10 ms (cadical) or 1 ms (minisat), so the ratio
+  // uses wall time less one process start-up per call.
+  double net = std::max(0.0, satWall - calls * startup);
+  state.counters["sat_cpu_ms"] = sat * 1e3;
+  state.counters["sat_net_ms"] = net * 1e3;
+  state.counters["startup_ms"] = startup * 1e3;
   state.counters["own_ms"] = own * 1e3;
-  state.counters["ratio"] = own > 0 ? sat / own : 0;
+  state.counters["ratio"] = own > 0 ? net / own : 0;
   state.counters["sat_calls"] = calls;
   state.counters["disagree"] = disagree;
   std::string cleanup = std::string("rm -rf ") + dir;

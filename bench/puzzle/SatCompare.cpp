@@ -1,5 +1,6 @@
 #include "bench/puzzle/SatCompare.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -62,15 +63,18 @@ Cnf encode(const Board& b) {
     int m = int(es.size()), need = b.dotColour[size_t(c)] >= 0 ? 1 : 2;
     for (int mask = 0; mask < (1 << m); ++mask) {
       int bits = __builtin_popcount(unsigned(mask));
-      std::vector<int> clause;
       if (bits == need + 1) {  // no need+1 edges together
+        std::vector<int> clause;
         for (int i = 0; i < m; ++i)
           if (mask & (1 << i)) clause.push_back(-b.edgeVar(es[size_t(i)]));
-      } else if (bits == m - need + 1) {  // among any m-need+1 edges one is taken
+        f.clauses.push_back(clause);
+      }
+      if (bits == m - need + 1) {  // among any m-need+1 edges one is taken
+        std::vector<int> clause;
         for (int i = 0; i < m; ++i)
           if (mask & (1 << i)) clause.push_back(b.edgeVar(es[size_t(i)]));
+        f.clauses.push_back(clause);
       }
-      if (!clause.empty()) f.clauses.push_back(clause);
     }
   }
   for (size_t e = 0; e < b.ea.size(); ++e)
@@ -190,6 +194,21 @@ SatRun satUniqueness(const puzzle::Puzzle& puzzle, const std::string& solver,
   }
   run.ok = true;
   return run;
+}
+
+double startupSeconds(const std::string& solver, const std::string& workDir) {
+  Cnf f;
+  f.vars = 2;
+  f.clauses = {{1, 2}};
+  std::vector<double> runs;
+  for (int i = 0; i < 7; ++i) {
+    std::vector<bool> model;
+    double reported = 0, wall = 0;
+    runSolver(f, solver, workDir, model, reported, wall);
+    runs.push_back(wall);
+  }
+  std::sort(runs.begin(), runs.end());
+  return runs[runs.size() / 2];
 }
 
 }  // namespace satcompare

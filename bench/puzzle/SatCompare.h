@@ -25,4 +25,7 @@ struct SatRun {
 SatRun satUniqueness(const puzzle::Puzzle& puzzle, const std::string& solver,
                      const std::string& workDir);
 
+// Wall time of one solver run on a trivial formula: the process start-up to subtract.
+double startupSeconds(const std::string& solver, const std::string& workDir);
+
 }  // namespace satcompare

@@ -1,5 +1,6 @@
-// The shipped pack: every file's format, and uniqueness on a fixed sample. The whole pack's
-// uniqueness runs under the "pack" label (puzzle_pack_full_test).
+// The shipped pack: every file's format, the manifest, reproduction from seeds. Uniqueness of
+// every level is puzzle_pack_full_test (label "pack"; a few seconds on two cores, so it is part
+// of the default run as well).
 #include "tests/puzzle/PackCheck.h"
 
 namespace {
@@ -18,13 +19,6 @@ std::vector<int> sample() {
 TEST(Pack, EveryFileHasTheFormatOfItsRow) {
   for (int i = 0; i < puzzle::kLevelCount; ++i) {
     std::string problem = packcheck::problemOf(i, false);
-    EXPECT_TRUE(problem.empty()) << problem;
-  }
-}
-
-TEST(Pack, SampleHasExactlyOneSolution) {
-  for (int i : sample()) {
-    std::string problem = packcheck::problemOf(i, true);
     EXPECT_TRUE(problem.empty()) << problem;
   }
 }

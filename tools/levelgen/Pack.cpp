@@ -74,7 +74,8 @@ bool generateRow(int row, uint64_t master, int jobs, const puzzle::GeneratorOpti
       c.seed = candidateSeed(master, row, next + i);
       c.ok = puzzle::generateLevel(info.size, info.colours, c.seed, c.level, options);
       if (progress) {
-        int d = std::min(info.count, int(accepted.size()) + ++done);
+        // Candidates finished so far; the row only counts as done once it is sorted.
+        int d = std::min(info.count - 1, int(accepted.size()) + ++done);
         progress(d, info.count);
       }
     });

@@ -1,0 +1,103 @@
+// levelgen from outside: --verify on a copy of the pack with damaged files, --show on a level.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "puzzle/Level.h"
+#include "tests/puzzle/Fixtures.h"
+#include "tools/levelgen/Pack.h"
+
+namespace {
+
+const std::string kLevelgen = std::string(TESSALIN_BINARY_DIR) + "/levelgen";
+
+int run(const std::string& command, std::string& out) {
+  out.clear();
+  FILE* p = popen((command + " 2>/dev/null").c_str(), "r");
+  if (!p) return -1;
+  char buf[512];
+  while (fgets(buf, sizeof buf, p)) out += buf;
+  int status = pclose(p);
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+class LevelgenCli : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    char tmpl[] = "/tmp/tessalin-levelgen-XXXXXX";
+    ASSERT_NE(mkdtemp(tmpl), nullptr);
+    dir_ = tmpl;
+    std::string copy = "cp -r '" + std::string(TESSALIN_SOURCE_DIR) + "/assets/data' '" + dir_ + "/'";
+    ASSERT_EQ(std::system(copy.c_str()), 0);
+  }
+  void TearDown() override {
+    if (!dir_.empty()) std::system(("rm -rf '" + dir_ + "'").c_str());
+  }
+  std::string file(const std::string& rel) { return dir_ + "/data/" + rel; }
+  std::string dir_;
+};
+
+// A 5x5 four-colour board whose colour 0 snakes through a 3x3 corner: by rows or by columns.
+puzzle::Level ambiguousFive() {
+  puzzle::Level l;
+  l.size = 5;
+  auto put = [&](int colour, std::initializer_list<int> cells) {
+    int s = 0;
+    for (int c : cells) l.colour[c] = int8_t(colour), l.step[c] = int8_t(s++);
+  };
+  put(0, {0, 1, 2, 7, 6, 5, 10, 11, 12});
+  put(1, {3, 4, 9, 14, 19, 24});
+  put(2, {8, 13, 18, 23});
+  put(3, {17, 16, 15, 20, 21, 22});
+  return l;
+}
+
+TEST_F(LevelgenCli, VerifyNamesEachBrokenFileWithItsReason) {
+  std::vector<uint8_t> bytes;
+  ASSERT_TRUE(levelgen::readFile(file("5-4/flow5_4_003.dat"), bytes));
+  bytes.pop_back();
+  ASSERT_TRUE(levelgen::writeFile(file("5-4/flow5_4_003.dat"), bytes));
+  ASSERT_TRUE(levelgen::readFile(file("9-9/flow9_9_010.dat"), bytes));
+  bytes[1] = 100;  // step far beyond the colour's length
+  ASSERT_TRUE(levelgen::writeFile(file("9-9/flow9_9_010.dat"), bytes));
+  ASSERT_TRUE(levelgen::writeFile(file("5-4/flow5_4_020.dat"), fixtures::bytesOf(ambiguousFive())));
+  std::remove(file("14-16/flow14_16_449.dat").c_str());
+
+  std::string out;
+  EXPECT_EQ(run(kLevelgen + " --jobs 2 --verify '" + dir_ + "'", out), 1);
+  EXPECT_NE(out.find("data/5-4/flow5_4_003.dat: wrong-length"), std::string::npos) << out;
+  EXPECT_NE(out.find("data/9-9/flow9_9_010.dat: step-gap"), std::string::npos) << out;
+  EXPECT_NE(out.find("data/5-4/flow5_4_020.dat: second-solution"), std::string::npos) << out;
+  EXPECT_NE(out.find("data/14-16/flow14_16_449.dat: missing"), std::string::npos) << out;
+  EXPECT_NE(out.find("2246 of 2250 files ok, 4 broken"), std::string::npos) << out;
+}
+
+TEST_F(LevelgenCli, VerifyPassesTheIntactPackAndFlagsEditsAgainstTheManifest) {
+  std::string out;
+  EXPECT_EQ(run(kLevelgen + " --jobs 2 --no-unique --verify '" + dir_ + "/data'", out), 0) << out;
+  // Swapping two valid levels of a row keeps every file valid but breaks the manifest.
+  std::vector<uint8_t> a, b;
+  ASSERT_TRUE(levelgen::readFile(file("6-6/flow6_6_000.dat"), a));
+  ASSERT_TRUE(levelgen::readFile(file("6-6/flow6_6_001.dat"), b));
+  ASSERT_TRUE(levelgen::writeFile(file("6-6/flow6_6_000.dat"), b));
+  ASSERT_TRUE(levelgen::writeFile(file("6-6/flow6_6_001.dat"), a));
+  EXPECT_EQ(run(kLevelgen + " --jobs 2 --no-unique --verify '" + dir_ + "'", out), 1);
+  EXPECT_NE(out.find("data/6-6/flow6_6_000.dat: manifest"), std::string::npos) << out;
+}
+
+TEST_F(LevelgenCli, ShowPrintsDotsAndSolution) {
+  std::string out;
+  EXPECT_EQ(run(kLevelgen + " --show '" + file("5-4/flow5_4_000.dat") + "'", out), 0);
+  EXPECT_NE(out.find("5x5, 4 colours, valid, exactly one solution"), std::string::npos) << out;
+  // Header, five rows, the measures.
+  EXPECT_EQ(std::count(out.begin(), out.end(), '\n'), 7) << out;
+  ASSERT_TRUE(levelgen::writeFile(file("5-4/flow5_4_020.dat"), fixtures::bytesOf(ambiguousFive())));
+  EXPECT_EQ(run(kLevelgen + " --show '" + file("5-4/flow5_4_020.dat") + "'", out), 1);
+  EXPECT_NE(out.find("second solution"), std::string::npos) << out;
+}
+
+}  // namespace

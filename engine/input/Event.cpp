@@ -27,11 +27,13 @@ void EventDispatcher::addEventListenerWithSceneGraphPriority(EventListener* l, N
   if (!l || !node || l->registered_) return;
   l->registered_ = true;
   l->node_ = node;
+  orderDirty_ = true;
   // Removed earlier in this same dispatch: its entry (and reference) is still here, revive it.
   for (Entry& e : entries_)
     if (e.listener == l) return;
   l->retain();
-  entries_.push_back(Entry{l, dynamic_cast<EventListenerTouchOneByOne*>(l) != nullptr, 0});
+  entries_.push_back(Entry{l, dynamic_cast<EventListenerTouchOneByOne*>(l) != nullptr, 0, nextSeq_++});
+  orderDirty_ = true;
 }
 
 void EventDispatcher::removeEventListener(EventListener* l) {
@@ -80,6 +82,7 @@ void EventDispatcher::purge() {
   }
   entries_.resize(w);
   dirty_ = false;
+  orderDirty_ = true;  // sorted_ may name listeners just released
 }
 
 // Numbers every node in drawing order: negative-z children, the node, the other children.
@@ -109,6 +112,9 @@ void EventDispatcher::visitOrder(Node* n, unsigned& counter) {
 }
 
 void EventDispatcher::sortByPriority() {
+  if (!orderDirty_ && orderGeneration_ == sceneGraphGeneration()) return;
+  orderDirty_ = false;
+  orderGeneration_ = sceneGraphGeneration();
   order_.clear();
   unsigned counter = 1;
   if (scene_) visitOrder(scene_, counter);
@@ -125,8 +131,9 @@ void EventDispatcher::sortByPriority() {
     sorted_.push_back(s);
   }
   // Front-most first; the same node's listeners in the order they were added.
-  std::stable_sort(sorted_.begin(), sorted_.end(),
-                   [](const Entry& a, const Entry& b) { return a.order > b.order; });
+  std::sort(sorted_.begin(), sorted_.end(), [](const Entry& a, const Entry& b) {
+    return a.order != b.order ? a.order > b.order : a.seq < b.seq;
+  });
 }
 
 Touch* EventDispatcher::touchFor(int id, Vec2 p, bool begin) {

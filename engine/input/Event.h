@@ -112,13 +112,18 @@ class EventDispatcher {
   void dispatchKey(KeyCode key, bool pressed);
 
   // Roots whose running nodes take part, front-most last (the running scene, then the overlay).
-  void setRoots(Node* scene, Node* overlay) { scene_ = scene; overlay_ = overlay; }
+  void setRoots(Node* scene, Node* overlay) {
+    if (scene != scene_ || overlay != overlay_) orderDirty_ = true;
+    scene_ = scene;
+    overlay_ = overlay;
+  }
 
  private:
   struct Entry {
     EventListener* listener;
     bool touch;
     unsigned order;
+    unsigned seq;  // registration order, breaks ties between listeners of one node
   };
   void sortByPriority();
   void visitOrder(Node* n, unsigned& counter);
@@ -138,6 +143,10 @@ class EventDispatcher {
   Node* overlay_ = nullptr;
   int dispatching_ = 0;
   bool dirty_ = false;
+  // The priority order is kept until the scene graph or the listeners change.
+  bool orderDirty_ = true;
+  unsigned orderGeneration_ = 0;
+  unsigned nextSeq_ = 0;
 };
 
 }  // namespace engine

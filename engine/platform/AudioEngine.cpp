@@ -1,6 +1,7 @@
 #include "engine/platform/AudioEngine.h"
 
 #include <algorithm>
+#include <functional>
 #include <map>
 #include <vector>
 
@@ -35,7 +36,7 @@ struct AudioEngine::Impl {
   struct Effect {
     Mix_Chunk* chunk = nullptr;  // null in silent mode
   };
-  std::map<std::string, Effect> effects;
+  std::map<std::string, Effect, std::less<>> effects;
   float effectsVolume = 1.0f;
   int nextSilentChannel = 0;
 
@@ -61,10 +62,15 @@ struct AudioEngine::Impl {
   }
 
   // Reads and (with a device) decodes; false when the file is missing or undecodable.
-  bool loadEffect(const std::string& file) {
-    if (effects.count(file)) return true;
+  Effect* findEffect(std::string_view file) {
+    auto it = effects.find(file);
+    return it == effects.end() ? nullptr : &it->second;
+  }
+
+  bool loadEffect(std::string_view file) {
+    if (findEffect(file)) return true;
     bool ok = false;
-    std::vector<uint8_t> bytes = FileUtils::instance().getDataFromFile(file, &ok);
+    std::vector<uint8_t> bytes = FileUtils::instance().getDataFromFile(std::string(file), &ok);
     if (!ok || bytes.empty()) return false;
     Effect effect;
     if (!silent) {
@@ -73,7 +79,7 @@ struct AudioEngine::Impl {
       effect.chunk = rw ? Mix_LoadWAV_RW(rw, 1) : nullptr;
       if (!effect.chunk) return false;
     }
-    effects.emplace(file, effect);
+    effects.emplace(std::string(file), effect);
     return true;
   }
 };
@@ -197,12 +203,12 @@ void AudioEngine::setBackgroundMusicVolume(float v) {
 
 float AudioEngine::backgroundMusicVolume() const { return impl_ ? impl_->musicVolume : 1.0f; }
 
-void AudioEngine::preloadEffect(const std::string& file) {
+void AudioEngine::preloadEffect(std::string_view file) {
   if (!impl_) init(true);
   impl_->loadEffect(file);
 }
 
-void AudioEngine::unloadEffect(const std::string& file) {
+void AudioEngine::unloadEffect(std::string_view file) {
   if (!impl_) return;
   auto it = impl_->effects.find(file);
   if (it == impl_->effects.end()) return;
@@ -210,9 +216,11 @@ void AudioEngine::unloadEffect(const std::string& file) {
   impl_->effects.erase(it);
 }
 
-bool AudioEngine::isEffectLoaded(const std::string& file) const { return impl_ && impl_->effects.count(file) != 0; }
+bool AudioEngine::isEffectLoaded(std::string_view file) const {
+  return impl_ && impl_->effects.find(file) != impl_->effects.end();
+}
 
-int AudioEngine::playEffect(const std::string& file, bool loop, float pitch, float pan, float gain) {
+int AudioEngine::playEffect(std::string_view file, bool loop, float pitch, float pan, float gain) {
   if (!impl_) init(true);
   Impl& s = *impl_;
   if (!s.loadEffect(file)) return -1;
@@ -221,7 +229,7 @@ int AudioEngine::playEffect(const std::string& file, bool loop, float pitch, flo
     s.nextSilentChannel = (s.nextSilentChannel + 1) % kChannels;
     return channel;
   }
-  Mix_Chunk* chunk = s.effects[file].chunk;
+  Mix_Chunk* chunk = s.findEffect(file)->chunk;
   int channel = Mix_PlayChannel(-1, chunk, loop ? -1 : 0);
   if (channel < 0) return -1;
   Mix_Volume(channel, toMixVolume(s.effectsVolume * std::clamp(gain, 0.0f, 1.0f)));

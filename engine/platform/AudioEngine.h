@@ -4,6 +4,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 namespace engine {
 
@@ -29,13 +30,14 @@ class AudioEngine {
   void setBackgroundMusicVolume(float v);   // 0..1
   float backgroundMusicVolume() const;
 
-  void preloadEffect(const std::string& file);
-  void unloadEffect(const std::string& file);
-  bool isEffectLoaded(const std::string& file) const;
+  // Effect names are looked up without a copy, so playing a preloaded effect never allocates.
+  void preloadEffect(std::string_view file);
+  void unloadEffect(std::string_view file);
+  bool isEffectLoaded(std::string_view file) const;
   // Loads the effect if needed. Returns a channel id, or -1 when nothing plays (missing file,
   // no free channel). Silent mode hands out ids too, so callers behave the same. SDL_mixer
   // cannot change pitch; it is accepted and ignored.
-  int playEffect(const std::string& file, bool loop = false, float pitch = 1.0f, float pan = 0.0f,
+  int playEffect(std::string_view file, bool loop = false, float pitch = 1.0f, float pan = 0.0f,
                  float gain = 1.0f);
   void setEffectsVolume(float v);           // 0..1
   float effectsVolume() const;

@@ -7,6 +7,13 @@
 
 namespace engine {
 
+namespace {
+unsigned g_generation = 0;
+inline void graphChanged() { ++g_generation; }
+}  // namespace
+
+unsigned sceneGraphGeneration() { return g_generation; }
+
 Node* Node::create() { return createAutoreleased<Node>(); }
 
 Node::~Node() {
@@ -40,6 +47,7 @@ void Node::addChild(Node* child, int z, int tag) {
   child->arrival_ = nextArrival_++;
   children_.push_back(child);
   childrenDirty_ = true;
+  graphChanged();
   if (running_) child->onEnter();
 }
 
@@ -50,6 +58,7 @@ void Node::removeChild(Node* child, bool doCleanup) {
   if (doCleanup) child->cleanup();
   child->parent_ = nullptr;
   children_.erase(it);
+  graphChanged();
   child->release();
 }
 
@@ -60,6 +69,7 @@ void Node::removeChildByTag(int tag, bool doCleanup) {
 void Node::removeAllChildren(bool doCleanup) {
   std::vector<Node*> old;
   old.swap(children_);
+  graphChanged();
   for (Node* c : old) {
     if (running_) c->onExit();
     if (doCleanup) c->cleanup();
@@ -88,6 +98,7 @@ void Node::setLocalZOrder(int z) {
   if (z == zOrder_) return;
   zOrder_ = z;
   if (parent_) parent_->childrenDirty_ = true;
+  graphChanged();
 }
 
 void Node::reorderChild(Node* child, int z) {
@@ -95,6 +106,7 @@ void Node::reorderChild(Node* child, int z) {
   child->zOrder_ = z;
   child->arrival_ = nextArrival_++;
   childrenDirty_ = true;
+  graphChanged();
 }
 
 void Node::sortChildren() {
@@ -115,6 +127,7 @@ void Node::sortChildren() {
 
 void Node::onEnter() {
   running_ = true;
+  graphChanged();
   Director* d = Director::getInstance();
   d->getScheduler()->resumeTarget(this);
   d->getActionManager()->resumeTarget(this);
@@ -127,6 +140,7 @@ void Node::onExit() {
   d->getActionManager()->pauseTarget(this);
   for (size_t i = 0; i < children_.size(); ++i) children_[i]->onExit();
   running_ = false;
+  graphChanged();
 }
 
 void Node::cleanup() {

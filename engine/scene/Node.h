@@ -16,6 +16,11 @@ namespace engine {
 class Action;
 class Renderer;
 
+// Bumped whenever the shape of any scene graph changes (children added, removed, reordered,
+// entering or leaving the running scene); the input dispatcher re-derives its priority order
+// only then.
+unsigned sceneGraphGeneration();
+
 class Node : public Ref {
  public:
   static Node* create();

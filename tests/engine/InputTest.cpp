@@ -231,3 +231,28 @@ TEST_F(InputTest, AListenerReaddedDuringItsOwnCallbackHearsEachTouchOnce) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(InputTest, PriorityFollowsTheSceneGraphAsItChanges) {
+  listen("a", 0, false, true);
+  listen("b", 5, false, true);
+  Node* b = nodes.back();
+  driver.tap(Vec2(1, 1));
+  EXPECT_EQ(log, (std::vector<std::string>{"b.began", "a.began"}));
+  log.clear();
+  b->setLocalZOrder(-1);
+  driver.tap(Vec2(1, 1));
+  EXPECT_EQ(log, (std::vector<std::string>{"a.began", "b.began"}));
+  log.clear();
+  listen("c", 10, false, true);
+  Node* c = nodes.back();
+  driver.tap(Vec2(1, 1));
+  EXPECT_EQ(log.front(), "c.began");
+  log.clear();
+  c->removeFromParent();
+  driver.tap(Vec2(1, 1));
+  EXPECT_EQ(log, (std::vector<std::string>{"a.began", "b.began"}));
+}
+
+}  // namespace

@@ -89,6 +89,25 @@ TEST_F(LevelgenCli, VerifyPassesTheIntactPackAndFlagsEditsAgainstTheManifest) {
   EXPECT_NE(out.find("data/6-6/flow6_6_000.dat: manifest"), std::string::npos) << out;
 }
 
+TEST_F(LevelgenCli, RowGeneratedAgainMatchesThePackOnAnyThreadCount) {
+  for (const char* jobs : {"1", "3"}) {
+    std::string out;
+    std::remove(file("6-5/flow6_5_007.dat").c_str());
+    ASSERT_EQ(run(kLevelgen + " --out '" + dir_ + "' --jobs " + jobs + " --row 6-5", out), 0) << out;
+    for (int i = 0; i < 30; ++i) {
+      char name[40];
+      std::snprintf(name, sizeof name, "6-5/flow6_5_%.3d.dat", i);
+      std::vector<uint8_t> made, shipped;
+      ASSERT_TRUE(levelgen::readFile(file(name), made)) << name;
+      ASSERT_TRUE(levelgen::readFile(std::string(TESSALIN_SOURCE_DIR) + "/assets/data/" + name,
+                                     shipped));
+      EXPECT_EQ(made, shipped) << name << " with " << jobs << " threads";
+    }
+  }
+  std::string out;
+  EXPECT_EQ(run(kLevelgen + " --jobs 2 --verify '" + dir_ + "'", out), 0) << out;
+}
+
 TEST_F(LevelgenCli, ShowPrintsDotsAndSolution) {
   std::string out;
   EXPECT_EQ(run(kLevelgen + " --show '" + file("5-4/flow5_4_000.dat") + "'", out), 0);

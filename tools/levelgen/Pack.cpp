@@ -152,6 +152,20 @@ bool loadManifest(const std::string& file, Manifest& manifest, std::string& erro
       words >> std::hex >> manifest.masterSeed;
       continue;
     }
+    if (first == "row") {
+      std::string folder;
+      uint64_t seed = 0;
+      words >> folder >> std::hex >> seed;
+      int row = -1;
+      for (int r = 0; r < puzzle::kCatalogRows; ++r)
+        if (folder == puzzle::catalogRow(r).folder) row = r;
+      if (!words || row < 0) {
+        error = file + ":" + std::to_string(lineNo) + ": bad row line";
+        return false;
+      }
+      manifest.rowSeed[row] = seed;
+      continue;
+    }
     if (first == "level") {
       int idx;
       ManifestEntry e;
@@ -176,10 +190,17 @@ bool saveManifest(const std::string& file, const Manifest& manifest) {
   char buf[160];
   out << "# Tessalin level pack, written by levelgen.\n"
          "# Every file is rebuilt byte for byte from its seed: levelgen --regenerate.\n"
+         "# row <folder> <seed the row's candidates derive from; master-seed if not listed>\n"
          "# level <index> <path> <seed> <difficulty> <self-touches> <fnv1a-64 of the file>\n";
   std::snprintf(buf, sizeof buf, "master-seed %016llx\n",
                 static_cast<unsigned long long>(manifest.masterSeed));
   out << buf;
+  for (int r = 0; r < puzzle::kCatalogRows; ++r) {
+    if (!manifest.rowSeed[r]) continue;
+    std::snprintf(buf, sizeof buf, "row %s %016llx\n", puzzle::catalogRow(r).folder,
+                  static_cast<unsigned long long>(manifest.rowSeed[r]));
+    out << buf;
+  }
   for (size_t i = 0; i < manifest.entries.size(); ++i) {
     const ManifestEntry& e = manifest.entries[i];
     if (e.path.empty()) continue;

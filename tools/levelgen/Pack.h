@@ -20,6 +20,7 @@ struct ManifestEntry {
 
 struct Manifest {
   uint64_t masterSeed = 0;
+  uint64_t rowSeed[31] = {};  // seed each catalogue row was generated from (0: not recorded)
   std::vector<ManifestEntry> entries;  // catalogue order; empty path = not generated
 };
 

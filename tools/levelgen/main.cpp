@@ -116,10 +116,12 @@ int runGenerate(const Args& a) {
     manifest = levelgen::Manifest();
     manifest.entries.assign(puzzle::kLevelCount, levelgen::ManifestEntry());
   }
-  if (a.all) manifest.entries.assign(puzzle::kLevelCount, levelgen::ManifestEntry());
-  if (a.all || a.seedGiven || manifest.masterSeed == 0) manifest.masterSeed = a.seed;
-  if (!a.all && manifest.masterSeed != a.seed && a.seedGiven) manifest.masterSeed = a.seed;
-
+  if (a.all) {
+    manifest.entries.assign(puzzle::kLevelCount, levelgen::ManifestEntry());
+    manifest.masterSeed = a.seed;
+  } else if (manifest.masterSeed == 0) {
+    manifest.masterSeed = a.seed;
+  }
   int total = 0;
   for (int r : rows) total += puzzle::catalogRow(r).count;
   ProgressBar bar(total);
@@ -131,8 +133,13 @@ int runGenerate(const Args& a) {
     std::vector<std::vector<uint8_t>> files;
     std::vector<levelgen::ManifestEntry> entries;
     std::string label = std::string("data/") + info.folder;
+    // A row keeps the seed it was made from unless another is asked for, so regenerating one
+    // row alone reproduces it.
+    uint64_t seed = manifest.rowSeed[r] ? manifest.rowSeed[r] : manifest.masterSeed;
+    if (a.all || a.seedGiven) seed = a.seed;
+    manifest.rowSeed[r] = seed;
     bool ok = levelgen::generateRow(
-        r, manifest.masterSeed, jobCount(a), options, files, entries,
+        r, seed, jobCount(a), options, files, entries,
         [&](int done, int) { bar.show(before + done, label.c_str()); }, error);
     if (!ok) {
       bar.finish();

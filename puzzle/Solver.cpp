@@ -1,6 +1,7 @@
 #include "puzzle/Solver.h"
 
 #include <cstring>
+#include <memory>
 #include <vector>
 
 namespace puzzle {
@@ -52,7 +53,9 @@ class Search {
         dot_[k][e] = c;
       }
     }
-    trail_.resize(kTrail);
+    // Every edge is decided once per branch (at most ten changes) and a cell loses each colour
+    // once, which bounds the trail.
+    trail_.reset(new Saved[size_t(10 * edges_ + colours_ * cells_ + 16)]);
     queue_.reserve(4096);
   }
 
@@ -436,10 +439,8 @@ class Search {
   int dot_[kMaxColours][2] = {};
   int seen_[kMaxCells] = {};
   int stamp_ = 0;
-  // Changes along the current branch, undone on the way back. Every edge is decided once and a
-  // cell loses each colour once, which bounds the length.
-  static constexpr size_t kTrail = 16 * kMaxEdges + kMaxColours * kMaxCells;
-  std::vector<Saved> trail_;
+  // Changes along the current branch, undone on the way back.
+  std::unique_ptr<Saved[]> trail_;
   size_t trailSize_ = 0;
   KeySet dead_;
   std::vector<int> queue_;

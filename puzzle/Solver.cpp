@@ -32,6 +32,7 @@ class Search {
     int all = colours_ >= 16 ? 0xffff : (1 << colours_) - 1;
     for (int c = 0; c < cells_; ++c) {
       need_[c] = 2;
+      black_[c] = ((c / n_) + (c % n_)) & 1 ? 1 : -1;
       dom_[c] = all;
       mate_[c] = c;
       deg_[c] = 0;
@@ -221,22 +222,27 @@ class Search {
   // Components of the board joined by taken or undecided edges: each is covered exactly by the
   // flows whose dots it holds. A flow between dots of one chessboard colour covers one cell more
   // of the other colour, so each component's black/white imbalance is fixed by its dots.
+  // Counted in halves: a chain with ends x, y holds b(x) + b(y) halves (b = +1 black, -1 white),
+  // a dot takes b back. So only chain ends are visited; finished flows balance by themselves.
   bool parityHolds() {
     int stack[kMaxCells];
     ++stamp_;
     for (int s = 0; s < cells_; ++s) {
-      if (seen_[s] == stamp_) continue;
+      if (deg_[s] >= need_[s] || seen_[s] == stamp_) continue;
       int balance = 0, top = 0;
       seen_[s] = stamp_;
       stack[top++] = s;
       while (top) {
         int x = stack[--top];
-        // Twice the imbalance of the cells, less one per dot: zero when the dots explain it.
-        int b = ((x / n_) + (x % n_)) & 1 ? 1 : -1;
-        balance += need_[x] == 1 ? b : 2 * b;
-        for (int i = 0; i < edgeCount_[x]; ++i) {
-          if (state_[cellEdge_[x][i]] == kOff) continue;
-          int y = cellNext_[x][i];
+        int b = black_[x];
+        int m = mate_[x];
+        balance += (m == x ? 2 * b : b) - (need_[x] == 1 ? b : 0);
+        if (seen_[m] != stamp_) {
+          seen_[m] = stamp_;
+          stack[top++] = m;
+        }
+        for (int bits = open_[x]; bits; bits &= bits - 1) {
+          int y = cellNext_[x][__builtin_ctz(unsigned(bits))];
           if (seen_[y] != stamp_) {
             seen_[y] = stamp_;
             stack[top++] = y;
@@ -438,6 +444,7 @@ class Search {
   int ea_[kMaxEdges], eb_[kMaxEdges], state_[kMaxEdges];
   int dot_[kMaxColours][2] = {};
   int seen_[kMaxCells] = {};
+  int black_[kMaxCells];
   int stamp_ = 0;
   // Changes along the current branch, undone on the way back.
   std::unique_ptr<Saved[]> trail_;

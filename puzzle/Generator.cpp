@@ -98,13 +98,13 @@ bool buildCover(Cover& cover, int size, int colours, bool allowTouch, const Gene
   // A cap on flow length keeps lengths even, which keeps the board from being one long snake and
   // a crowd of stubs.
   const int cap = std::max(opt.minFlowLength + 1, (3 * cells + 2 * colours - 1) / (2 * colours));
-  int shortFlows = cells;  // flows below the minimum length, recounted when the count is reached
   for (int move = 0; move < 400 * cells; ++move) {
     if (cover.flows == colours) {
-      shortFlows = 0;
+      // Done once no flow is too short; backbite moves still reshape lengths until then.
+      bool shortFlow = false;
       for (int i = 0; i < cells; ++i)
-        if (cover.path[i] == i && cover.length[i] < opt.minFlowLength) ++shortFlows;
-      if (shortFlows == 0) return true;
+        shortFlow |= cover.path[i] == i && cover.length[i] < opt.minFlowLength;
+      if (!shortFlow) return true;
     }
     // Of two random ends, grow the shorter flow.
     int e = rng.below(cells), e2 = rng.below(cells);

@@ -326,7 +326,14 @@ constexpr bool hasFlag(std::string_view code) {
   return false;
 }
 
-static_assert(findPicture("board.png") && findPicture("board.png")->height - 6 >= 478,
+// Compile-time size checks go through plain numbers: sanitizer builds do not fold pointer tests.
+constexpr int pictureHeight(std::string_view name) {
+  for (const Picture& p : kPictures)
+    if (name == p.name) return p.height;
+  return -1;
+}
+
+static_assert(pictureHeight("board.png") - 6 >= 478,
               "the board frame must hold the play area below its top edge less 6");
 static_assert(hasFlag("kr") && hasFlag("jp") && hasFlag("us"), "flags of the main markets");
 

@@ -50,8 +50,9 @@ void Driver::key(KeyCode k) {
 void Driver::frame() { Director::getInstance()->mainLoop(kFrame); }
 
 void Driver::wait(float seconds) {
-  int frames = int(std::lround(seconds / kFrame));
-  for (int i = 0; i < frames && !Director::getInstance()->isEnded(); ++i) frame();
+  if (!(seconds > 0)) return;
+  long long frames = std::llround(double(seconds) / kFrame);
+  for (long long i = 0; i < frames && !Director::getInstance()->isEnded(); ++i) frame();
 }
 
 bool Driver::shot(const std::string& path) {
@@ -61,6 +62,8 @@ bool Driver::shot(const std::string& path) {
 }
 
 namespace {
+
+constexpr float kMaxWait = 86400;
 
 struct Command {
   enum Kind { Down, Move, Up, Drag, Key, Wait, Shot, Quit } kind;
@@ -103,7 +106,8 @@ bool parseLine(const std::string& raw, Command& c, bool& empty) {
     if (!(in >> k) || k != "back" || (in >> extra)) return false;
     c.kind = Command::Key;
   } else if (word == "wait") {
-    if (!parseFloats(in, nums) || nums.size() != 1 || nums[0] < 0) return false;
+    // Beyond a day of game time a wait is a typo, not a test: refuse it rather than hang.
+    if (!parseFloats(in, nums) || nums.size() != 1 || nums[0] < 0 || nums[0] > kMaxWait) return false;
     c.kind = Command::Wait;
     c.seconds = nums[0];
   } else if (word == "shot") {

@@ -41,6 +41,8 @@ TEST_F(ScriptTest, MalformedLinesAreNamedAndNothingRuns) {
       {"drag 1 2 3\n", "s.txt:1:"},
       {"wait -1\n", "s.txt:1:"},
       {"wait soon\n", "s.txt:1:"},
+      {"wait 40000000\n", "s.txt:1:"},
+      {"wait 1e12\n", "s.txt:1:"},
       {"key home\n", "s.txt:1:"},
       {"shot frame.jpg\n", "s.txt:1:"},
       {"# fine\n\nup 3\n", "s.txt:3:"},

@@ -210,7 +210,8 @@ void MapLayer::pageViewEvent(Ref*, PageView::EventType type) {
   const int p = m_pPageView->getCurPageIndex();
   const int previous = m_nPhysPage;
   m_pPageView->rePosition();
-  m_nCurPage = maprules::stepPage(m_nCurPage, maprules::turnStep(previous, p));
+  const int step = maprules::turnStep(previous, p);
+  m_nCurPage = maprules::stepPage(m_nCurPage, step);
   if (p == previous) return;  // snapped back
 
   const bool extra = m_nGroup == maprules::kExtraGroup;
@@ -224,6 +225,9 @@ void MapLayer::pageViewEvent(Ref*, PageView::EventType type) {
   placeSizeLabel();
   fillPage((p + 2) % kPhysPages, maprules::stepPage(m_nCurPage, 2));
   fillPage((p + kPhysPages - 2) % kPhysPages, maprules::stepPage(m_nCurPage, -2));
+  // Two pages in one turn: the page on the far side of the new one is stale as well.
+  if (step == 2) fillPage((p + 1) % kPhysPages, maprules::stepPage(m_nCurPage, 1));
+  if (step == -2) fillPage((p + kPhysPages - 1) % kPhysPages, maprules::stepPage(m_nCurPage, -1));
 }
 
 void MapLayer::buttonTouchEvent(Ref* sender, Widget::TouchEventType type) {

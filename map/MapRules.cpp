@@ -16,9 +16,8 @@ int logicalPageOf(int currentPage, int physical) {
 }
 
 int turnStep(int previous, int now) {
-  if (now == (previous + 1) % kPhysicalPages) return 1;
-  if (now == previous - 1 || (previous == 0 && now == kPhysicalPages - 1)) return -1;
-  return 0;
+  int d = ((now - previous) % kPhysicalPages + kPhysicalPages) % kPhysicalPages;
+  return d <= kPhysicalPages / 2 ? d : d - kPhysicalPages;
 }
 
 int stepPage(int page, int step) { return ((page + step) % kPageCount + kPageCount) % kPageCount; }

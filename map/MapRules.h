@@ -17,8 +17,9 @@ constexpr int kExtraGroup = 4;
 // shows: the one whose number mod 5 is `physical`.
 int logicalPageOf(int currentPage, int physical);
 
-// +1 when the pager came to rest on the physical page after `previous`, -1 on the one before
-// it, 0 otherwise (the same page).
+// How far the pager went around the ring of five between two resting pages: +1 or +2 forward,
+// -1 or -2 back, 0 when it came back to the same page. A second swipe during the glide can carry
+// it two pages in one turn.
 int turnStep(int previous, int now);
 
 // The logical page one step forward or back around the ring of 15.

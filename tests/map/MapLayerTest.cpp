@@ -235,6 +235,27 @@ TEST_F(MapLayerTest, DraggingTurnsBothWaysAroundTheRing) {
   EXPECT_EQ(m->m_nCurPage, 0);
 }
 
+// A second swipe before the first glide has ended can carry the pager two pages in one turn;
+// whatever it does, the pages, marker and size label must follow the page in view.
+TEST_F(MapLayerTest, ASecondSwipeDuringTheGlideKeepsThePagesInStep) {
+  for (int i = 0; i < 450; ++i) ex_cProb[i] = static_cast<signed char>(i % 5 == 4 ? 100 : i % 4);
+  MapLayer* m = open(0);
+  int twoPageTurns = 0;
+  for (float dx : {-320.f, -320.f, 320.f, 320.f, 320.f, -320.f}) {
+    SCOPED_TRACE("swipes of " + std::to_string(dx));
+    const int before = m->m_nCurPage;
+    const std::vector<Vec2> swipe = {Vec2(dx < 0 ? 420 : 100, 300), Vec2(dx < 0 ? 100 : 420, 300)};
+    driver.drag(swipe);
+    wait(0.05f);
+    driver.drag(swipe);
+    wait(1.0f);
+    int moved = (m->m_nCurPage - before + 15) % 15;
+    twoPageTurns += moved == 2 || moved == 13;
+    expectPagesFollow(m);
+  }
+  EXPECT_GT(twoPageTurns, 0) << "the swipes never reached the two-page case";
+}
+
 TEST_F(MapLayerTest, ShortDragGlidesBackAndChangesNothing) {
   MapLayer* m = open(0);
   for (float dx : {-186.0f, 132.0f}) {

@@ -45,6 +45,7 @@ TEST(MapPages, TurnDirectionAroundTheRingOfFive) {
       {0, 1, 1}, {3, 4, 1}, {4, 0, 1},     // forward, 4 -> 0 included
       {1, 0, -1}, {4, 3, -1}, {0, 4, -1},  // back, 0 -> 4 included
       {2, 2, 0}, {0, 0, 0},                // snapped back
+      {1, 3, 2}, {4, 1, 2}, {3, 1, -2}, {0, 3, -2},  // a second swipe during the glide
   };
   for (const Case& c : cases) EXPECT_EQ(turnStep(c.previous, c.now), c.step) << c.previous << "->" << c.now;
 }

@@ -54,6 +54,13 @@ void BoardLayer::gamedone_proc(bool withResult) {
 }
 
 void BoardLayer::openPauseOverlay() {
+  // A finger still drawing (back key or a call mid-stroke) would never be heard lifting once the
+  // touch listener is off: end its stroke now, so its moves count and the cursor goes.
+  if (m_nHeadCell != -1) {
+    m_pCursor->setVisible(false);
+    touch_end();
+    if (isScheduled(&BoardLayer::cb_gameclearTimer)) return;  // that stroke solved the board
+  }
   placeDim(false);
   m_pDimSprite->setVisible(true);
   if (m_pTopMenu) m_pTopMenu->setEnabled(false);

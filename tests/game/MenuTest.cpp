@@ -1,4 +1,5 @@
 // Menus, dialogs, the back key, the advertising counter and leaving the screen.
+#include "app/AppDelegate.h"
 #include "app/Globals.h"
 #include "app/SaveFiles.h"
 #include "tests/game/PlayFixture.h"
@@ -188,6 +189,36 @@ TEST_F(MenuTest, BackKeyDuringPlay) {
   // Other keys do nothing.
   driver.key(engine::KeyCode::Enter);
   EXPECT_FALSE(b->m_pPauseMenu->isVisible());
+}
+
+// The pause overlay switches the board's touch listener off, so a finger still drawing would
+// never be heard lifting: its stroke ends when the overlay opens, moves counted, cursor gone.
+TEST_F(MenuTest, PausingMidStrokeEndsTheStroke) {
+  struct Case { const char* how; bool background; };
+  for (const Case& c : {Case{"back key", false}, Case{"return from the background", true}}) {
+    SCOPED_TRACE(c.how);
+    BoardLayer* b = open(0);
+    std::vector<int> path = snakePath(ex_cGrid, ex_cColor, 0);
+    driver.down(b->cellCentre(path[0]));
+    driver.move(b->cellCentre(path[1]));
+    driver.move(b->cellCentre(path[2]));
+    ASSERT_TRUE(b->m_pCursor->isVisible());
+    if (c.background) {
+      AppDelegate app;
+      app.applicationDidEnterBackground();
+      app.applicationWillEnterForeground();
+      wait(0.2f);
+    } else {
+      driver.key(engine::KeyCode::Back);
+    }
+    EXPECT_TRUE(b->m_pPauseMenu->isVisible());
+    EXPECT_FALSE(b->m_pCursor->isVisible());
+    EXPECT_EQ(b->m_nMoveCount, 2);
+    driver.up();
+    driver.key(engine::KeyCode::Back);
+    EXPECT_FALSE(b->m_pPauseMenu->isVisible());
+    EXPECT_EQ(b->m_nMoveCount, 2) << "the lift after the pause counts nothing twice";
+  }
 }
 
 TEST_F(MenuTest, BackKeyDuringTheClearDoesNothing) {

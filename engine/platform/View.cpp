@@ -1,5 +1,9 @@
 #include "engine/platform/View.h"
 
+#include <SDL.h>
+
+#include <cstdio>
+
 namespace engine {
 
 namespace {
@@ -14,8 +18,11 @@ std::unique_ptr<View> makeSdlView(const std::string& title, int w, int h, const 
 std::unique_ptr<View> View::create(const std::string& title) {
   if (g_kind == BackendKind::Offscreen) return makeOffscreenView(title);
   auto v = makeSdlView(title, g_winW, g_winH, g_attrs);
-  // No display: fall back to the offscreen twin rather than dying.
-  if (!v) return makeOffscreenView(title);
+  // No display: fall back to the offscreen twin rather than dying, and say why nothing shows.
+  if (!v) {
+    std::fprintf(stderr, "tessalin: no window could be opened (%s); running offscreen\n", SDL_GetError());
+    return makeOffscreenView(title);
+  }
   return v;
 }
 

@@ -16,18 +16,12 @@ TEST_F(LaunchTest, LaunchSetsUpTheDirectorStateSheetsEffectsAndAFirstScene) {
   EXPECT_FALSE(d->isDisplayStats());
   EXPECT_EQ(d->getView()->getDesignResolutionSize(), engine::Size(480, 800));
   EXPECT_EQ(d->getView()->getResolutionPolicy(), engine::ResolutionPolicy::ExactFit);
-  const engine::SurfaceAttributes& a = engine::View::surfaceAttributes();
-  (void)a;
   EXPECT_EQ(ex_cInfo[2], 5);
   EXPECT_EQ(ex_cProb[450], 0);
-  for (const char* fx : kSoundEffects) {
-    if (engine::FileUtils::instance().isFileExist(fx))
-      EXPECT_TRUE(engine::AudioEngine::instance().isEffectLoaded(fx)) << fx;
-  }
-  for (const char* sheet : kSharedSheets) {
-    if (engine::FileUtils::instance().isFileExist(sheet))
-      EXPECT_TRUE(engine::SpriteFrameCache::instance().hasSheet(sheet)) << sheet;
-  }
+  // The generated assets are built before the tests: every shared sheet and effect is there.
+  for (const char* fx : kSoundEffects) EXPECT_TRUE(engine::AudioEngine::instance().isEffectLoaded(fx)) << fx;
+  for (const char* sheet : kSharedSheets)
+    EXPECT_TRUE(engine::SpriteFrameCache::instance().hasSheet(sheet)) << sheet;
   frame();
   EXPECT_NE(d->getRunningScene(), nullptr);
   EXPECT_TRUE(tracedPrefix("scene "));

@@ -210,7 +210,6 @@ namespace {
 
 TEST_F(InputTest, AListenerReaddedDuringItsOwnCallbackHearsEachTouchOnce) {
   auto* l = listen("a", 0, true, true);
-  Node* n = nodes.back();
   Node* other = Node::create();
   scene->addChild(other);
   // Moving a listener to another node from inside its callback (a widget re-parented mid-touch).
@@ -220,7 +219,6 @@ TEST_F(InputTest, AListenerReaddedDuringItsOwnCallbackHearsEachTouchOnce) {
     d->removeEventListener(l);
     d->addEventListenerWithSceneGraphPriority(l, other);
   };
-  (void)n;
   size_t before = director()->getEventDispatcher()->listenerCount();
   stroke();
   EXPECT_EQ(director()->getEventDispatcher()->listenerCount(), before);

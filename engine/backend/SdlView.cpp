@@ -125,6 +125,9 @@ class SdlView : public View {
           case SDL_WINDOWEVENT_HIDDEN:
           case SDL_WINDOWEVENT_MINIMIZED:
             if (background_) return false;
+            // Some window systems hide and show a new window once while mapping it; only a
+            // window that is still hidden by the time we look has really gone away.
+            if (!(SDL_GetWindowFlags(window_) & (SDL_WINDOW_HIDDEN | SDL_WINDOW_MINIMIZED))) return false;
             background_ = true;
             out.type = ViewEvent::Type::Background;
             return true;

@@ -1,0 +1,119 @@
+// The window backend's translation of SDL events, on SDL's own offscreen video driver so that it
+// runs without a display: mouse as one finger in design units, Escape and Backspace as the back
+// key, hiding the window as going to the background.
+#include <SDL.h>
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <vector>
+
+#include "engine/input/Event.h"
+#include "engine/platform/View.h"
+
+using namespace engine;
+
+namespace {
+
+class SdlViewTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    setenv("SDL_VIDEODRIVER", "offscreen", 1);
+    View::setBackendKind(BackendKind::Sdl);
+    View::setWindowSize(240, 400);  // half the design size: every point scales by two
+    view = View::create("test");
+    View::setBackendKind(BackendKind::Offscreen);
+    View::setWindowSize(480, 800);
+    if (!view || view->kind() != BackendKind::Sdl) GTEST_SKIP() << "no SDL offscreen video driver";
+    view->setDesignResolutionSize(480, 800, ResolutionPolicy::ExactFit);
+    // The view's window is the newest one (each test opens its own).
+    for (Uint32 id = 1; id < 1000; ++id)
+      if (SDL_Window* w = SDL_GetWindowFromID(id)) window = w;
+    drain();
+  }
+  void TearDown() override {
+    view.reset();
+    unsetenv("SDL_VIDEODRIVER");
+  }
+  std::vector<ViewEvent> drain() {
+    std::vector<ViewEvent> out;
+    ViewEvent e;
+    while (view->pollEvent(e)) out.push_back(e);
+    return out;
+  }
+  static void mouse(Uint32 type, int x, int y, Uint8 button = SDL_BUTTON_LEFT) {
+    SDL_Event e{};
+    e.type = type;
+    if (type == SDL_MOUSEMOTION) {
+      e.motion.x = x;
+      e.motion.y = y;
+    } else {
+      e.button.button = button;
+      e.button.x = x;
+      e.button.y = y;
+    }
+    SDL_PushEvent(&e);
+  }
+  static void key(Uint32 type, SDL_Keycode k) {
+    SDL_Event e{};
+    e.type = type;
+    e.key.keysym.sym = k;
+    SDL_PushEvent(&e);
+  }
+
+  std::unique_ptr<View> view;
+  SDL_Window* window = nullptr;
+};
+
+TEST_F(SdlViewTest, TheLeftButtonIsOneFingerInDesignUnits) {
+  mouse(SDL_MOUSEMOTION, 10, 10);               // no finger down: nothing
+  mouse(SDL_MOUSEBUTTONDOWN, 60, 100);
+  mouse(SDL_MOUSEMOTION, 120, 300);
+  mouse(SDL_MOUSEBUTTONDOWN, 5, 5, SDL_BUTTON_RIGHT);  // other buttons: nothing
+  mouse(SDL_MOUSEBUTTONUP, 240, 400);
+  std::vector<ViewEvent> ev = drain();
+  ASSERT_EQ(ev.size(), 3u);
+  EXPECT_EQ(ev[0].type, ViewEvent::Type::TouchDown);
+  EXPECT_EQ(ev[0].point, Vec2(120, 600));  // y up from the bottom
+  EXPECT_EQ(ev[1].type, ViewEvent::Type::TouchMove);
+  EXPECT_EQ(ev[1].point, Vec2(240, 200));
+  EXPECT_EQ(ev[2].type, ViewEvent::Type::TouchUp);
+  EXPECT_EQ(ev[2].point, Vec2(480, 0));
+}
+
+TEST_F(SdlViewTest, EscapeAndBackspaceAreTheBackKey) {
+  key(SDL_KEYDOWN, SDLK_ESCAPE);
+  key(SDL_KEYUP, SDLK_ESCAPE);
+  key(SDL_KEYUP, SDLK_BACKSPACE);
+  key(SDL_KEYUP, SDLK_a);
+  std::vector<ViewEvent> ev = drain();
+  ASSERT_EQ(ev.size(), 4u);
+  EXPECT_EQ(ev[0].type, ViewEvent::Type::KeyDown);
+  EXPECT_EQ(KeyCode(ev[0].key), KeyCode::Back);
+  EXPECT_EQ(ev[1].type, ViewEvent::Type::KeyUp);
+  EXPECT_EQ(KeyCode(ev[1].key), KeyCode::Back);
+  EXPECT_EQ(KeyCode(ev[2].key), KeyCode::Back);
+  EXPECT_EQ(KeyCode(ev[3].key), KeyCode::Other);
+}
+
+TEST_F(SdlViewTest, HidingGoesToTheBackgroundAndShowingComesBackOnce) {
+  ASSERT_NE(window, nullptr);
+  SDL_HideWindow(window);
+  std::vector<ViewEvent> ev = drain();
+  ASSERT_EQ(ev.size(), 1u);
+  EXPECT_EQ(ev[0].type, ViewEvent::Type::Background);
+  SDL_ShowWindow(window);
+  SDL_RaiseWindow(window);
+  ev = drain();
+  ASSERT_EQ(ev.size(), 1u);
+  EXPECT_EQ(ev[0].type, ViewEvent::Type::Foreground);
+}
+
+TEST_F(SdlViewTest, AHideAlreadyUndoneWhenReadIsNotABackgroundTrip) {
+  ASSERT_NE(window, nullptr);
+  // As some window systems do while mapping a new window: hidden, then shown, both queued.
+  SDL_HideWindow(window);
+  SDL_ShowWindow(window);
+  EXPECT_TRUE(drain().empty());
+}
+
+}  // namespace

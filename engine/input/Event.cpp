@@ -33,7 +33,6 @@ void EventDispatcher::addEventListenerWithSceneGraphPriority(EventListener* l, N
     if (e.listener == l) return;
   l->retain();
   entries_.push_back(Entry{l, dynamic_cast<EventListenerTouchOneByOne*>(l) != nullptr, 0, nextSeq_++});
-  orderDirty_ = true;
 }
 
 void EventDispatcher::removeEventListener(EventListener* l) {

@@ -1,6 +1,7 @@
 // The desktop host of the game: parses the command line, sets up the engine's backend, the
 // data directory and the host, then runs the application like the phone would.
 #include <cstdio>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -47,13 +48,15 @@ int main(int argc, char** argv) {
   {
     AppDelegate app;
     Driver driver;
-    rc = app.run([&]() -> int {
-      if (cl.script.empty()) return 0;
-      std::string err;
-      int r = runScript(cl.script, driver, &err);
-      if (!err.empty()) std::fprintf(stderr, "tessalin: %s\n", err.c_str());
-      return r;
-    });
+    std::function<int()> script;
+    if (!cl.script.empty())
+      script = [&]() -> int {
+        std::string err;
+        int r = runScript(cl.script, driver, &err);
+        if (!err.empty()) std::fprintf(stderr, "tessalin: %s\n", err.c_str());
+        return r;
+      };
+    rc = app.run(script);
     Director::getInstance()->reset();
   }
   HttpClient::instance().shutdown();

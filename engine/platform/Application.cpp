@@ -25,8 +25,9 @@ int Application::run(std::function<int()> driver) {
   View* v = d->getView();
   if (!v) return 1;
 
-  if (v->kind() == BackendKind::Offscreen) {
-    // Manual clock: the first frame puts the first scene on screen, the driver does the rest.
+  if (v->kind() == BackendKind::Offscreen || driver) {
+    // Manual clock: the first frame puts the first scene on screen, the driver does the rest
+    // (in a window too, which then shows the scripted run as it goes).
     d->mainLoop(0);
     return driver ? driver() : 0;
   }

@@ -21,8 +21,8 @@ class Application {
   virtual void applicationWillEnterForeground() = 0;
 
   // The desktop frame loop: launches, then runs frames until the director ends.
-  // With the offscreen backend the clock is manual: `driver` (if set) runs after launch and
-  // drives input and time; without it the loop runs one frame and returns.
+  // With a `driver` the clock is manual on either backend: it runs after the first frame and
+  // drives input and time. The offscreen backend without a driver runs one frame and returns.
   int run(std::function<int()> driver = nullptr);
 };
 

@@ -10,7 +10,7 @@
 #include "app/Globals.h"
 #include "app/SaveFiles.h"
 #include "app/Sound.h"
-#include "tests/board/CountingAllocator.h"
+#include "tests/support/CountingAllocator.h"
 #include "engine/platform/AudioEngine.h"
 #include "engine/platform/Director.h"
 #include "engine/platform/FileUtils.h"

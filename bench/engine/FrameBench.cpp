@@ -2,10 +2,7 @@
 // allocator proving that the steady frame loop never touches the heap.
 #include <benchmark/benchmark.h>
 
-#include <atomic>
 #include <cstdio>
-#include <cstdlib>
-#include <new>
 
 #include "app/AppDelegate.h"
 #include "engine/action/Action.h"
@@ -14,15 +11,8 @@
 #include "engine/scene/Label.h"
 #include "engine/scene/Sprite.h"
 #include "host/desktop/DesktopHost.h"
+#include "tests/support/CountingAllocator.h"
 
-static std::atomic<long> g_allocs{0};
-void* operator new(std::size_t n) {
-  g_allocs.fetch_add(1, std::memory_order_relaxed);
-  if (void* p = std::malloc(n ? n : 1)) return p;
-  throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
 
 using namespace engine;
 
@@ -94,13 +84,13 @@ void BM_BoardFrame(benchmark::State& state) {
   d->runWithScene(boardScene());
   d->mainLoop(1.f / 60);
   d->mainLoop(1.f / 60);
-  long before = g_allocs.load();
+  counting::start();
   long frames = 0;
   for (auto _ : state) {
     d->mainLoop(1.f / 60);
     ++frames;
   }
-  long allocs = g_allocs.load() - before;
+  long allocs = counting::stop();
   state.counters["heap_allocs_per_frame"] = frames ? double(allocs) / frames : 0;
   if (allocs != 0) state.SkipWithError("the steady frame loop allocated on the heap");
   d->reset();

@@ -2,30 +2,10 @@
 // nothing: operator new is counted while frames are drawn.
 #include <benchmark/benchmark.h>
 
-#include <atomic>
-#include <cstdlib>
-#include <new>
-
-// operator delete frees what our operator new took from malloc.
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-
 #include "bench/render/BoardScene.h"
 #include "engine/render/TextRenderer.h"
+#include "tests/support/CountingAllocator.h"
 
-namespace {
-std::atomic<long> g_allocations{0};
-}
-
-void* operator new(size_t size) {
-  g_allocations.fetch_add(1, std::memory_order_relaxed);
-  if (void* p = std::malloc(size ? size : 1)) return p;
-  throw std::bad_alloc();
-}
-void* operator new[](size_t size) { return operator new(size); }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete[](void* p) noexcept { std::free(p); }
-void operator delete(void* p, size_t) noexcept { std::free(p); }
-void operator delete[](void* p, size_t) noexcept { std::free(p); }
 
 // Arg 1: the 256-bit code where the processor has it; arg 0: the baseline (SSE2) code only.
 static void BM_BoardFrame(benchmark::State& state) {
@@ -34,14 +14,14 @@ static void BM_BoardFrame(benchmark::State& state) {
   engine::Image frame(480, 800);
   engine::Renderer renderer;
   scene.draw(renderer, frame);  // warm: first touch of every page
-  long before = g_allocations.load();
+  counting::start();
   long frames = 0;
   for (auto _ : state) {
     scene.draw(renderer, frame);
     benchmark::DoNotOptimize(frame.pixels.data());
     ++frames;
   }
-  long allocations = g_allocations.load() - before;
+  long allocations = counting::stop();
   state.counters["sprites"] = scene.spriteCount();
   state.counters["draw_calls"] = renderer.drawCalls();
   state.counters["allocs_per_frame"] = frames ? double(allocations) / double(frames) : 0;

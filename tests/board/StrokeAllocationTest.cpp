@@ -4,7 +4,7 @@
 #include <functional>
 
 #include "tests/board/BoardFixture.h"
-#include "tests/board/CountingAllocator.h"
+#include "tests/support/CountingAllocator.h"
 
 namespace {
 

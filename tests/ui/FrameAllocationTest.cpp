@@ -2,35 +2,14 @@
 // run under a counting operator new.
 #include <gtest/gtest.h>
 
-#include <atomic>
-#include <cstdlib>
-#include <new>
-
-// operator delete frees what our operator new took from malloc.
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-
 #include "Pictures.h"
 #include "UiFixture.h"
 #include "engine/scene/Label.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/PageView.h"
 #include "engine/ui/ScrollView.h"
+#include "tests/support/CountingAllocator.h"
 
-namespace {
-std::atomic<bool> g_counting{false};
-std::atomic<long> g_allocations{0};
-}  // namespace
-
-void* operator new(size_t size) {
-  if (g_counting.load(std::memory_order_relaxed)) g_allocations.fetch_add(1, std::memory_order_relaxed);
-  if (void* p = std::malloc(size ? size : 1)) return p;
-  throw std::bad_alloc();
-}
-void* operator new[](size_t size) { return operator new(size); }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete[](void* p) noexcept { std::free(p); }
-void operator delete(void* p, size_t) noexcept { std::free(p); }
-void operator delete[](void* p, size_t) noexcept { std::free(p); }
 
 using namespace engine;
 using namespace engine::ui;
@@ -75,11 +54,9 @@ TEST_F(UiFrameAllocation, GlidingAndCoastingFramesAllocateNothing) {
     frame();
   }
   up();
-  g_allocations = 0;
-  g_counting = true;
+  counting::start();
   frames(60);
-  g_counting = false;
-  EXPECT_EQ(g_allocations.load(), 0);
+  EXPECT_EQ(counting::stop(), 0);
   EXPECT_EQ(turns, 1);
   EXPECT_EQ(pv->getCurPageIndex(), 1);
   EXPECT_GT(sv->getInnerContainerPosition().y, 80 - 2000 + 72);  // it coasted on

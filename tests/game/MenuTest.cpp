@@ -55,7 +55,9 @@ TEST_F(MenuTest, NextLevelAdvancesTheAdvertisingCounter) {
       EXPECT_TRUE(tracedPrefix("board "));
       EXPECT_TRUE(traced("sound effect snd/button.ogg"));
     }
-    if (!c.leaves) EXPECT_TRUE(b->m_pTopMenu->isEnabled());
+    if (!c.leaves) {
+      EXPECT_TRUE(b->m_pTopMenu->isEnabled());
+    }
     engine::Director::getInstance()->reset();
   }
 }

@@ -15,6 +15,7 @@
 #include "engine/platform/Director.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/render/SpriteFrame.h"
+#include "bench/support/BenchGame.h"
 #include "game/BoardLayer.h"
 
 using namespace engine;
@@ -29,22 +30,6 @@ struct Screen {
   std::vector<Path> solution;
 };
 
-void startEngine() {
-  static bool started = false;
-  if (started) return;
-  started = true;
-  char tmpl[] = "/tmp/tessalin-bench-XXXXXX";
-  FileUtils::instance().setWritablePath(mkdtemp(tmpl));
-  resetSavePaths();
-  View::setBackendKind(BackendKind::Offscreen);
-  Director* d = Director::getInstance();
-  if (!d->getView()) d->setView(View::create("bench"));
-  d->getView()->setDesignResolutionSize(480, 800, ResolutionPolicy::ExactFit);
-  AudioEngine::instance().init(true);
-  initGameState();
-  for (const char* sheet : kSharedSheets) SpriteFrameCache::instance().addSpriteFramesWithFile(sheet);
-  preloadAllEffects();
-}
 
 Screen open(int level) {
   startEngine();

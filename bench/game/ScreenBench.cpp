@@ -11,28 +11,13 @@
 #include "engine/platform/Director.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/render/SpriteFrame.h"
+#include "bench/support/BenchGame.h"
 #include "game/BoardLayer.h"
 
 using namespace engine;
 
 namespace {
 
-void startEngine() {
-  static bool started = false;
-  if (started) return;
-  started = true;
-  char tmpl[] = "/tmp/tessalin-bench-XXXXXX";
-  FileUtils::instance().setWritablePath(mkdtemp(tmpl));
-  resetSavePaths();
-  View::setBackendKind(BackendKind::Offscreen);
-  Director* d = Director::getInstance();
-  if (!d->getView()) d->setView(View::create("bench"));
-  d->getView()->setDesignResolutionSize(480, 800, ResolutionPolicy::ExactFit);
-  AudioEngine::instance().init(true);
-  initGameState();
-  for (const char* sheet : kSharedSheets) SpriteFrameCache::instance().addSpriteFramesWithFile(sheet);
-  preloadAllEffects();
-}
 
 // Building the screen for a level until its first frame is drawn; arg 1 = versus.
 void BM_BuildPlayScreen(benchmark::State& state) {

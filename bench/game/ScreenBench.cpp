@@ -18,7 +18,6 @@ using namespace engine;
 
 namespace {
 
-
 // Building the screen for a level until its first frame is drawn; arg 1 = versus.
 void BM_BuildPlayScreen(benchmark::State& state) {
   startEngine();

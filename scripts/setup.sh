@@ -10,7 +10,7 @@ PACKAGES=(
   libpango1.0-dev libcairo2-dev libwebp-dev libvorbis-dev libogg-dev
   libcurl4-openssl-dev libpugixml-dev libjsoncpp-dev
   libgtest-dev libgmock-dev libbenchmark-dev
-  fonts-noto-core fonts-noto-cjk
+  fonts-noto-core fonts-noto-cjk  # the type the game resolves its names to: Noto Sans, Thai, Devanagari; CJK
   openjdk-17-jdk-headless
   minisat cadical
 )

@@ -7,6 +7,8 @@
 
 #include <pango/pangocairo.h>
 
+#include "engine/render/FontConfig.h"
+
 namespace engine {
 
 namespace {
@@ -15,7 +17,8 @@ namespace {
 constexpr int kMaxTextureSide = 4096;
 
 // One font map, context and layout for the whole process: building them loads fontconfig's
-// configuration, which costs far more than laying out a label.
+// configuration, which costs far more than laying out a label. The font map resolves names
+// through the game's own configuration, so labels look the same on every machine.
 class TextEngine {
  public:
   static TextEngine& instance() {
@@ -53,6 +56,7 @@ class TextEngine {
  private:
   TextEngine() {
     fontMap_ = pango_cairo_font_map_new();
+    useGameFonts(fontMap_);
     context_ = pango_font_map_create_context(fontMap_);
     // Grey antialiasing and unhinted metrics: the same shapes at every position and scale.
     cairo_font_options_t* options = cairo_font_options_create();
@@ -123,6 +127,25 @@ int countMissingGlyphs(const TextStyle& style) {
   TextEngine& engine = TextEngine::instance();
   std::lock_guard<std::mutex> lock(engine.mutex);
   return pango_layout_get_unknown_glyphs_count(engine.prepare(style));
+}
+
+std::vector<std::string> resolvedFamilies(const TextStyle& style) {
+  std::vector<std::string> families;
+  if (style.text.empty()) return families;
+  TextEngine& engine = TextEngine::instance();
+  std::lock_guard<std::mutex> lock(engine.mutex);
+  PangoLayoutIter* it = pango_layout_get_iter(engine.prepare(style));
+  do {
+    PangoLayoutRun* run = pango_layout_iter_get_run_readonly(it);
+    if (!run || !run->item->analysis.font) continue;  // the end of a line
+    PangoFontDescription* desc = pango_font_describe(run->item->analysis.font);
+    const char* family = pango_font_description_get_family(desc);
+    if (family && std::find(families.begin(), families.end(), family) == families.end())
+      families.emplace_back(family);
+    pango_font_description_free(desc);
+  } while (pango_layout_iter_next_run(it));
+  pango_layout_iter_free(it);
+  return families;
 }
 
 }  // namespace engine

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "engine/render/Texture.h"
 
@@ -27,5 +28,8 @@ TexturePtr renderText(const TextStyle& style);
 
 // Characters no installed font can show (drawn as boxes); 0 when every glyph is real.
 int countMissingGlyphs(const TextStyle& style);
+
+// The font families the text's glyphs are drawn from, each once, in order of first use.
+std::vector<std::string> resolvedFamilies(const TextStyle& style);
 
 }  // namespace engine

@@ -1,8 +1,10 @@
+#include <set>
 #include <string>
 
 #include "BridgeFixture.h"
 #include "bridge/Language.h"
 #include "bridge/NativeSetters.h"
+#include "engine/render/TextRenderer.h"
 
 using LanguageTest = BridgeTest;
 
@@ -128,4 +130,50 @@ TEST_F(LanguageTest, TableIsCompleteAndShownByLanguage) {
   ex_cLanguage = 40;  // never indexes past the table
   EXPECT_STREQ(langText(kMsgError), "Error.");
   EXPECT_STREQ(langText(kLangMessageCount), "");
+}
+
+
+// The labels ask for "arial"; whatever the machine aliases that to (Liberation Sans, Nimbus Sans
+// ...), every message must come out in the Noto families the screens were laid out with.
+TEST_F(LanguageTest, MessagesAreDrawnInTheGameFonts) {
+  using Families = std::set<std::string>;
+  const Families latin = {"Noto Sans"};
+  const Families cjk = {"Noto Sans CJK JP"};
+  struct Case {
+    int language;
+    const char* name;
+    Families families;
+  };
+  const Case cases[] = {
+      {kLangKorean, "Korean", {"Noto Sans CJK JP", "Noto Sans"}},  // Latin punctuation among Hangul
+      {kLangEnglish, "English", latin},
+      {kLangJapanese, "Japanese", cjk},
+      {kLangChineseTraditional, "ChineseTraditional", cjk},
+      {kLangSpanish, "Spanish", latin},
+      {kLangRussian, "Russian", latin},
+      {kLangPortuguese, "Portuguese", latin},
+      {kLangFrench, "French", latin},
+      {kLangGerman, "German", latin},
+      {kLangChineseSimplified, "ChineseSimplified", cjk},
+      {kLangItalian, "Italian", latin},
+      {kLangThai, "Thai", {"Noto Sans Thai", "Noto Sans"}},
+      {kLangIndonesian, "Indonesian", latin},
+      {kLangVietnamese, "Vietnamese", latin},
+      {kLangHindi, "Hindi", {"Noto Sans Devanagari", "Noto Sans"}},
+      {kLangTurkish, "Turkish", latin},
+  };
+  static_assert(sizeof cases / sizeof cases[0] == kLanguageCount, "one row per language");
+  for (const Case& c : cases) {
+    for (const char* font : {"arial", "Arial"}) {
+      Families used;
+      for (int slot = 0; slot < kLangMessageCount; ++slot) {
+        engine::TextStyle style;
+        style.text = ex_cLangDesc[c.language][slot];
+        style.font = font;
+        style.size = 24;
+        for (const std::string& family : engine::resolvedFamilies(style)) used.insert(family);
+      }
+      EXPECT_EQ(used, c.families) << c.name << " messages in \"" << font << "\"";
+    }
+  }
 }

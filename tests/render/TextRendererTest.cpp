@@ -97,6 +97,37 @@ TEST(TextRenderer, MissingGlyphsAreDetected) {
   EXPECT_EQ(engine::countMissingGlyphs(style), 2);
 }
 
+// The names labels use resolve to the game's own families, one per script, whatever the
+// machine's aliases for them are; any other request is left to the machine.
+TEST(TextRenderer, GameFontNamesResolveToTheNotoFamilies) {
+  using Families = std::vector<std::string>;
+  TextStyle style;
+  style.text = "Error. Ошибка ไม่สามารถ त्रुटि 네트워크 エラー 网络";
+  const Families game = {"Noto Sans", "Noto Sans Thai", "Noto Sans Devanagari", "Noto Sans CJK JP"};
+  for (const char* font : {"arial", "Arial", "Noto Sans", "Noto Sans Bold", ""}) {
+    style.font = font;
+    EXPECT_EQ(engine::resolvedFamilies(style), game) << "\"" << font << "\"";
+  }
+
+  struct Case {
+    const char* font;
+    const char* text;
+    Families families;
+  };
+  const Case others[] = {
+      {"Noto Serif", "Error.", {"Noto Serif"}},
+      // A list keeps its own order: the Hangul comes from the Korean face it names.
+      {"Noto Sans, Noto Sans CJK KR", "TESSALIN 테살린", {"Noto Sans", "Noto Sans CJK KR"}},
+  };
+  for (const Case& c : others) {
+    style.font = c.font;
+    style.text = c.text;
+    EXPECT_EQ(engine::resolvedFamilies(style), c.families) << c.font;
+  }
+  style.text = "";
+  EXPECT_TRUE(engine::resolvedFamilies(style).empty());
+}
+
 TEST(TextRenderer, LinesBreakAtNewlinesAndWrapAtTheWidth) {
   TextStyle one;
   one.text = "Error.";

@@ -2,6 +2,8 @@
 
 #include <pango/pangocairo.h>
 
+#include "engine/render/FontConfig.h"
+
 #include <algorithm>
 #include <cmath>
 #include <vector>
@@ -149,9 +151,24 @@ static const char* family(const TextStyle& s) {
   }
 }
 
+// Pango font maps belong to one thread; each painting thread gets its own, resolving families
+// through the game's font configuration so the art and the game's labels agree.
+static PangoFontMap* threadFontMap() {
+  struct Map {
+    PangoFontMap* map = pango_cairo_font_map_new();
+    Map() { engine::useGameFonts(map); }
+    ~Map() { g_object_unref(map); }
+  };
+  thread_local Map fonts;
+  return fonts.map;
+}
+
 static PangoLayout* makeLayout(cairo_t* cr, const std::string& utf8, const TextStyle& s,
                                double size) {
-  PangoLayout* layout = pango_cairo_create_layout(cr);
+  PangoContext* context = pango_font_map_create_context(threadFontMap());
+  pango_cairo_update_context(cr, context);
+  PangoLayout* layout = pango_layout_new(context);
+  g_object_unref(context);
   PangoContext* ctx = pango_layout_get_context(layout);
   // Fixed rasterisation settings: no hinting, so glyphs land where the layout says on every run.
   cairo_font_options_t* fo = cairo_font_options_create();

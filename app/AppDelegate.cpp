@@ -11,6 +11,8 @@
 #include "engine/platform/AudioEngine.h"
 #include "engine/platform/Director.h"
 #include "engine/render/SpriteFrame.h"
+#include "promo/CrossManager.h"
+#include "promo/MoreManager.h"
 
 using namespace engine;
 
@@ -83,4 +85,6 @@ void AppDelegate::applicationWillEnterForeground() {
 
 AppDelegate::~AppDelegate() {
   for (const char* sheet : kSharedSheets) SpriteFrameCache::instance().removeSpriteFramesFromFile(sheet);
+  CrossManager::purgeCrossManager();
+  MoreManager::closeInstance();
 }

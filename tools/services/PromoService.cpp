@@ -198,10 +198,15 @@ void PromoService::handle(LoopbackServer& server, int fd, const platform_test::S
     return LoopbackServer::respond(fd, 200, bytes, "Content-Type: image/webp\r\n");
   }
 
-  if (path == "/fault/404") return LoopbackServer::respond(fd, 404, "not here");
-  if (path == "/fault/500") return LoopbackServer::respond(fd, 500, "broken");
-  if (path == "/fault/hang") return server.hold(fd);
-  if (path == "/fault/slow") {
+  // Fault routes answer the same with a picture extension, so a list can use them as pictures.
+  std::string fault = path;
+  if (fault.rfind("/fault/", 0) == 0 && fault != "/fault/broken.webp" && fault.size() > 5 &&
+      fault.compare(fault.size() - 5, 5, ".webp") == 0)
+    fault.resize(fault.size() - 5);
+  if (fault == "/fault/404") return LoopbackServer::respond(fd, 404, "not here");
+  if (fault == "/fault/500") return LoopbackServer::respond(fd, 500, "broken");
+  if (fault == "/fault/hang") return server.hold(fd);
+  if (fault == "/fault/slow") {
     std::string body = moreList(20, options_.moreRate);
     LoopbackServer::sendAll(fd, "HTTP/1.1 200 OK\r\nContent-Length: " + std::to_string(body.size()) +
                                     "\r\nConnection: close\r\n\r\n");
@@ -213,18 +218,18 @@ void PromoService::handle(LoopbackServer& server, int fd, const platform_test::S
     }
     return;
   }
-  if (path == "/fault/huge") return LoopbackServer::respond(fd, 200, std::string(kHugeBytes, 'x'));
-  if (path == "/fault/huge-stream") {
+  if (fault == "/fault/huge") return LoopbackServer::respond(fd, 200, std::string(kHugeBytes, 'x'));
+  if (fault == "/fault/huge-stream") {
     LoopbackServer::sendAll(fd, "HTTP/1.1 200 OK\r\nConnection: close\r\n\r\n");
     const std::string chunk(64 * 1024, 'x');
     for (size_t sent = 0; sent < kHugeBytes; sent += chunk.size()) LoopbackServer::sendAll(fd, chunk);
     return;
   }
-  if (path == "/fault/redirect")
+  if (fault == "/fault/redirect")
     return LoopbackServer::respond(fd, 302, "", "Location: file:///etc/passwd\r\n");
-  if (path == "/fault/redirect-ftp")
+  if (fault == "/fault/redirect-ftp")
     return LoopbackServer::respond(fd, 302, "", "Location: ftp://127.0.0.1/more_app01.webp\r\n");
-  if (path == "/fault/badjson") return LoopbackServer::respond(fd, 200, "{\"PACKAGE\": [ {\"IMG_URL\": ", json);
+  if (fault == "/fault/badjson") return LoopbackServer::respond(fd, 200, "{\"PACKAGE\": [ {\"IMG_URL\": ", json);
   if (path == "/fault/broken.webp") return LoopbackServer::respond(fd, 200, brokenPicture());
   LoopbackServer::respond(fd, 404, "unknown route");
 }

@@ -83,9 +83,8 @@ bool Driver::settle(float maxSeconds) {
 }
 
 void Driver::sleep(float seconds) {
-  if (!(seconds > 0)) return;
   auto deadline = std::chrono::steady_clock::now() +
-                  std::chrono::duration<double>(std::min(seconds, kMaxSleep));
+                  std::chrono::duration<double>(seconds > 0 ? std::min(seconds, kMaxSleep) : 0.0f);
   while (std::chrono::steady_clock::now() < deadline) {
     deliver();
     std::this_thread::sleep_for(kPoll);

@@ -76,7 +76,9 @@ bool Driver::settle(float maxSeconds) {
                   std::chrono::duration<double>(std::min(std::max(maxSeconds, 0.0f), kMaxSettle));
   for (;;) {
     // A delivered completion may start the next request, so quiet means both counts at zero.
-    if (deliver() == 0 && HttpClient::instance().inFlight() == 0) return true;
+    if (deliver() == 0 && HttpClient::instance().inFlight() == 0 &&
+        Director::getInstance()->getScheduler()->backgroundWork() == 0)
+      return true;
     if (std::chrono::steady_clock::now() >= deadline) return false;
     std::this_thread::sleep_for(kPoll);
   }

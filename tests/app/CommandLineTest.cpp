@@ -23,6 +23,9 @@ TEST(CommandLineTest, OptionsAndTheirValues) {
       {{"--level", "3", "--group", "1"}, false},
       {{"--script"}, false},
       {{"--fullscreen"}, false},
+      {{"--more-list"}, false},
+      {{"--installed"}, false},
+      {{"--cross-service", "http://127.0.0.1:1", "--cross-list", "http://127.0.0.1:1/l"}, true},
   };
   for (const Case& c : cases) {
     CommandLine cl;
@@ -35,6 +38,14 @@ TEST(CommandLineTest, OptionsAndTheirValues) {
   EXPECT_EQ(cl.level, 900);
   EXPECT_EQ(cl.script, "s.txt");
   EXPECT_EQ(cl.group, -1);
+
+  // The promotion options: --installed repeats.
+  CommandLine promo;
+  ASSERT_TRUE(parseCommandLine({"--more-list", "http://127.0.0.1:9/m", "--installed", "a.b", "--installed", "c.d"},
+                               promo, err));
+  EXPECT_EQ(promo.moreList, "http://127.0.0.1:9/m");
+  EXPECT_EQ(promo.installed, (std::vector<std::string>{"a.b", "c.d"}));
+  EXPECT_TRUE(promo.crossList.empty());
 }
 
 int runGame(const std::string& args, std::string* out = nullptr) {

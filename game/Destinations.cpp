@@ -10,5 +10,3 @@ engine::Scene* createTitleScene() {
   ex_cFlowLvl = 0;
   return MapLayer::createScene();
 }
-
-engine::Scene* createAfterLogoScene() { return createTitleScene(); }

@@ -5,5 +5,3 @@
 
 engine::Scene* createLevelMapScene();
 engine::Scene* createTitleScene();
-// What follows the logo.
-engine::Scene* createAfterLogoScene();

@@ -3,6 +3,9 @@
 #include "engine/platform/Director.h"
 #include "engine/scene/Sprite.h"
 #include "game/Destinations.h"
+#include "promo/CrossManager.h"
+#include "promo/MoreLayer.h"
+#include "promo/MoreManager.h"
 
 using namespace engine;
 
@@ -27,5 +30,11 @@ bool LogoLayer::init() {
 
 void LogoLayer::cb_LogoTimer(float) {
   unschedule(&LogoLayer::cb_LogoTimer);
-  Director::getInstance()->replaceScene(createAfterLogoScene());
+  if (MoreManager::getInstance()->isMoreViewOk()) {
+    // The more-games screen comes first; the title's promotion pop-up stays off this time.
+    CrossManager::getInstance()->setCrossCDNEnable(false);
+    Director::getInstance()->replaceScene(MoreLayer::createScene());
+    return;
+  }
+  Director::getInstance()->replaceScene(createTitleScene());
 }

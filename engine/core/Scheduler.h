@@ -3,7 +3,9 @@
 // retain targets: a node unschedules everything in cleanup(), other targets in their destructor.
 #pragma once
 
+#include <atomic>
 #include <functional>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -47,6 +49,17 @@ class Scheduler {
   void update(float dt);
   size_t timerCount() const;
 
+  // Hands work from another thread (a host callback) to the main thread: `fn` runs at the start
+  // of the next update, in the order posted. Safe from any thread; kept across unscheduleAll().
+  void performFunctionInMainThread(std::function<void()> fn);
+  // Runs the posted functions now (main thread; update() does it too). Returns how many ran.
+  int runFunctionsFromOtherThreads();
+  // Work running on another thread that will post its result here: counted from when it is
+  // handed out until its result has run, so a script's settle waits for it too.
+  void beginBackgroundWork() { ++backgroundWork_; }
+  void endBackgroundWork() { --backgroundWork_; }
+  int backgroundWork() const { return backgroundWork_.load(); }
+
  private:
   struct Timer {
     Ref* target;
@@ -73,6 +86,9 @@ class Scheduler {
   std::vector<Update> addedUpdates_;  // scheduled during update, appended afterwards
   bool updating_ = false;
   bool anyDead_ = false;
+  std::mutex postedLock_;
+  std::vector<std::function<void()>> posted_;
+  std::atomic<int> backgroundWork_{0};
 };
 
 }  // namespace engine

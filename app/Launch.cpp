@@ -5,10 +5,17 @@
 #include "game/BoardLayer.h"
 #include "map/MapLayer.h"
 #include "map/MapRules.h"
+#include "screen/Destinations.h"
 
 LaunchRequest g_launchRequest;
 
 engine::Scene* createStartScene() { return StartLayer::createScene(); }
+
+void installSceneFactories() {
+  g_sceneFactories.levelMap = &MapLayer::createScene;
+  g_sceneFactories.play = &BoardLayer::createScene;
+  g_sceneFactories.title = &createStartScene;
+}
 
 engine::Scene* createFirstScene() {
   // --level N: single play on level N whatever its lock state; nothing is saved for it.

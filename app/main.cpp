@@ -30,6 +30,8 @@ int main(int argc, char** argv) {
     return 0;
   }
 
+  // Before the data directory is first asked for below.
+  applyEngineSettings();
   setTraceEnabled(cl.trace);
   if (!cl.dataDir.empty()) FileUtils::instance().setWritablePath(cl.dataDir);
   View::setBackendKind(cl.headless ? BackendKind::Offscreen : BackendKind::Sdl);

@@ -16,7 +16,7 @@
 class PlayFixture : public GameFixture {
  protected:
   // Where the screen's exits lead: the top back button to the level map, every other exit to the
-  // title screen (the start scene stands in for it until the title screen exists).
+  // title destination, which is the start scene.
   static constexpr const char* kMapScene = "MapLayer";
   static constexpr const char* kTitleScene = "StartLayer";
 

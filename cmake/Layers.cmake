@@ -16,7 +16,9 @@ set_property(GLOBAL PROPERTY TESSALIN_LIBRARIES "")
 set_property(GLOBAL PROPERTY TESSALIN_CLAIMED_SOURCES "")
 
 set(TESSALIN_LAYER_CHECK_SOURCE ${CMAKE_BINARY_DIR}/layer_check.cpp)
-file(WRITE ${TESSALIN_LAYER_CHECK_SOURCE} "// Empty: the check links the library's archive whole.\n")
+# Written only when it changes, so configuring again relinks nothing.
+file(CONFIGURE OUTPUT ${TESSALIN_LAYER_CHECK_SOURCE}
+     CONTENT "// Empty: the check links the library's archive whole.\n")
 
 function(tessalin_library name)
   cmake_parse_arguments(L "RECURSE" "" "DIRS;SOURCES;EXCLUDE;DEPS" ${ARGN})

@@ -10,6 +10,8 @@
 #include "app/Sound.h"
 #include "engine/platform/AudioEngine.h"
 #include "engine/platform/Director.h"
+#include "engine/platform/FileUtils.h"
+#include "engine/platform/HttpClient.h"
 #include "engine/render/SpriteFrame.h"
 #include "start/FirstScene.h"
 
@@ -17,6 +19,11 @@ using namespace engine;
 
 const char* const kSharedSheets[5] = {"gfx/common.plist", "gfx/title2.plist", "gfx/title3.plist",
                                       "gfx/map.plist", "gfx/mapboard.plist"};
+
+void applyEngineSettings() {
+  FileUtils::instance().setDataFolderName("tessalin");
+  HttpClient::instance().setUserAgent("Tessalin");
+}
 
 void initGameState() {
   // Defaults.
@@ -51,6 +58,8 @@ void initGameState() {
   }
 }
 
+AppDelegate::AppDelegate() { applyEngineSettings(); }
+
 void AppDelegate::initGLContextAttrs() {
   View::setSurfaceAttributes(SurfaceAttributes{8, 8, 8, 8, 24, 8});
 }
@@ -67,6 +76,7 @@ bool AppDelegate::applicationDidFinishLaunching() {
   for (const char* sheet : kSharedSheets) SpriteFrameCache::instance().addSpriteFramesWithFile(sheet);
   preloadAllEffects();
 
+  installSceneFactories();
   director->runWithScene(createFirstScene());
   return true;
 }

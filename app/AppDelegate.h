@@ -5,7 +5,7 @@
 
 class AppDelegate : public engine::Application {
  public:
-  AppDelegate() = default;
+  AppDelegate();
   ~AppDelegate() override;
 
   void initGLContextAttrs() override;
@@ -13,6 +13,10 @@ class AppDelegate : public engine::Application {
   void applicationDidEnterBackground() override;
   void applicationWillEnterForeground() override;
 };
+
+// What the engine is told about this game before anything else: the name of its data folder and
+// the HTTP user agent. The application object applies them when it is made.
+void applyEngineSettings();
 
 // The five sheets every screen may draw from, loaded at launch for the whole process.
 extern const char* const kSharedSheets[5];

@@ -4,9 +4,24 @@
 #include "game/BoardLayer.h"
 #include "map/MapLayer.h"
 #include "map/MapRules.h"
+#include "screen/Destinations.h"
 #include "start/FirstScene.h"
 
 LaunchRequest g_launchRequest;
+
+namespace {
+// Until the title screen exists the easy group's level map stands in for it.
+engine::Scene* createEasyMapScene() {
+  ex_cFlowLvl = 0;
+  return MapLayer::createScene();
+}
+}  // namespace
+
+void installSceneFactories() {
+  g_sceneFactories.levelMap = &MapLayer::createScene;
+  g_sceneFactories.play = &BoardLayer::createScene;
+  g_sceneFactories.title = &createEasyMapScene;
+}
 
 engine::Scene* createFirstScene() {
   // --level N: single play on level N whatever its lock state; nothing is saved for it.

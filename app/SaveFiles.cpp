@@ -4,10 +4,9 @@
 #include <string>
 
 #include "app/Globals.h"
+#include "bridge/HostCalls.h"
 #include "engine/core/Trace.h"
 #include "engine/platform/FileUtils.h"
-
-void doAddmapOpen(int index);  // bridge
 
 namespace {
 

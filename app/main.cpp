@@ -15,6 +15,7 @@
 #include "engine/platform/FileUtils.h"
 #include "engine/platform/HttpClient.h"
 #include "host/desktop/DesktopHost.h"
+#include "start/GdprManager.h"
 #include "promo/PromoNativeReceivers.h"
 
 using namespace engine;
@@ -31,6 +32,8 @@ int main(int argc, char** argv) {
     return 0;
   }
 
+  // Before the data directory is first asked for below.
+  applyEngineSettings();
   setTraceEnabled(cl.trace);
   if (!cl.dataDir.empty()) FileUtils::instance().setWritablePath(cl.dataDir);
   View::setBackendKind(cl.headless ? BackendKind::Offscreen : BackendKind::Sdl);
@@ -41,13 +44,13 @@ int main(int argc, char** argv) {
   host.headless = cl.headless;
   host.country = cl.country;
   host.lang = cl.lang;
-  host.consentServer = cl.consentServer;
   host.moreList = cl.moreList;
   host.crossList = cl.crossList;
   host.crossService = cl.crossService;
   host.installed = cl.installed;
   installPromoReceivers();
   hostdesktop::install(host);
+  setConsentServer(cl.consentServer);
   g_launchRequest.level = cl.level;
   g_launchRequest.group = cl.group;
 

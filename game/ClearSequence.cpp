@@ -6,7 +6,7 @@
 #include "bridge/HostCalls.h"
 #include "game/BoardLayer.h"
 #include "game/ClearRules.h"
-#include "game/ScreenNodes.h"
+#include "screen/ScreenNodes.h"
 
 using namespace engine;
 

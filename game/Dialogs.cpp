@@ -5,7 +5,7 @@
 #include "bridge/HostCalls.h"
 #include "bridge/Language.h"
 #include "game/BoardLayer.h"
-#include "game/ScreenNodes.h"
+#include "screen/ScreenNodes.h"
 
 using namespace engine;
 

@@ -7,7 +7,7 @@
 #include "bridge/Language.h"
 #include "engine/platform/Director.h"
 #include "game/BoardLayer.h"
-#include "game/ScreenNodes.h"
+#include "screen/ScreenNodes.h"
 
 using namespace engine;
 using screen::addSprite;

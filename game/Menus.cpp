@@ -1,14 +1,13 @@
 // What the player can press around the board: the top menu, the pause menu, the result menu,
 // the celebration's button and the back key; and the way the screen is left.
 #include "app/Globals.h"
-#include "app/Launch.h"
 #include "app/SaveFiles.h"
 #include "app/Sound.h"
 #include "bridge/HostCalls.h"
 #include "engine/platform/Director.h"
 #include "game/BoardLayer.h"
 #include "game/ClearRules.h"
-#include "game/Destinations.h"
+#include "screen/Destinations.h"
 
 using namespace engine;
 

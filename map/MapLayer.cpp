@@ -6,11 +6,10 @@
 #include "app/Globals.h"
 #include "app/Sound.h"
 #include "engine/platform/Director.h"
-#include "game/BoardLayer.h"
-#include "game/Destinations.h"
-#include "game/ScreenNodes.h"
 #include "map/UIPageViewRotate.h"
 #include "puzzle/Catalog.h"
+#include "screen/Destinations.h"
+#include "screen/ScreenNodes.h"
 
 using namespace engine;
 using engine::ui::Button;
@@ -253,7 +252,7 @@ void MapLayer::buttonTouchEvent(Ref* sender, Widget::TouchEventType type) {
     return;
   }
   ex_cPlayType = 1;
-  leaveTo(&BoardLayer::createScene);
+  leaveTo(&createPlayScene);
 }
 
 void MapLayer::showPopup() {

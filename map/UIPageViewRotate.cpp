@@ -74,40 +74,6 @@ void UIPageViewRotate::updateAllPagesPosition() {
   rePosition();
 }
 
-void UIPageViewRotate::doLayout() {
-  if (!doLayoutDirty_) return;
-  updateAllPagesPosition();
-  updateAllPagesSize();
-  updateBoundaryPages();
-  doLayoutDirty_ = false;
-}
-
-// The widget part (highlight, callbacks) is Layout's; PageView's own handlers would move the
-// pages a second time.
-void UIPageViewRotate::onTouchMoved(Touch* touch, Event* event) {
-  Layout::onTouchMoved(touch, event);
-  if (!isInterceptTouch_) handleMoveLogic(touch);
-}
-
-void UIPageViewRotate::onTouchEnded(Touch* touch, Event* event) {
-  Layout::onTouchEnded(touch, event);
-  if (!isInterceptTouch_) handleReleaseLogic(touch);
-  isInterceptTouch_ = false;
-}
-
-void UIPageViewRotate::onTouchCancelled(Touch* touch, Event* event) {
-  Layout::onTouchCancelled(touch, event);
-  if (!isInterceptTouch_) handleReleaseLogic(touch);
-  isInterceptTouch_ = false;
-}
-
-void UIPageViewRotate::handleMoveLogic(Touch* touch) {
-  float dx = touch->getLocation().x - touch->getPreviousLocation().x;
-  if (dx < 0) touchMoveDirection_ = TouchDirection::Left;
-  else if (dx > 0) touchMoveDirection_ = TouchDirection::Right;
-  scrollPages(dx);
-}
-
 bool UIPageViewRotate::scrollPages(float touchOffset) {
   // A ring has no first or last page to stop at.
   if (pages_.empty() || !leftBoundaryChild_ || !rightBoundaryChild_) return false;

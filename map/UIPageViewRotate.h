@@ -21,10 +21,6 @@ class UIPageViewRotate : public engine::ui::PageView {
   // Arranges the ring around the current page (needs at least five pages).
   void rePosition();
 
-  void onTouchMoved(engine::Touch* touch, engine::Event* event) override;
-  void onTouchEnded(engine::Touch* touch, engine::Event* event) override;
-  void onTouchCancelled(engine::Touch* touch, engine::Event* event) override;
-
   float pageWidth() const { return m_fPageWidth; }
   // Where the page in view rests: centred in the view.
   float restX() const { return (getContentSize().width - m_fPageWidth) / 2; }
@@ -36,11 +32,9 @@ class UIPageViewRotate : public engine::ui::PageView {
  protected:
   UIPageViewRotate() = default;
 
-  void doLayout() override;
   // The ring around the current page, which is clamped into range first. With fewer than five
   // pages there is no ring and the pages sit side by side as the plain pager puts them.
   void updateAllPagesPosition() override;
-  void handleMoveLogic(engine::Touch* touch) override;
   void handleReleaseLogic(engine::Touch* touch) override;
   bool scrollPages(float touchOffset) override;
 

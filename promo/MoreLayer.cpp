@@ -6,7 +6,7 @@
 #include "engine/platform/Director.h"
 #include "engine/scene/Menu.h"
 #include "engine/scene/Sprite.h"
-#include "game/Destinations.h"
+#include "screen/Destinations.h"
 
 using namespace engine;
 

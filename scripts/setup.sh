@@ -27,8 +27,12 @@ if ((${#missing[@]})); then
   $SUDO env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends "${missing[@]}"
 fi
 
-BUILD_TYPE="${TESSALIN_BUILD_TYPE:-RelWithDebInfo}"
+# TESSALIN_BUILD_TYPE picks the build type (RelWithDebInfo for a new build); an existing build
+# of another type is configured again to it.
 if [ ! -f build/CMakeCache.txt ]; then
-  cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE="$BUILD_TYPE"
+  cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE="${TESSALIN_BUILD_TYPE:-RelWithDebInfo}"
+elif [ -n "${TESSALIN_BUILD_TYPE:-}" ] &&
+     ! grep -qx "CMAKE_BUILD_TYPE:STRING=${TESSALIN_BUILD_TYPE}" build/CMakeCache.txt; then
+  cmake -S . -B build -DCMAKE_BUILD_TYPE="$TESSALIN_BUILD_TYPE"
 fi
 cmake --build build -j"$(nproc)"

@@ -2,7 +2,7 @@
 
 #include "engine/platform/Director.h"
 #include "engine/scene/Sprite.h"
-#include "game/Destinations.h"
+#include "screen/Destinations.h"
 #include "promo/CrossManager.h"
 #include "promo/MoreLayer.h"
 #include "promo/MoreManager.h"

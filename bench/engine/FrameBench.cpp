@@ -12,19 +12,11 @@
 #include "engine/scene/Sprite.h"
 #include "host/desktop/DesktopHost.h"
 #include "tests/support/CountingAllocator.h"
-
+#include "tests/support/OffscreenDirector.h"
 
 using namespace engine;
 
 namespace {
-
-void setUpDirector() {
-  View::setBackendKind(BackendKind::Offscreen);
-  Director* d = Director::getInstance();
-  d->reset();
-  if (!d->getView()) d->setView(View::create("bench"));
-  d->getView()->setDesignResolutionSize(480, 800, ResolutionPolicy::ExactFit);
-}
 
 // A board-like scene: background, board frame, 196 washes, 196 pipe pieces, 196 grid cells,
 // 28 dots, a dozen labels and a running action. About 620 visible sprites.
@@ -79,7 +71,7 @@ Scene* boardScene() {
 }
 
 void BM_BoardFrame(benchmark::State& state) {
-  setUpDirector();
+  resetOffscreenDirector("bench");
   Director* d = Director::getInstance();
   d->runWithScene(boardScene());
   d->mainLoop(1.f / 60);
@@ -106,7 +98,7 @@ void BM_LaunchToFirstFrame(benchmark::State& state) {
   host.dataDir = dir;
   hostdesktop::install(host);
   for (auto _ : state) {
-    setUpDirector();
+    resetOffscreenDirector("bench");
     Director::getInstance()->setView(nullptr);
     AppDelegate app;
     app.applicationDidFinishLaunching();

@@ -5,12 +5,14 @@
 #include <stdlib.h>
 
 #include "app/AppDelegate.h"
+#include "app/Launch.h"
 #include "app/SaveFiles.h"
 #include "app/Sound.h"
 #include "engine/platform/AudioEngine.h"
 #include "engine/platform/Director.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/render/SpriteFrame.h"
+#include "tests/support/OffscreenDirector.h"
 
 inline void startEngine() {
   static bool started = false;
@@ -19,12 +21,10 @@ inline void startEngine() {
   char tmpl[] = "/tmp/tessalin-bench-XXXXXX";
   engine::FileUtils::instance().setWritablePath(mkdtemp(tmpl));
   resetSavePaths();
-  engine::View::setBackendKind(engine::BackendKind::Offscreen);
-  engine::Director* d = engine::Director::getInstance();
-  if (!d->getView()) d->setView(engine::View::create("bench"));
-  d->getView()->setDesignResolutionSize(480, 800, engine::ResolutionPolicy::ExactFit);
+  resetOffscreenDirector("bench");
   engine::AudioEngine::instance().init(true);
   initGameState();
+  installSceneFactories();
   for (const char* sheet : kSharedSheets) engine::SpriteFrameCache::instance().addSpriteFramesWithFile(sheet);
   preloadAllEffects();
 }

@@ -17,7 +17,6 @@ EventDispatcher::EventDispatcher() {
   entries_.reserve(128);
   sorted_.reserve(128);
   order_.reserve(1024);
-  scratch_.reserve(1024);
   for (int& id : touchIds_) id = -1;
 }
 
@@ -86,28 +85,12 @@ void EventDispatcher::purge() {
 
 // Numbers every node in drawing order: negative-z children, the node, the other children.
 void EventDispatcher::visitOrder(Node* n, unsigned& counter) {
+  n->sortChildren();
   const auto& ch = n->getChildren();
-  // Sorted copy-free walk: children are kept sorted by the node before drawing, but a node added
-  // since the last frame may not be; sort indices on the fly with a small insertion pass.
-  size_t count = ch.size();
-  // Two passes over the (z, insertion)-ordered children; ties keep insertion order.
-  std::vector<Node*>& tmp = scratch_;
-  size_t base = tmp.size();
-  for (size_t i = 0; i < count; ++i) {
-    Node* c = ch[i];
-    size_t j = tmp.size();
-    tmp.push_back(c);
-    while (j > base && tmp[j - 1]->getLocalZOrder() > c->getLocalZOrder()) {
-      tmp[j] = tmp[j - 1];
-      --j;
-    }
-    tmp[j] = c;
-  }
-  size_t i = base;
-  for (; i < base + count && tmp[i]->getLocalZOrder() < 0; ++i) visitOrder(tmp[i], counter);
+  size_t i = 0;
+  for (; i < ch.size() && ch[i]->getLocalZOrder() < 0; ++i) visitOrder(ch[i], counter);
   order_.push_back({n, counter++});
-  for (; i < base + count; ++i) visitOrder(tmp[i], counter);
-  tmp.resize(base);
+  for (; i < ch.size(); ++i) visitOrder(ch[i], counter);
 }
 
 void EventDispatcher::sortByPriority() {

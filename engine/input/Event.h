@@ -136,7 +136,6 @@ class EventDispatcher {
   std::vector<Entry> entries_;
   std::vector<Entry> sorted_;
   std::vector<std::pair<Node*, unsigned>> order_;
-  std::vector<Node*> scratch_;
   Touch touches_[10];
   int touchIds_[10];
   Node* scene_ = nullptr;

@@ -74,17 +74,17 @@ bool makeDirs(const std::string& dir) {
   return ::stat(dir.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
-std::string defaultWritablePath() {
+std::string defaultWritablePath(const std::string& folder) {
   const char* xdg = std::getenv("XDG_DATA_HOME");
   // The XDG rules say a relative value is invalid and must be ignored.
-  if (xdg && xdg[0] == '/') return withSlash(xdg) + "tessalin/";
+  if (xdg && xdg[0] == '/') return withSlash(xdg) + folder;
   const char* home = std::getenv("HOME");
   std::string homeDir = (home && home[0]) ? home : "";
   if (homeDir.empty()) {
     if (const passwd* pw = ::getpwuid(::getuid())) homeDir = pw->pw_dir ? pw->pw_dir : "";
   }
   if (homeDir.empty()) homeDir = "/tmp";
-  return withSlash(homeDir) + ".local/share/tessalin/";
+  return withSlash(homeDir) + ".local/share/" + folder;
 }
 
 bool writeAll(int fd, const void* data, size_t size) {
@@ -199,8 +199,14 @@ std::string FileUtils::getStringFromFile(const std::string& path) const {
 
 void FileUtils::setWritablePath(const std::string& dir) { writablePath_ = withSlash(dir); }
 
+void FileUtils::setDataFolderName(const std::string& name) { dataFolderName_ = name; }
+
 std::string FileUtils::getWritablePath() const {
-  std::string dir = writablePath_.empty() ? defaultWritablePath() : writablePath_;
+  std::string dir = writablePath_;
+  if (dir.empty()) {
+    std::string name = dataFolderName_.empty() ? program_invocation_short_name : dataFolderName_;
+    dir = defaultWritablePath(withSlash(name));
+  }
   // A directory that cannot be made still yields its path: writes then fail and are ignored.
   makeDirs(dir);
   return dir;

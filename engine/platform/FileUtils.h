@@ -24,8 +24,12 @@ class FileUtils {
   std::string getStringFromFile(const std::string& path) const;
 
   // The application's private writable directory, always ending with '/'. Created on demand.
+  // Unless set, it is the folder `dataFolderName` in the user's data directory
+  // ($XDG_DATA_HOME, else ~/.local/share).
   void setWritablePath(const std::string& dir);
   std::string getWritablePath() const;
+  // The application names its folder; without a name it is the program's own name.
+  void setDataFolderName(const std::string& name);
 
   // Replaces `fullPath` atomically: writes a temporary file in the same directory, flushes and
   // syncs it, then renames it over the old one. A crash leaves either the old or the new file.
@@ -34,6 +38,7 @@ class FileUtils {
  private:
   std::vector<std::string> searchPaths_;
   std::string writablePath_;
+  std::string dataFolderName_;
 };
 
 }  // namespace engine

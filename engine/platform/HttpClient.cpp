@@ -17,6 +17,7 @@ constexpr size_t kMaxParallel = 4;
 
 struct Transfer {
   HttpRequest request;
+  std::string userAgent;
   HttpResponse response;
   CURL* easy = nullptr;
   curl_slist* headers = nullptr;
@@ -68,7 +69,7 @@ bool configure(Transfer& t) {
 #endif
   set(curl_easy_setopt(e, CURLOPT_FOLLOWLOCATION, 1L));
   set(curl_easy_setopt(e, CURLOPT_MAXREDIRS, 5L));
-  set(curl_easy_setopt(e, CURLOPT_USERAGENT, "Tessalin"));
+  if (!t.userAgent.empty()) set(curl_easy_setopt(e, CURLOPT_USERAGENT, t.userAgent.c_str()));
   if (r.connectTimeoutSeconds > 0) set(curl_easy_setopt(e, CURLOPT_CONNECTTIMEOUT, r.connectTimeoutSeconds));
   if (r.readTimeoutSeconds > 0) {
     // Less than one byte a second for that long counts as a stalled read.
@@ -113,6 +114,7 @@ void fillResponse(Transfer& t, CURLcode result) {
 
 struct HttpClient::Impl {
   std::mutex mutex;
+  std::string userAgent;
   std::deque<std::unique_ptr<Transfer>> pending;
   std::vector<Completion> completions;
   int inFlight = 0;
@@ -186,6 +188,11 @@ HttpClient& HttpClient::instance() {
   return client;
 }
 
+void HttpClient::setUserAgent(const std::string& agent) {
+  std::lock_guard<std::mutex> lock(impl_->mutex);
+  impl_->userAgent = agent;
+}
+
 void HttpClient::send(HttpRequest request) {
   std::unique_lock<std::mutex> lock(impl_->mutex);
   if (impl_->stopping) return;  // the client is going away; nobody is left to call back
@@ -201,6 +208,7 @@ void HttpClient::send(HttpRequest request) {
     impl_->worker = std::thread([impl = impl_.get()] { impl->run(); });
   }
   impl_->pending.push_back(std::make_unique<Transfer>(std::move(request)));
+  impl_->pending.back()->userAgent = impl_->userAgent;
   ++impl_->inFlight;
   curl_multi_wakeup(impl_->multi);
 }

@@ -37,6 +37,8 @@ class HttpClient {
   void send(HttpRequest request);
   // Runs finished requests' callbacks; called on the main thread. Returns how many ran.
   int dispatchCompletions();
+  // The User-Agent header of every later request; none when empty (the default).
+  void setUserAgent(const std::string& agent);
   // Pending + running requests (tests wait on this).
   int inFlight() const;
   // Aborts running requests and joins the worker; pending requests and undelivered completions

@@ -2,6 +2,7 @@
 
 #include <SDL.h>
 
+#include <cerrno>
 #include <cstdio>
 
 namespace engine {
@@ -20,7 +21,8 @@ std::unique_ptr<View> View::create(const std::string& title) {
   auto v = makeSdlView(title, g_winW, g_winH, g_attrs);
   // No display: fall back to the offscreen twin rather than dying, and say why nothing shows.
   if (!v) {
-    std::fprintf(stderr, "tessalin: no window could be opened (%s); running offscreen\n", SDL_GetError());
+    std::fprintf(stderr, "%s: no window could be opened (%s); running offscreen\n", program_invocation_short_name,
+                 SDL_GetError());
     return makeOffscreenView(title);
   }
   return v;

@@ -21,11 +21,14 @@
 
 #include <atomic>
 
-#if defined(__SSE2__)
+// TESSALIN_PORTABLE_RENDER leaves the vector paths out, so that an x86 machine builds and tests
+// the plain loops a core without SSE2 (a phone's ARM core) runs.
+#if defined(__SSE2__) && !defined(TESSALIN_PORTABLE_RENDER)
+#define TESSALIN_RENDER_SSE2 1
 #include <emmintrin.h>
-#endif
 #if defined(__GNUC__) && (defined(__x86_64__) || defined(__i386__))
 #include <immintrin.h>
+#endif
 #endif
 
 namespace engine {
@@ -86,7 +89,7 @@ inline uint32_t bilinearScalar(uint32_t tl, uint32_t tr, uint32_t bl, uint32_t b
   return out;
 }
 
-#if defined(__SSE2__)
+#if defined(TESSALIN_RENDER_SSE2)
 // x / 255 rounded, for x up to 255 * 255: ((x + 128) * 257) >> 16 is exact there.
 inline __m128i div255x8(__m128i x) {
   return _mm_mulhi_epu16(_mm_add_epi16(x, _mm_set1_epi16(128)), _mm_set1_epi16(257));
@@ -187,7 +190,7 @@ inline __m128i bilinearBlock(const uint32_t* p, ptrdiff_t stride, int fx, int fy
 }
 #endif
 
-#if defined(__SSE2__)
+#if defined(TESSALIN_RENDER_SSE2)
 // Filters along a prepared line and composites: pixel i takes taps line[taps[i]] and the next
 // texel with the weights of column i. Four pixels per step.
 void alongSpan(uint32_t* dst, int count, const uint16_t* line, const int32_t* taps, const uint16_t* weights,
@@ -292,7 +295,7 @@ bool wideVectorsAvailable() {
   return false;
 #endif
 }
-#endif  // __SSE2__
+#endif  // TESSALIN_RENDER_SSE2
 
 // The filtered line holds one texel per 8 bytes: 16-bit lanes b, g, r, a (the layout of an SSE2
 // register after unpacking, and of a uint64 on a little-endian machine).
@@ -305,7 +308,7 @@ constexpr uint64_t kLaneHalf = 0x0080008000800080ull;
 // line[i] = r0[i] * (256 - w) + r1[i] * w, rounded (two source rows into one line).
 void filterRows(uint16_t* line, const uint32_t* r0, const uint32_t* r1, int n, int w) {
   int i = 0;
-#if defined(__SSE2__)
+#if defined(TESSALIN_RENDER_SSE2)
   const __m128i zero = _mm_setzero_si128(), half = _mm_set1_epi16(128);
   const __m128i w1 = _mm_set1_epi16(short(w)), w0 = _mm_set1_epi16(short(256 - w));
   for (; i + 2 <= n; i += 2) {
@@ -328,7 +331,7 @@ void filterRows(uint16_t* line, const uint32_t* r0, const uint32_t* r1, int n, i
 // of one texel row are neighbours in memory). With w = 0 the second tap is not read.
 void filterColumns(uint16_t* line, const uint32_t* c, ptrdiff_t stride, int n, int w) {
   for (int i = 0; i < n; ++i, c += stride) {
-#if defined(__SSE2__)
+#if defined(TESSALIN_RENDER_SSE2)
     const __m128i zero = _mm_setzero_si128();
     __m128i a;
     if (w) {
@@ -364,7 +367,7 @@ void filterColumns(uint16_t* line, const uint32_t* c, ptrdiff_t stride, int n, i
 // Span of exact texel copies: count pixels from src stepping `step` texels per pixel.
 void exactSpan(uint32_t* dst, const uint32_t* src, ptrdiff_t step, int count, const Tint& t) {
   int i = 0;
-#if defined(__SSE2__)
+#if defined(TESSALIN_RENDER_SSE2)
   __m128i tintv = tintVector(t);
   if (step == 1) {
     for (; i + 4 <= count; i += 4)
@@ -388,7 +391,7 @@ void fillSpan(uint32_t* dst, int count, uint32_t color) {
   }
   if (color == 0) return;
   int i = 0;
-#if defined(__SSE2__)
+#if defined(TESSALIN_RENDER_SSE2)
   const __m128i zero = _mm_setzero_si128();
   __m128i s = _mm_unpacklo_epi8(_mm_set1_epi32(int(color)), zero);
   __m128i ia = _mm_set1_epi16(short(255 - a));
@@ -433,7 +436,7 @@ void bilinearSpanClamped(uint32_t* dst, int count, const BilinearWalk& w, int32_
 void bilinearSpanInner(uint32_t* dst, int count, const BilinearWalk& w, int32_t u, int32_t v,
                        int32_t du, int32_t dv, const Tint& t) {
   int i = 0;
-#if defined(__SSE2__)
+#if defined(TESSALIN_RENDER_SSE2)
   __m128i tintv = tintVector(t);
   for (; i + 2 <= count; i += 2) {
     const uint32_t* p0 = w.pixels + (v >> 16) * w.stride + (u >> 16);
@@ -521,7 +524,7 @@ void bounds(const Affine& m, float x0, float y0, float x1, float y1, float& minX
 }  // namespace
 
 void Renderer::setWideVectorsEnabled(bool on) {
-#if defined(__SSE2__)
+#if defined(TESSALIN_RENDER_SSE2)
   g_wideAllowed.store(on, std::memory_order_relaxed);
 #else
   (void)on;
@@ -546,7 +549,7 @@ void Renderer::beginFrame(Image& target, const Affine& designToPixel, Color4B cl
   const uint32_t c = premultiply(clear);
   uint32_t* p = target.pixels.data();
   size_t n = target.pixels.size(), i = 0;
-#if defined(__SSE2__)
+#if defined(TESSALIN_RENDER_SSE2)
   const __m128i v = _mm_set1_epi32(int(c));
   for (; i + 8 <= n; i += 8) {
     _mm_storeu_si128(reinterpret_cast<__m128i*>(p + i), v);
@@ -773,7 +776,7 @@ bool Renderer::drawSeparable(const Image& img, const Affine& inv, const float sr
       }
     }
     uint32_t* dst = frame + size_t(y) * target_->width + x0;
-#if defined(__SSE2__)
+#if defined(TESSALIN_RENDER_SSE2)
     if (wideVectorsAvailable()) alongSpanAvx2(dst, count, line, taps, weights, tint);
     else alongSpan(dst, count, line, taps, weights, tint);
 #else

@@ -83,6 +83,9 @@ class Node : public Ref {
   Node* getChildByTag(int tag) const;
   Node* getChildByName(const std::string& name) const;
   const std::vector<Node*>& getChildren() const { return children_; }
+  // Puts the children in drawing order (z, then insertion) if a change left them out of it;
+  // drawing does this itself, anything else that walks them in that order calls it first.
+  void sortChildren();
   size_t getChildrenCount() const { return children_.size(); }
   Node* getParent() const { return parent_; }
   void setLocalZOrder(int z);
@@ -154,8 +157,6 @@ class Node : public Ref {
   Node() = default;
 
  protected:
-  void sortChildren();
-
   std::vector<Node*> children_;
   Node* parent_ = nullptr;
 

@@ -16,7 +16,6 @@ struct Options {
   // Program that opens links when not headless; "" looks for xdg-open on PATH.
   std::string linkOpener;
   float quickMatchDelay = 1.5f;  // seconds until a quick-match request is answered
-  std::string consentServer;     // base address of the consent service ("" for none)
   // Promotion sources, fed through the phone's native setters at install (none when empty).
   std::string moreList;             // the more-games list address
   std::string crossList;            // a promotion list address (kind 0)

@@ -1,5 +1,6 @@
 #include <stdlib.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <fstream>
@@ -53,8 +54,8 @@ TEST(CommandLineTest, OptionsAndTheirValues) {
   EXPECT_TRUE(promo.crossList.empty());
 }
 
-int runGame(const std::string& args, std::string* out = nullptr) {
-  std::string cmd = std::string(TESSALIN_EXE) + " " + args + " 2>&1";
+int runGame(const std::string& args, std::string* out = nullptr, const std::string& exe = TESSALIN_EXE) {
+  std::string cmd = exe + " " + args + " 2>&1";
   FILE* p = popen(cmd.c_str(), "r");
   std::string text;
   char buf[512];
@@ -90,6 +91,24 @@ TEST(CommandLineTest, HeadlessScriptRunsTracesAndQuits) {
   EXPECT_NE(out.find("save tessalinInfo.dat"), std::string::npos) << out;
   std::ifstream shot(dir + "/cl-shot.png");
   EXPECT_TRUE(shot.good());
+}
+
+// The game names its data folder itself: a copy of the program under another name still saves
+// where the game does.
+TEST(CommandLineTest, DefaultDataDirectoryIsTheGamesFolderWhateverTheProgramIsCalled) {
+  char tmpl[] = "/tmp/tessalin-cl-XXXXXX";
+  std::string dir = mkdtemp(tmpl);
+  std::string script = dir + "/quit.txt";
+  std::ofstream(script) << "quit\n";
+  std::string renamed = dir + "/renamed-game";
+  ASSERT_EQ(symlink(TESSALIN_EXE, renamed.c_str()), 0);
+  std::string out;
+  EXPECT_EQ(runGame("--headless --script " + script, &out, "XDG_DATA_HOME=" + dir + "/xdg " + renamed), 0) << out;
+  for (const char* file : {"tessalinInfo.dat", "flowprob.dat", "flowattend.dat"}) {
+    EXPECT_TRUE(std::ifstream(dir + "/xdg/tessalin/" + file).good()) << file;
+  }
+  std::string command = "rm -rf '" + dir + "'";
+  EXPECT_EQ(std::system(command.c_str()), 0);
 }
 
 }  // namespace

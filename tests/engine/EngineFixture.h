@@ -4,15 +4,13 @@
 
 #include "engine/platform/Director.h"
 #include "engine/platform/Driver.h"
+#include "tests/support/OffscreenDirector.h"
 
 // The director on the offscreen backend, emptied before and after each test.
 class EngineFixture : public ::testing::Test {
  protected:
   void SetUp() override {
-    engine::View::setBackendKind(engine::BackendKind::Offscreen);
-    director()->reset();
-    if (!director()->getView()) director()->setView(engine::View::create("test"));
-    director()->getView()->setDesignResolutionSize(480, 800, engine::ResolutionPolicy::ExactFit);
+    resetOffscreenDirector();
     scene = engine::Scene::create();
     director()->runWithScene(scene);
   }

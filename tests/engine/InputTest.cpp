@@ -253,4 +253,18 @@ TEST_F(InputTest, PriorityFollowsTheSceneGraphAsItChanges) {
   EXPECT_EQ(log, (std::vector<std::string>{"a.began", "b.began"}));
 }
 
+// A sibling moved to the top of its z (reorderChild) is drawn last, so it hears first, even
+// before a frame has drawn the new order.
+TEST_F(InputTest, PriorityIsTheDrawingOrderBeforeTheNextFrame) {
+  listen("a", 0, false, true);
+  Node* a = nodes.back();
+  listen("b", 0, false, true);
+  frame();
+  scene->reorderChild(a, 0);
+  EventDispatcher* input = director()->getEventDispatcher();
+  input->dispatchTouchBegan(0, Vec2(1, 1));
+  input->dispatchTouchEnded(0, Vec2(1, 1));
+  EXPECT_EQ(log, (std::vector<std::string>{"a.began", "b.began"}));
+}
+
 }  // namespace

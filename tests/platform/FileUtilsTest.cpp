@@ -29,6 +29,7 @@ class FileUtilsTest : public ::testing::Test {
   void TearDown() override {
     files().setSearchPaths(configuredSearch_);
     files().setWritablePath("");
+    files().setDataFolderName("");
   }
   static FileUtils& files() { return FileUtils::instance(); }
 
@@ -131,17 +132,20 @@ TEST_F(FileUtilsTest, WritablePathEndsInSeparatorAndIsCreated) {
     const char* name;
     std::string set;        // "" = use the default
     const char* xdgValue;   // nullptr = unset
+    const char* folder;     // the data folder's name; "" = none given
     std::string expected;
   } cases[] = {
-      {"explicit, no separator", dir_.file("data/nested/dir"), nullptr, dir_.file("data/nested/dir/")},
-      {"explicit, separator", dir_.file("other/"), nullptr, dir_.file("other/")},
-      {"XDG data home", "", xdg.c_str(), xdg + "/tessalin/"},
-      {"relative XDG value is ignored", "", "relative/dir", home + "/.local/share/tessalin/"},
-      {"no XDG value", "", nullptr, home + "/.local/share/tessalin/"},
+      {"explicit, no separator", dir_.file("data/nested/dir"), nullptr, "game", dir_.file("data/nested/dir/")},
+      {"explicit, separator", dir_.file("other/"), nullptr, "game", dir_.file("other/")},
+      {"XDG data home", "", xdg.c_str(), "game", xdg + "/game/"},
+      {"relative XDG value is ignored", "", "relative/dir", "game", home + "/.local/share/game/"},
+      {"no XDG value", "", nullptr, "game", home + "/.local/share/game/"},
+      {"no folder name: the program's", "", nullptr, "", home + "/.local/share/" + program_invocation_short_name + "/"},
   };
   EnvVar homeVar("HOME", home.c_str());
   for (const Case& c : cases) {
     EnvVar xdgVar("XDG_DATA_HOME", c.xdgValue);
+    files().setDataFolderName(c.folder);
     files().setWritablePath(c.set);
     EXPECT_EQ(files().getWritablePath(), c.expected) << c.name;
     EXPECT_TRUE(isDirectory(c.expected)) << c.name;

@@ -1,6 +1,7 @@
 #include "engine/platform/HttpClient.h"
 
 #include <chrono>
+#include <iterator>
 #include <map>
 #include <string>
 #include <thread>
@@ -32,13 +33,21 @@ void route(LoopbackServer& server, int fd, const ServerRequest& r) {
   if (r.path == "/over-streamed") return LoopbackServer::respondUntilClose(fd, 200, std::string(100000, 's'));
   if (r.path.compare(0, 5, "/echo") == 0)
     return LoopbackServer::respond(fd, 200, r.method + "|" + (r.headers.find("X-Tessalin: yes") != std::string::npos ? "header" : "no header") + "|" + r.body);
+  if (r.path.compare(0, 6, "/agent") == 0) {
+    size_t at = r.headers.find("User-Agent: ");
+    std::string agent = at == std::string::npos ? "none" : r.headers.substr(at + 12, r.headers.find('\r', at) - at - 12);
+    return LoopbackServer::respond(fd, 200, agent);
+  }
   if (r.path == "/hang") return server.hold(fd);
   LoopbackServer::respond(fd, 404, "");
 }
 
 class HttpClientTest : public ::testing::Test {
  protected:
-  void TearDown() override { client().shutdown(); }
+  void TearDown() override {
+    client().shutdown();
+    client().setUserAgent("");
+  }
   static HttpClient& client() { return HttpClient::instance(); }
 
   // Waits until at most `remaining` requests are unfinished. The deadline only keeps a broken
@@ -116,6 +125,26 @@ TEST_F(HttpClientTest, PostCarriesBodyAndHeaders) {
   const std::vector<char>& body = got[server_.url("/echo")].body;
   EXPECT_EQ(std::string(body.begin(), body.end()), "POST|header|a=1&b=2");
   EXPECT_TRUE(got[server_.url("/echo?empty")].succeeded);
+}
+
+// The application names itself; the engine sends no agent of its own. Each request carries the
+// agent set when it was sent.
+TEST_F(HttpClientTest, UserAgentIsTheOneSetWhenSent) {
+  std::map<std::string, HttpResponse> got;
+  const struct {
+    const char* agent;
+    const char* seen;
+  } cases[] = {{"", "none"}, {"SomeGame/2.1", "SomeGame/2.1"}, {"", "none"}};
+  for (size_t i = 0; i < std::size(cases); ++i) {
+    client().setUserAgent(cases[i].agent);
+    client().send(request(server_.url("/agent?" + std::to_string(i)), &got));
+  }
+  waitUntilInFlight(0);
+  client().dispatchCompletions();
+  for (size_t i = 0; i < std::size(cases); ++i) {
+    const std::vector<char>& body = got[server_.url("/agent?" + std::to_string(i))].body;
+    EXPECT_EQ(std::string(body.begin(), body.end()), cases[i].seen) << i;
+  }
 }
 
 TEST_F(HttpClientTest, StalledServerTimesOutWithoutHoldingUpOthers) {

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <stdexcept>
 
 namespace rendertest {
 
@@ -38,11 +39,9 @@ engine::Affine place(engine::Vec2 pos, float w, float h, float rotation, float s
 }
 
 ScratchDir::ScratchDir() {
-  std::string base = std::string(TESSALIN_BINARY_DIR) + "/test-scratch";
-  std::filesystem::create_directories(base);
-  std::string templ = base + "/renderXXXXXX";
-  char* made = mkdtemp(templ.data());
-  path_ = made ? made : base;
+  std::string templ = (std::filesystem::temp_directory_path() / "tessalin-render-XXXXXX").string();
+  if (!mkdtemp(templ.data())) throw std::runtime_error("no scratch folder: " + templ);
+  path_ = templ;
 }
 
 ScratchDir::~ScratchDir() {

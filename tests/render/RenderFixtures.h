@@ -23,7 +23,7 @@ engine::Affine yUp(int height);
 // anchor in the middle of a w x h quad.
 engine::Affine place(engine::Vec2 pos, float w, float h, float rotation = 0, float sx = 1, float sy = 1);
 
-// A fresh folder under the build tree, removed at destruction.
+// A fresh folder in the temporary directory, removed at destruction.
 class ScratchDir {
  public:
   ScratchDir();

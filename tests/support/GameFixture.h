@@ -1,5 +1,6 @@
 // Screen tests: the real engine on the offscreen backend, a fresh data directory, the game state
-// as launch leaves it, the shared sheets and effects loaded, and every trace line recorded.
+// as launch leaves it, the screens' destinations filled in, the shared sheets and effects loaded,
+// and every trace line recorded.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -13,6 +14,7 @@
 
 #include "app/AppDelegate.h"
 #include "app/Globals.h"
+#include "app/Launch.h"
 #include "app/SaveFiles.h"
 #include "app/Sound.h"
 #include "engine/core/Trace.h"
@@ -24,6 +26,7 @@
 #include "engine/render/SpriteFrame.h"
 #include "host/desktop/DesktopHost.h"
 #include "start/GdprManager.h"
+#include "tests/support/OffscreenDirector.h"
 
 class GameFixture : public ::testing::Test {
  protected:
@@ -33,11 +36,7 @@ class GameFixture : public ::testing::Test {
     engine::FileUtils::instance().setWritablePath(dataDir_);
     resetSavePaths();
     engine::UserDefault::instance().reset();
-    engine::View::setBackendKind(engine::BackendKind::Offscreen);
-    engine::Director* d = engine::Director::getInstance();
-    d->reset();
-    if (!d->getView()) d->setView(engine::View::create("test"));
-    d->getView()->setDesignResolutionSize(480, 800, engine::ResolutionPolicy::ExactFit);
+    resetOffscreenDirector();
     engine::AudioEngine::instance().init(true);
     engine::setTraceSink([this](const std::string& line) { lines.push_back(line); });
     hostdesktop::Options host;
@@ -45,9 +44,10 @@ class GameFixture : public ::testing::Test {
     host.headless = true;
     host.country = country();
     host.lang = language();
-    host.consentServer = consentServer();
     hostdesktop::install(host);
+    setConsentServer(consentServer());
     if (launchState()) initGameState();
+    installSceneFactories();
     for (const char* sheet : kSharedSheets) engine::SpriteFrameCache::instance().addSpriteFramesWithFile(sheet);
     preloadAllEffects();
   }

@@ -3,23 +3,37 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstdlib>
+#include <filesystem>
 #include <string>
 
 #include "engine/render/Texture.h"
 
-// Test files go into the build tree (absolute paths load as they are). Tests run in parallel
-// processes that write the same files, so each is written aside and renamed into place.
-inline void publish(const std::string& path, const std::string& tmp) {
-  std::rename(tmp.c_str(), path.c_str());
+// Test pictures go into a folder of this process in the temporary directory, removed when the
+// process ends (absolute paths load as they are).
+inline const std::string& pictureDir() {
+  static const struct Dir {
+    std::string path;
+    Dir() {
+      std::string pattern = (std::filesystem::temp_directory_path() / "tessalin-ui-XXXXXX").string();
+      if (!mkdtemp(pattern.data())) {
+        std::perror(pattern.c_str());
+        std::abort();
+      }
+      path = pattern + "/";
+    }
+    ~Dir() {
+      std::error_code ec;
+      std::filesystem::remove_all(path, ec);
+    }
+  } dir;
+  return dir.path;
 }
-inline std::string asideName(const std::string& path) { return path + ".tmp" + std::to_string(getpid()); }
 
 // A solid picture.
 inline std::string testPicture(const std::string& name, int w, int h, uint32_t argb) {
-  std::string path = std::string(TESSALIN_BINARY_DIR) + "/ui_test_" + name + ".png";
-  engine::Image img(w, h, argb);
-  img.savePng(asideName(path));
-  publish(path, asideName(path));
+  std::string path = pictureDir() + "ui_test_" + name + ".png";
+  engine::Image(w, h, argb).savePng(path);
   return path;
 }
 
@@ -29,9 +43,8 @@ inline std::string testSheet() {
   engine::Image img(64, 16, 0xff00ff00);
   for (int y = 0; y < 16; ++y)
     for (int x = 32; x < 64; ++x) img.pixels[size_t(y) * 64 + x] = 0xffff0000;
-  std::string dir = std::string(TESSALIN_BINARY_DIR) + "/";
-  img.savePng(asideName(dir + "ui_test_sheet.png"));
-  publish(dir + "ui_test_sheet.png", asideName(dir + "ui_test_sheet.png"));
+  const std::string& dir = pictureDir();
+  img.savePng(dir + "ui_test_sheet.png");
   auto frame = [](const char* name, const char* rect) {
     return std::string("<key>") + name + "</key><dict><key>frame</key><string>" + rect +
            "</string><key>offset</key><string>{0,0}</string><key>rotated</key><false/>"
@@ -43,10 +56,9 @@ inline std::string testSheet() {
                       "</dict><key>metadata</key><dict><key>format</key><integer>2</integer>"
                       "<key>textureFileName</key><string>ui_test_sheet.png</string></dict></dict></plist>";
   std::string path = dir + "ui_test_sheet.plist";
-  if (FILE* f = std::fopen(asideName(path).c_str(), "wb")) {
+  if (FILE* f = std::fopen(path.c_str(), "wb")) {
     std::fwrite(plist.data(), 1, plist.size(), f);
     std::fclose(f);
-    publish(path, asideName(path));
   }
   return path;
 }

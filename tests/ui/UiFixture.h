@@ -3,16 +3,14 @@
 #include <gtest/gtest.h>
 
 #include "engine/platform/Director.h"
+#include "tests/support/OffscreenDirector.h"
 
 // The director on the offscreen backend with an empty running scene; one finger (id 0) and
 // the manual clock.
 class UiFixture : public ::testing::Test {
  protected:
   void SetUp() override {
-    engine::View::setBackendKind(engine::BackendKind::Offscreen);
-    director()->reset();
-    if (!director()->getView()) director()->setView(engine::View::create("t"));
-    director()->getView()->setDesignResolutionSize(480, 800, engine::ResolutionPolicy::ExactFit);
+    resetOffscreenDirector("t");
     scene = engine::Scene::create();
     director()->runWithScene(scene);
   }

@@ -1,4 +1,4 @@
-// Small builders shared by the play screen's layout files.
+// Small builders shared by the screens' layout code.
 #pragma once
 
 #include "engine/scene/Menu.h"

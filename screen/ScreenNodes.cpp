@@ -1,4 +1,4 @@
-#include "game/ScreenNodes.h"
+#include "screen/ScreenNodes.h"
 
 using namespace engine;
 

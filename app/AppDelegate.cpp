@@ -8,6 +8,7 @@
 #include "app/Launch.h"
 #include "app/SaveFiles.h"
 #include "app/Sound.h"
+#include "bridge/MessageQueue.h"
 #include "engine/platform/AudioEngine.h"
 #include "engine/platform/Director.h"
 #include "engine/render/SpriteFrame.h"
@@ -16,6 +17,15 @@ using namespace engine;
 
 const char* const kSharedSheets[5] = {"gfx/common.plist", "gfx/title2.plist", "gfx/title3.plist",
                                       "gfx/map.plist", "gfx/mapboard.plist"};
+
+namespace {
+// The scheduler's handle for the per-frame store of what host threads sent.
+class HostUpdatePump : public Ref {};
+Ref* hostUpdatePump() {
+  static Ref* pump = new HostUpdatePump();  // lives to process end, like the director
+  return pump;
+}
+}  // namespace
 
 void initGameState() {
   // Defaults.
@@ -56,6 +66,9 @@ void AppDelegate::initGLContextAttrs() {
 
 bool AppDelegate::applicationDidFinishLaunching() {
   Director* director = Director::getInstance();
+  // The engine's thread is the one that may write the globals host callbacks set.
+  bindMainThread();
+  director->getScheduler()->scheduleUpdate([](float) { applyHostUpdates(); }, hostUpdatePump());
   if (!director->getView()) director->setView(View::create("Tessalin"));
   director->setDisplayStats(false);
   director->setAnimationInterval(1.0 / 60);
@@ -82,5 +95,6 @@ void AppDelegate::applicationWillEnterForeground() {
 }
 
 AppDelegate::~AppDelegate() {
+  Director::getInstance()->getScheduler()->unscheduleUpdate(hostUpdatePump());
   for (const char* sheet : kSharedSheets) SpriteFrameCache::instance().removeSpriteFramesFromFile(sheet);
 }

@@ -25,8 +25,5 @@ int16_t ex_nMultiProb[3] = {0, 0, 0};
 unsigned char ex_cMultiPlayMsg[kMessageSize];
 signed char ex_cLoginStatus = 0;
 
-std::list<Message> msgList;
-std::mutex g_MsgLock;
-
 std::string g_strInfoName, g_strProbName, g_strAttendName;
 EtcInfo g_etcInfo[6];

@@ -2,10 +2,7 @@
 // the saved records are raw byte images written whole (see SaveFiles.h).
 #pragma once
 
-#include <array>
 #include <cstdint>
-#include <list>
-#include <mutex>
 #include <string>
 
 constexpr int kInfoSize = 10;
@@ -49,11 +46,6 @@ extern signed char ex_cLoginStatus;
 
 // The localised messages: 16 languages x 11 messages (defined with the language code in bridge/).
 extern const char* const ex_cLangDesc[16][11];
-
-// Incoming message queue (written by host threads, read on the main thread).
-using Message = std::array<unsigned char, kMessageSize>;
-extern std::list<Message> msgList;
-extern std::mutex g_MsgLock;
 
 // Full paths of the save files, built on first read.
 extern std::string g_strInfoName, g_strProbName, g_strAttendName;

@@ -95,6 +95,23 @@ TEST_F(HintItemsTest, RefillCountsWhileTheScreenIsGone) {
   EXPECT_EQ(ex_cInfo[2], 1);
 }
 
+// The refill follows the engine's clock, not the backend that was asked for: a window that fell
+// back to an image runs on the manual clock like the rest of the game.
+TEST_F(HintItemsTest, RefillFollowsTheScriptWhenAWindowWasAskedFor) {
+  struct AskedForAWindow {
+    AskedForAWindow() { engine::View::setBackendKind(engine::BackendKind::Sdl); }
+    ~AskedForAWindow() { engine::View::setBackendKind(engine::BackendKind::Offscreen); }
+  } window;
+  ex_cInfo[2] = 0;
+  setRefillStart(itemClockNow());
+  open(0);
+  wait(0.15f);
+  EXPECT_EQ(label(), "05:00");
+  wait(300.0f);
+  EXPECT_EQ(label(), "1");
+  EXPECT_EQ(ex_cInfo[2], 1);
+}
+
 TEST_F(HintItemsTest, FirstPressWithoutItemsOffersFiveThenLaterPressesExplain) {
   ex_cInfo[2] = 0;
   setRefillStart(itemClockNow());

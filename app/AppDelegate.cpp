@@ -30,17 +30,19 @@ Ref* hostUpdatePump() {
 void initGameState() {
   // Defaults.
   std::memset(ex_cInfo, 0, sizeof ex_cInfo);
-  ex_cInfo[1] = 1;
-  ex_cInfo[2] = 5;
-  for (int i = 0; i < kProbCount; ++i) ex_cProb[i] = i < 4 * kGroupSize ? kProbLocked : kProbAddmapHidden;
-  ex_cProb[450] = ex_cProb[0] = ex_cProb[1800] = kProbOpen;
+  ex_cInfo[kInfoSound] = 1;
+  ex_cInfo[kInfoHints] = 5;
+  const int extra = puzzle::groupFirst(puzzle::kGroupExtra);
+  for (int i = 0; i < kProbCount; ++i) ex_cProb[i] = i < extra ? kProbLocked : kProbAddmapHidden;
+  ex_cProb[puzzle::groupFirst(puzzle::kGroupNormal)] = ex_cProb[puzzle::groupFirst(puzzle::kGroupEasy)] =
+      ex_cProb[extra] = kProbOpen;
   ex_nYoutube = 0;
 
   // Save files; a missing one is written at once so that both exist after the first launch.
   if (!infoRead()) infoWrite();
   if (!probRead()) probWrite();
 
-  if (static_cast<signed char>(ex_cInfo[9]) < 0 || static_cast<signed char>(ex_cInfo[9]) > 19) ex_cInfo[9] = 0;
+  if (static_cast<signed char>(ex_cInfo[kInfoAddmapStars]) < 0 || static_cast<signed char>(ex_cInfo[kInfoAddmapStars]) > 19) ex_cInfo[kInfoAddmapStars] = 0;
 
   std::time_t now = std::time(nullptr);
   std::tm local{};
@@ -52,11 +54,11 @@ void initGameState() {
 
   if (!attendRead()) {
     // First run: the file holds today's date, but both daily rewards are still offered.
-    std::memcpy(ex_cAttendDay, ex_szToday, 4);
-    std::memcpy(ex_cAttendDay + 4, ex_szToday, 4);
+    std::memcpy(ex_cAttendDay + kAttendHintDay, ex_szToday, 4);
+    std::memcpy(ex_cAttendDay + kAttendAddmapDay, ex_szToday, 4);
     attendWrite();
-    ex_cAttendDay[0] = 0;
-    ex_cAttendDay[4] = 0;
+    ex_cAttendDay[kAttendHintDay] = 0;
+    ex_cAttendDay[kAttendAddmapDay] = 0;
   }
 }
 

@@ -4,7 +4,7 @@ unsigned char ex_cInfo[kInfoSize];
 signed char ex_cProb[kProbCount];
 unsigned char ex_cAttendDay[kAttendSize];
 
-signed char ex_cPlayType = 1;
+signed char ex_cPlayType = kPlaySingle;
 int16_t ex_nProbIdx = -1;
 int16_t ex_nSolvedIdx = -1;
 signed char ex_cGrid = 5;

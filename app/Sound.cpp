@@ -12,7 +12,7 @@ const char* const kSoundEffects[13] = {
 };
 
 namespace {
-bool soundOn() { return ex_cInfo[1] == 1; }
+bool soundOn() { return ex_cInfo[kInfoSound] == 1; }
 constexpr float kVolume = 0.5f;
 }  // namespace
 

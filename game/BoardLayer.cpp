@@ -38,14 +38,14 @@ void BoardLayer::game_loadSheets(bool load) {
   auto& cache = SpriteFrameCache::instance();
   for (const char* sheet : kGameSheets)
     load ? void(cache.addSpriteFramesWithFile(sheet)) : cache.removeSpriteFramesFromFile(sheet);
-  if (ex_cPlayType != 2) return;
+  if (ex_cPlayType != kPlayVersus) return;
   for (const char* sheet : kVersusSheets)
     load ? void(cache.addSpriteFramesWithFile(sheet)) : cache.removeSpriteFramesFromFile(sheet);
 }
 
 bool BoardLayer::init() {
   Layer::init();
-  const bool single = ex_cPlayType == 1;
+  const bool single = ex_cPlayType == kPlaySingle;
   ex_bCall = 0;
   m_pOpenGroupSprite = nullptr;
   m_nTotalStars = totalStars();

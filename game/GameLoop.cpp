@@ -13,7 +13,7 @@ void BoardLayer::cb_boardTimer(float) {
   // Back from the background: a player in the middle of a level finds it paused.
   if (ex_bCall) {
     ex_bCall = 0;
-    if (ex_cPlayType == 1 && m_pTopMenu && m_pTopMenu->isEnabled()) openPauseOverlay();
+    if (ex_cPlayType == kPlaySingle && m_pTopMenu && m_pTopMenu->isEnabled()) openPauseOverlay();
     return;
   }
 
@@ -30,7 +30,7 @@ void BoardLayer::cb_boardTimer(float) {
     for (int i = 0; i < m_cFillMarkCount && i < kFillMarks; ++i) m_pFillMark[i]->setVisible(on);
   }
 
-  if (ex_cPlayType == 1) {
+  if (ex_cPlayType == kPlaySingle) {
     if (m_pTopMenu && m_pTopMenu->isEnabled()) {
       item_refillTick();
     } else if (m_pResultMenu && m_pResultMenu->isVisible() && m_pResultMenu->isEnabled() &&
@@ -41,7 +41,7 @@ void BoardLayer::cb_boardTimer(float) {
 }
 
 void BoardLayer::gamedone_proc(bool withResult) {
-  m_nGameState = 2;
+  m_nGameState = kGameOver;
   m_nTick = 0;
   if (m_pPauseMenu->isVisible()) m_pPauseMenu->setVisible(false);
   if (m_pDlgWindow->isVisible()) disappearDlg();

@@ -40,13 +40,13 @@ void BoardLayer::game_buildSinglePanel() {
   addChild(m_pGridSizeX, 1);
   addSprite(this, "infobox.png", v.cx, v.cy + 226, 1);
 
-  MenuItemSprite* back = button("back.png", 61, 61, 0, topMenu);
+  MenuItemSprite* back = button("back.png", 61, 61, kTopBack, topMenu);
   back->setPosition(v.left + 40, v.cy + 278);
-  MenuItemSprite* pause = button("pause.png", 61, 61, 1, topMenu);
+  MenuItemSprite* pause = button("pause.png", 61, 61, kTopPause, topMenu);
   pause->setPosition(v.right - 40, v.cy + 278);
-  MenuItemSprite* retry = button("game_retry.png", 81, 81, 2, topMenu);
+  MenuItemSprite* retry = button("game_retry.png", 81, 81, kTopRetry, topMenu);
   retry->setPosition(v.left + 48, v.bottom + 52);
-  MenuItemSprite* item = button("item.png", 81, 81, 3, topMenu);
+  MenuItemSprite* item = button("item.png", 81, 81, kTopItem, topMenu);
   item->setPosition(v.right - 48, v.bottom + 52);
   m_pTopMenu = Menu::create(back, pause, retry, item);
   m_pTopMenu->setPosition(0, 0);
@@ -54,7 +54,7 @@ void BoardLayer::game_buildSinglePanel() {
 
   static const char* const kGroupTexts[5] = {"text_easy.png", "text_normal.png", "text_hard.png",
                                              "text_master.png", "text_addmap.png"};
-  int group = ex_cFlowLvl >= 0 && ex_cFlowLvl < 4 ? ex_cFlowLvl : 4;
+  int group = ex_cFlowLvl >= 0 && ex_cFlowLvl < puzzle::kGroupExtra ? ex_cFlowLvl : puzzle::kGroupExtra;
   m_pGroupText = Sprite::createWithSpriteFrameName(kGroupTexts[group]);
   addChild(m_pGroupText, 1);
 
@@ -76,7 +76,7 @@ void BoardLayer::game_buildSinglePanel() {
 
 void BoardLayer::game_buildOverlays() {
   const screen::Visible v(m_visibleSize, m_visibleOrigin);
-  const bool single = ex_cPlayType == 1;
+  const bool single = ex_cPlayType == kPlaySingle;
 
   m_pDimSprite = Sprite::createWithSpriteFrameName("pop_back.png");
   m_pDimSprite->setOpacity(204);
@@ -85,17 +85,17 @@ void BoardLayer::game_buildOverlays() {
   addChild(m_pDimSprite, 9);
 
   auto pauseMenu = [this](Ref* s) { cb_popupmenu_touched(s); };
-  m_pSoundOnItem = button("sound_on.png", 286, 62, 0, pauseMenu);
+  m_pSoundOnItem = button("sound_on.png", 286, 62, kPauseSoundOn, pauseMenu);
   m_pSoundOnItem->setPosition(v.cx, v.cy + 100);
-  m_pSoundOffItem = button("sound_off.png", 286, 62, 1, pauseMenu);
+  m_pSoundOffItem = button("sound_off.png", 286, 62, kPauseSoundOff, pauseMenu);
   m_pSoundOffItem->setPosition(v.cx, v.cy + 100);
-  m_pSoundOnItem->setVisible(ex_cInfo[1] == 1);
-  m_pSoundOffItem->setVisible(ex_cInfo[1] != 1);
-  MenuItemSprite* menu = button("menu.png", 286, 62, 2, pauseMenu);
+  m_pSoundOnItem->setVisible(ex_cInfo[kInfoSound] == 1);
+  m_pSoundOffItem->setVisible(ex_cInfo[kInfoSound] != 1);
+  MenuItemSprite* menu = button("menu.png", 286, 62, kPauseMenu, pauseMenu);
   menu->setPosition(v.cx, v.cy);
-  MenuItemSprite* retry = button("retry.png", 286, 62, 3, pauseMenu);
+  MenuItemSprite* retry = button("retry.png", 286, 62, kPauseRetry, pauseMenu);
   retry->setPosition(v.cx, v.cy - 100);
-  MenuItemSprite* resume = button("continue.png", 286, 62, 4, pauseMenu);
+  MenuItemSprite* resume = button("continue.png", 286, 62, kPauseContinue, pauseMenu);
   resume->setPosition(v.cx, v.cy - 200);
   m_pPauseMenu = Menu::create(m_pSoundOnItem, m_pSoundOffItem, menu, retry, resume);
   m_pPauseMenu->setPosition(0, 0);
@@ -103,13 +103,13 @@ void BoardLayer::game_buildOverlays() {
   addChild(m_pPauseMenu, 10);
 
   auto resultMenu = [this](Ref* s) { cb_resultmenu_touched(s); };
-  MenuItemSprite* toMenu = button("button_menu.png", 120, 91, 0, resultMenu);
+  MenuItemSprite* toMenu = button("button_menu.png", 120, 91, kResultMenu, resultMenu);
   toMenu->setPosition(v.left + 66, v.bottom + 52);
-  MenuItemSprite* again = button("button_retry.png", 120, 91, 1, resultMenu);
+  MenuItemSprite* again = button("button_retry.png", 120, 91, kResultRetry, resultMenu);
   again->setPosition(single ? v.cx : v.right - 66, v.bottom + 52);
   m_pResultMenu = Menu::create(toMenu, again);
   if (single) {
-    MenuItemSprite* next = button("button_next.png", 120, 91, 2, resultMenu);
+    MenuItemSprite* next = button("button_next.png", 120, 91, kResultNext, resultMenu);
     next->setPosition(v.right - 66, v.bottom + 52);
     m_pResultMenu->addChild(next);
   }
@@ -150,7 +150,7 @@ void BoardLayer::game_buildDialog() {
   const float w = 400, h = 340;
 
   // The offer can be taken once; after that its pictures are never made.
-  if (ex_cInfo[3] == 0) {
+  if (ex_cInfo[kInfoOfferMade] == 0) {
     m_pGetItemText = addSprite(m_pDlgWindow, "getitem_text.png", w / 2, h - 50, 0, false);
     m_pGetItemImage = addSprite(m_pDlgWindow, "getitem.png", w / 2, h / 2, 0, false);
   }
@@ -161,17 +161,17 @@ void BoardLayer::game_buildDialog() {
   m_pDlgWindow->addChild(m_pDlgLabel);
 
   auto dialogMenu = [this](Ref* s) { cb_gamedlgmenu_touched(s); };
-  m_pDlgOk = button("ok.png", 146, 62, 2, dialogMenu);
+  m_pDlgOk = button("ok.png", 146, 62, kDlgOk, dialogMenu);
   m_pDlgOk->setPosition(w / 2, 50);
-  m_pDlgYes = button("yes.png", 146, 62, 0, dialogMenu);
+  m_pDlgYes = button("yes.png", 146, 62, kDlgYes, dialogMenu);
   m_pDlgYes->setPosition(w / 2 + 100, 50);
-  m_pDlgNo = button("no_btn.png", 146, 62, 1, dialogMenu);
+  m_pDlgNo = button("no_btn.png", 146, 62, kDlgNoOrClose, dialogMenu);
   m_pDlgNo->setPosition(w / 2 - 100, 50);
-  m_pDlgClose = button("close.png", 61, 61, 1, dialogMenu);
+  m_pDlgClose = button("close.png", 61, 61, kDlgNoOrClose, dialogMenu);
   m_pDlgClose->setPosition(w + 5, h + 4);
   for (MenuItemSprite* b : {m_pDlgOk, m_pDlgYes, m_pDlgNo, m_pDlgClose}) b->setVisible(false);
 
-  if (ex_cPlayType == 1) {
+  if (ex_cPlayType == kPlaySingle) {
     m_pGetFreeText = addSprite(m_pDlgWindow, "getfree_text.png", w / 2, h - 50, 0, false);
     const char* const frames[3] = {"getfree00.png", "getfree01.png", "getfree02.png"};
     for (int i = 0; i < 3; ++i)

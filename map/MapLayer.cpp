@@ -252,7 +252,7 @@ void MapLayer::buttonTouchEvent(Ref* sender, Widget::TouchEventType type) {
     playEffect("snd/error.ogg");
     return;
   }
-  ex_cPlayType = 1;
+  ex_cPlayType = kPlaySingle;
   leaveTo(&BoardLayer::createScene);
 }
 

@@ -22,7 +22,7 @@ int turnStep(int previous, int now) {
 
 int stepPage(int page, int step) { return ((page + step) % kPageCount + kPageCount) % kPageCount; }
 
-int groupBase(int group) { return group * kGroupSize; }
+int groupBase(int group) { return puzzle::groupFirst(group); }
 
 Progress groupProgress(int group, const signed char* prob) {
   const int base = groupBase(group);

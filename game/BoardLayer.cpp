@@ -3,6 +3,7 @@
 #include "game/BoardLayer.h"
 
 #include "app/Globals.h"
+#include "app/SaveFiles.h"
 #include "app/Sound.h"
 #include "bridge/HostCalls.h"
 #include "engine/platform/Director.h"
@@ -81,12 +82,7 @@ bool BoardLayer::init() {
 
   if (!single) {
     ex_nProbIdx = ex_nMultiProb[0];
-    m_nAddmapOpenIdx = 450;
-    for (int i = 1; i < kGroupSize; ++i)
-      if (ex_cProb[4 * kGroupSize + i] == kProbAddmapHidden) {
-        m_nAddmapOpenIdx = int16_t(i);
-        break;
-      }
+    m_nAddmapOpenIdx = int16_t(firstHiddenAddmap(ex_cProb, 1));
   }
 
   disappearDlg();

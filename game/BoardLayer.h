@@ -217,6 +217,7 @@ class BoardLayer : public engine::Layer {
   // Hint items (game/HintItems.cpp).
   void item_setLabelAtCreation();
   void item_refillTick();
+  void item_countDown();  // no item left: the time to the next one, or that item once it is due
   void item_use();
   void item_acceptOffer();
   void item_setText(const char* text);
@@ -291,7 +292,7 @@ class BoardLayer : public engine::Layer {
   uint8_t m_bStopStarAnim = 0;
   int32_t m_nDlgNo = 0;
   uint8_t m_bToMap = 0;
-  int16_t m_nAddmapOpenIdx = 450;  // versus: the next extra level a win opens (450 none)
+  int16_t m_nAddmapOpenIdx = 450;  // versus: the next extra level a win opens (450, the group size: none)
 
   // Hint items: the refill start and the text last put into the label.
   int32_t m_tItemTime = 0;

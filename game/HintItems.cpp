@@ -46,19 +46,15 @@ void BoardLayer::item_setLabelAtCreation() {
     return;
   }
   m_tItemTime = hintUsedAt();
-  const int64_t elapsed = int64_t(itemClockNow()) - m_tItemTime;
-  if (elapsed < kRefillSeconds) {
-    timeLeftText(elapsed, text, sizeof text);
-    item_setText(text);
-    return;
-  }
-  ex_cInfo[kInfoHints] = 1;
-  infoWrite();
-  item_setText("1");
+  item_countDown();
 }
 
 void BoardLayer::item_refillTick() {
   if (itemCount() > 0) return;
+  item_countDown();
+}
+
+void BoardLayer::item_countDown() {
   const int64_t elapsed = int64_t(itemClockNow()) - m_tItemTime;
   if (elapsed < kRefillSeconds) {
     char text[sizeof m_szItemTime];

@@ -12,11 +12,13 @@
 #include "engine/platform/AudioEngine.h"
 #include "engine/platform/Director.h"
 #include "engine/render/SpriteFrame.h"
+#include "tools/assetgen/AssetNames.h"
 
+namespace sheet = tessalin::assets::sheet;
 using namespace engine;
 
-const char* const kSharedSheets[5] = {"gfx/common.plist", "gfx/title2.plist", "gfx/title3.plist",
-                                      "gfx/map.plist", "gfx/mapboard.plist"};
+const char* const kSharedSheets[5] = {sheet::kCommon.plist, sheet::kTitle2.plist, sheet::kTitle3.plist,
+                                      sheet::kMap.plist, sheet::kMapboard.plist};
 
 namespace {
 // The scheduler's handle for the per-frame store of what host threads sent.

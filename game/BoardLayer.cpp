@@ -9,13 +9,16 @@
 #include "engine/platform/Director.h"
 #include "engine/render/SpriteFrame.h"
 #include "game/ClearRules.h"
+#include "tools/assetgen/AssetNames.h"
 
+namespace sfx = tessalin::assets::sfx;
+namespace sheet = tessalin::assets::sheet;
 using namespace engine;
 
 namespace {
-const char* const kGameSheets[4] = {"gfx/game1.plist", "gfx/game2.plist", "gfx/game3.plist",
-                                    "gfx/game4.plist"};
-const char* const kVersusSheets[2] = {"gfx/multi.plist", "gfx/flag.plist"};
+const char* const kGameSheets[4] = {sheet::kGame1.plist, sheet::kGame2.plist, sheet::kGame3.plist,
+                                    sheet::kGame4.plist};
+const char* const kVersusSheets[2] = {sheet::kMulti.plist, sheet::kFlag.plist};
 }  // namespace
 
 Scene* BoardLayer::createScene() {
@@ -90,7 +93,7 @@ bool BoardLayer::init() {
   flow_init();
 
   // The match start (countdown and mini boards) follows here in versus play.
-  if (!single) playEffect("snd/net_intro.ogg");
+  if (!single) playEffect(sfx::kNetIntro);
 
   // A level that cannot be loaded has already started leaving; the screen then has no heartbeat.
   if (!isScheduled(&BoardLayer::cb_replaceTimer)) schedule(&BoardLayer::cb_boardTimer, 0.1f);

@@ -6,8 +6,10 @@
 #include "bridge/HostCalls.h"
 #include "game/BoardLayer.h"
 #include "game/ClearRules.h"
+#include "game/Pictures.h"
 #include "game/ScreenNodes.h"
 
+namespace sfx = tessalin::assets::sfx;
 using namespace engine;
 
 namespace {
@@ -27,7 +29,7 @@ void BoardLayer::cb_gameclearTimer(float) {
   gamedone_proc(true);
 
   m_pResultMenu->setEnabled(true);
-  playEffect("snd/clear_star.ogg");
+  playEffect(sfx::kClearStar);
   m_pClearSprite->setVisible(true);
   m_nPrevTotalStars = m_nTotalStars;
   for (Sprite* slot : m_pStarSlot) slot->setVisible(true);
@@ -64,11 +66,11 @@ void BoardLayer::recordClear(int rating) {
     m_pOpenGroupSprite = screen::addSprite(this, frame, v.cx, v.cy - 170, 10, false);
   };
   if (ex_cProb[kFirstHard] == kProbLocked && m_nTotalStars >= kHardStars) {
-    announce("open_hard.png");
+    announce(pic::kOpenHard.name);
     ex_cProb[kFirstHard] = kProbOpen;
   }
   if (ex_cProb[kFirstMaster] == kProbLocked && m_nTotalStars >= kMasterStars) {
-    announce("open_master.png");
+    announce(pic::kOpenMaster.name);
     ex_cProb[kFirstMaster] = kProbOpen;
   }
 

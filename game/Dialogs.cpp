@@ -6,7 +6,9 @@
 #include "bridge/Language.h"
 #include "game/BoardLayer.h"
 #include "game/ScreenNodes.h"
+#include "tools/assetgen/AssetNames.h"
 
+namespace sfx = tessalin::assets::sfx;
 using namespace engine;
 
 namespace {
@@ -23,9 +25,9 @@ struct DialogLook {
 
 const DialogLook kDialogs[BoardLayer::kDlgRestartRequest + 1] = {
     {},
-    {"snd/error.ogg", 400, 340, -1, false, true, true, false, true, false},
-    {"snd/error.ogg", 400, 520, -1, false, true, false, false, false, true},
-    {"snd/error.ogg", 400, 340, kMsgRateRequest, false, true, true, false, false, false},
+    {sfx::kError, 400, 340, -1, false, true, true, false, true, false},
+    {sfx::kError, 400, 520, -1, false, true, false, false, false, true},
+    {sfx::kError, 400, 340, kMsgRateRequest, false, true, true, false, false, false},
     {nullptr, 400, 270, kMsgForfeit, false, false, false, true, false, false},
     {nullptr, 400, 270, kMsgForfeitRestart, false, false, false, true, false, false},
     {nullptr, 400, 270, kMsgOpponentLeft, true, true, false, false, false, false},
@@ -129,7 +131,7 @@ void BoardLayer::cb_gamedlgmenu_touched(Ref* sender) {
         replace_scene(false);
         return;
       }
-      playEffect("snd/button.ogg");
+      playEffect(sfx::kButton);
       disappearDlg();
       return;
     case kDlgOk:
@@ -139,7 +141,7 @@ void BoardLayer::cb_gamedlgmenu_touched(Ref* sender) {
       }
       if (m_nDlgNo == kDlgOffer) item_acceptOffer();
       if (m_nDlgNo == kDlgReview) doGameCall(kStorePackage);
-      playEffect("snd/button.ogg");
+      playEffect(sfx::kButton);
       disappearDlg();
       return;
     case kDlgYes:

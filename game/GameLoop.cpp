@@ -2,7 +2,9 @@
 #include "app/Globals.h"
 #include "app/Sound.h"
 #include "game/BoardLayer.h"
+#include "tools/assetgen/AssetNames.h"
 
+namespace sfx = tessalin::assets::sfx;
 using namespace engine;
 
 namespace {
@@ -24,7 +26,7 @@ void BoardLayer::cb_boardTimer(float) {
     const int phase = m_nTick % 10;
     const bool on = phase < 5;
     if (phase == 0 && m_cFillSoundCount < 4) {
-      playEffect("snd/fill.ogg");
+      playEffect(sfx::kFill);
       ++m_cFillSoundCount;
     }
     for (int i = 0; i < m_cFillMarkCount && i < kFillMarks; ++i) m_pFillMark[i]->setVisible(on);

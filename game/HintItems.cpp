@@ -9,6 +9,9 @@
 #include "bridge/HostCalls.h"
 #include "game/BoardLayer.h"
 #include "game/ItemClock.h"
+#include "tools/assetgen/AssetNames.h"
+
+namespace sfx = tessalin::assets::sfx;
 
 namespace {
 constexpr int kFullCount = 5;
@@ -81,7 +84,7 @@ void BoardLayer::item_use() {
     }
     return;
   }
-  playEffect("snd/usehint.ogg");
+  playEffect(sfx::kUsehint);
   ex_cInfo[kInfoHints] = static_cast<unsigned char>(count - 1);
   infoWrite();
   if (count - 1 > 0) {

@@ -9,7 +9,9 @@
 #include "game/BoardLayer.h"
 #include "game/ClearRules.h"
 #include "game/Destinations.h"
+#include "tools/assetgen/AssetNames.h"
 
+namespace sfx = tessalin::assets::sfx;
 using namespace engine;
 
 namespace {
@@ -26,11 +28,11 @@ void BoardLayer::cb_gamemenu_touched(Ref* sender) {
       replace_scene(true);
       break;
     case kTopPause:
-      playEffect("snd/button.ogg");
+      playEffect(sfx::kButton);
       openPauseOverlay();
       break;
     case kTopRetry:
-      playEffect("snd/refresh.ogg");
+      playEffect(sfx::kRefresh);
       flow_init();
       break;
     case kTopItem:
@@ -52,23 +54,23 @@ void BoardLayer::cb_popupmenu_touched(Ref* sender) {
       m_pSoundOnItem->setVisible(true);
       m_pSoundOffItem->setVisible(false);
       infoWrite();
-      playEffect("snd/button.ogg");
+      playEffect(sfx::kButton);
       break;
     case kPauseMenu:
-      playEffect("snd/button.ogg");
+      playEffect(sfx::kButton);
       viewDlg(kDlgForfeit);
       break;
     case kPauseRetry:
       if (ex_cPlayType == kPlaySingle) {
-        playEffect("snd/refresh.ogg");
+        playEffect(sfx::kRefresh);
         flow_init();
       } else {
-        playEffect("snd/button.ogg");
+        playEffect(sfx::kButton);
         viewDlg(kDlgForfeitRestart);
       }
       break;
     case kPauseContinue:
-      playEffect("snd/button.ogg");
+      playEffect(sfx::kButton);
       closePauseOverlay();
       break;
   }
@@ -83,7 +85,7 @@ void BoardLayer::cb_resultmenu_touched(Ref* sender) {
       // The versus rematch belongs to the match flow.
       if (ex_cPlayType != kPlaySingle) break;
       m_bStopStarAnim = 1;
-      playEffect("snd/refresh.ogg");
+      playEffect(sfx::kRefresh);
       flow_init();
       break;
     case kResultNext:
@@ -116,7 +118,7 @@ void BoardLayer::startNextLevel() {
     return;
   }
   countAd();
-  playEffect("snd/button.ogg");
+  playEffect(sfx::kButton);
   if (ex_cInfo[kInfoAdCounter] >= kAdThreshold) {
     ex_cInfo[kInfoAdCounter] = 0;
     infoWrite();

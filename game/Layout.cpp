@@ -49,7 +49,7 @@ void BoardLayer::game_buildSinglePanel() {
 
   static const char* const kGroupTexts[5] = {pic::kTextEasy.name, pic::kTextNormal.name, pic::kTextHard.name,
                                              pic::kTextMaster.name, pic::kTextAddmap.name};
-  int group = ex_cFlowLvl >= 0 && ex_cFlowLvl < puzzle::kGroupExtra ? ex_cFlowLvl : puzzle::kGroupExtra;
+  int group = ex_cFlowLvl >= 0 && ex_cFlowLvl < puzzle::kGroupExtra ? int(ex_cFlowLvl) : int(puzzle::kGroupExtra);
   m_pGroupText = Sprite::createWithSpriteFrameName(kGroupTexts[group]);
   addChild(m_pGroupText, 1);
 

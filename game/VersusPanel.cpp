@@ -22,7 +22,7 @@ Sprite* flagSprite(const char* code) {
   char name[16];
   if (code && code[0]) {
     std::snprintf(name, sizeof name, "%s.png", code);
-    if (SpriteFrameCache::instance().getSpriteFrameByName(name))
+    if (SpriteFrameCache::instance().hasSpriteFrame(name))
       return Sprite::createWithSpriteFrameName(name);
   }
   return Sprite::createWithSpriteFrameName(pic::kNone.name);

@@ -8,17 +8,29 @@
 #include "app/Launch.h"
 #include "app/SaveFiles.h"
 #include "app/Sound.h"
+#include "bridge/MessageQueue.h"
 #include "engine/platform/AudioEngine.h"
 #include "engine/platform/Director.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/platform/HttpClient.h"
 #include "engine/render/SpriteFrame.h"
 #include "start/FirstScene.h"
+#include "tools/assetgen/AssetNames.h"
 
+namespace sheet = tessalin::assets::sheet;
 using namespace engine;
 
-const char* const kSharedSheets[5] = {"gfx/common.plist", "gfx/title2.plist", "gfx/title3.plist",
-                                      "gfx/map.plist", "gfx/mapboard.plist"};
+const char* const kSharedSheets[5] = {sheet::kCommon.plist, sheet::kTitle2.plist, sheet::kTitle3.plist,
+                                      sheet::kMap.plist, sheet::kMapboard.plist};
+
+namespace {
+// The scheduler's handle for the per-frame store of what host threads sent.
+class HostUpdatePump : public Ref {};
+Ref* hostUpdatePump() {
+  static Ref* pump = new HostUpdatePump();  // lives to process end, like the director
+  return pump;
+}
+}  // namespace
 
 void applyEngineSettings() {
   FileUtils::instance().setDataFolderName("tessalin");
@@ -28,17 +40,19 @@ void applyEngineSettings() {
 void initGameState() {
   // Defaults.
   std::memset(ex_cInfo, 0, sizeof ex_cInfo);
-  ex_cInfo[1] = 1;
-  ex_cInfo[2] = 5;
-  for (int i = 0; i < kProbCount; ++i) ex_cProb[i] = i < 4 * kGroupSize ? kProbLocked : kProbAddmapHidden;
-  ex_cProb[450] = ex_cProb[0] = ex_cProb[1800] = kProbOpen;
+  ex_cInfo[kInfoSound] = 1;
+  ex_cInfo[kInfoHints] = 5;
+  const int extra = puzzle::groupFirst(puzzle::kGroupExtra);
+  for (int i = 0; i < kProbCount; ++i) ex_cProb[i] = i < extra ? kProbLocked : kProbAddmapHidden;
+  ex_cProb[puzzle::groupFirst(puzzle::kGroupNormal)] = ex_cProb[puzzle::groupFirst(puzzle::kGroupEasy)] =
+      ex_cProb[extra] = kProbOpen;
   ex_nYoutube = 0;
 
   // Save files; a missing one is written at once so that both exist after the first launch.
   if (!infoRead()) infoWrite();
   if (!probRead()) probWrite();
 
-  if (static_cast<signed char>(ex_cInfo[9]) < 0 || static_cast<signed char>(ex_cInfo[9]) > 19) ex_cInfo[9] = 0;
+  if (static_cast<signed char>(ex_cInfo[kInfoAddmapStars]) < 0 || static_cast<signed char>(ex_cInfo[kInfoAddmapStars]) > 19) ex_cInfo[kInfoAddmapStars] = 0;
 
   std::time_t now = std::time(nullptr);
   std::tm local{};
@@ -50,11 +64,11 @@ void initGameState() {
 
   if (!attendRead()) {
     // First run: the file holds today's date, but both daily rewards are still offered.
-    std::memcpy(ex_cAttendDay, ex_szToday, 4);
-    std::memcpy(ex_cAttendDay + 4, ex_szToday, 4);
+    std::memcpy(ex_cAttendDay + kAttendHintDay, ex_szToday, 4);
+    std::memcpy(ex_cAttendDay + kAttendAddmapDay, ex_szToday, 4);
     attendWrite();
-    ex_cAttendDay[0] = 0;
-    ex_cAttendDay[4] = 0;
+    ex_cAttendDay[kAttendHintDay] = 0;
+    ex_cAttendDay[kAttendAddmapDay] = 0;
   }
 }
 
@@ -66,6 +80,9 @@ void AppDelegate::initGLContextAttrs() {
 
 bool AppDelegate::applicationDidFinishLaunching() {
   Director* director = Director::getInstance();
+  // The engine's thread is the one that may write the globals host callbacks set.
+  bindMainThread();
+  director->getScheduler()->scheduleUpdate([](float) { applyHostUpdates(); }, hostUpdatePump());
   if (!director->getView()) director->setView(View::create("Tessalin"));
   director->setDisplayStats(false);
   director->setAnimationInterval(1.0 / 60);
@@ -93,6 +110,7 @@ void AppDelegate::applicationWillEnterForeground() {
 }
 
 AppDelegate::~AppDelegate() {
+  Director::getInstance()->getScheduler()->unscheduleUpdate(hostUpdatePump());
   for (const char* sheet : kSharedSheets) SpriteFrameCache::instance().removeSpriteFramesFromFile(sheet);
   releaseManagers();
 }

@@ -4,7 +4,7 @@ unsigned char ex_cInfo[kInfoSize];
 signed char ex_cProb[kProbCount];
 unsigned char ex_cAttendDay[kAttendSize];
 
-signed char ex_cPlayType = 1;
+signed char ex_cPlayType = kPlaySingle;
 int16_t ex_nProbIdx = -1;
 int16_t ex_nSolvedIdx = -1;
 signed char ex_cGrid = 5;
@@ -24,9 +24,6 @@ int32_t ex_nPlayer2Win = 0, ex_nPlayer2Lose = 0;
 int16_t ex_nMultiProb[3] = {0, 0, 0};
 unsigned char ex_cMultiPlayMsg[kMessageSize];
 signed char ex_cLoginStatus = 0;
-
-std::list<Message> msgList;
-std::mutex g_MsgLock;
 
 std::string g_strInfoName, g_strProbName, g_strAttendName;
 EtcInfo g_etcInfo[6];

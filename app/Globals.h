@@ -2,22 +2,39 @@
 // the saved records are raw byte images written whole (see SaveFiles.h).
 #pragma once
 
-#include <array>
 #include <cstdint>
-#include <list>
-#include <mutex>
 #include <string>
 
+#include "puzzle/Catalog.h"
+
 constexpr int kInfoSize = 10;
-constexpr int kProbCount = 2250;
+constexpr int kProbCount = puzzle::kLevelCount;
 constexpr int kAttendSize = 16;
 constexpr int kMessageSize = 52;
-constexpr int kGroupSize = 450;
+constexpr int kGroupSize = puzzle::kGroupSize;
+
+// Values of ex_cPlayType.
+constexpr signed char kPlaySingle = 1;
+constexpr signed char kPlayVersus = 2;
 
 // Values of an ex_cProb entry.
 constexpr signed char kProbOpen = 0;
 constexpr signed char kProbLocked = 100;
 constexpr signed char kProbAddmapHidden = 101;
+
+// Bytes of ex_cInfo; offsets in the array and in the file are the same.
+constexpr int kInfoAgreed = 0;       // the terms agreement was given
+constexpr int kInfoSound = 1;        // exactly 1: music and effects on
+constexpr int kInfoHints = 2;        // hint items, 0..5
+constexpr int kInfoOfferMade = 3;    // the out-of-hints offer has been shown
+constexpr int kInfoAdCounter = 4;    // full-screen advertisement pacing
+constexpr int kInfoStars = 5;        // total stars, 5..8 (see totalStars)
+constexpr int kInfoAddmapStars = 9;  // stars since the last extra-map reward, 0..19
+
+// Bytes of ex_cAttendDay; 12..15 are not used and are kept as read.
+constexpr int kAttendHintDay = 0;    // MMDD the daily hint was last taken, 0..3
+constexpr int kAttendAddmapDay = 4;  // MMDD the daily extra map was last taken, 4..7
+constexpr int kAttendHintUsed = 8;   // when the last hint was used, 8..11 (see hintUsedAt)
 
 // Saved records.
 extern unsigned char ex_cInfo[kInfoSize];      // "tessalinInfo.dat"
@@ -25,7 +42,7 @@ extern signed char ex_cProb[kProbCount];       // "flowprob.dat"
 extern unsigned char ex_cAttendDay[kAttendSize];  // "flowattend.dat"
 
 // Current level and board.
-extern signed char ex_cPlayType;   // 1 single play, 2 versus
+extern signed char ex_cPlayType;   // kPlaySingle or kPlayVersus
 extern int16_t ex_nProbIdx;
 extern int16_t ex_nSolvedIdx;
 extern signed char ex_cGrid;
@@ -50,11 +67,6 @@ extern signed char ex_cLoginStatus;
 // The localised messages: 16 languages x 11 messages (defined with the language code in bridge/).
 extern const char* const ex_cLangDesc[16][11];
 
-// Incoming message queue (written by host threads, read on the main thread).
-using Message = std::array<unsigned char, kMessageSize>;
-extern std::list<Message> msgList;
-extern std::mutex g_MsgLock;
-
 // Full paths of the save files, built on first read.
 extern std::string g_strInfoName, g_strProbName, g_strAttendName;
 
@@ -74,5 +86,9 @@ inline void writeLE32(unsigned char* p, int32_t v) {
   p[0] = u & 0xff; p[1] = (u >> 8) & 0xff; p[2] = (u >> 16) & 0xff; p[3] = (u >> 24) & 0xff;
 }
 // Total stars, bytes 5..8 of ex_cInfo.
-inline int32_t totalStars() { return readLE32(ex_cInfo + 5); }
-inline void setTotalStars(int32_t v) { writeLE32(ex_cInfo + 5, v); }
+inline int32_t totalStars() { return readLE32(ex_cInfo + kInfoStars); }
+inline void setTotalStars(int32_t v) { writeLE32(ex_cInfo + kInfoStars, v); }
+// The moment the last hint was used, seconds since the epoch: bytes 8..11 of ex_cAttendDay. The
+// five-minute refill counts from here.
+inline int32_t hintUsedAt() { return readLE32(ex_cAttendDay + kAttendHintUsed); }
+inline void setHintUsedAt(int32_t t) { writeLE32(ex_cAttendDay + kAttendHintUsed, t); }

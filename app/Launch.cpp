@@ -26,7 +26,7 @@ void installSceneFactories() {
 engine::Scene* createFirstScene() {
   // --level N: single play on level N whatever its lock state; nothing is saved for it.
   if (g_launchRequest.level >= 0 && g_launchRequest.level < kProbCount) {
-    ex_cPlayType = 1;
+    ex_cPlayType = kPlaySingle;
     ex_nProbIdx = int16_t(g_launchRequest.level);
     ex_cFlowLvl = static_cast<signed char>(g_launchRequest.level / kGroupSize);
     // The progress marks the level map would have set on the way in, so that the next-level
@@ -37,8 +37,8 @@ engine::Scene* createFirstScene() {
     return BoardLayer::createScene();
   }
   // --group G: the level map of group G.
-  if (g_launchRequest.group >= 0 && g_launchRequest.group < kProbCount / kGroupSize) {
-    ex_cPlayType = 1;
+  if (g_launchRequest.group >= 0 && g_launchRequest.group < puzzle::kGroupCount) {
+    ex_cPlayType = kPlaySingle;
     ex_cFlowLvl = static_cast<signed char>(g_launchRequest.group);
     return MapLayer::createScene();
   }

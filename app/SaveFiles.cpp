@@ -49,16 +49,21 @@ void resetSavePaths() {
   g_strAttendName.clear();
 }
 
+int firstHiddenAddmap(const signed char* prob, int from) {
+  const int base = puzzle::groupFirst(puzzle::kGroupExtra);
+  for (int i = from < 0 ? 0 : from; i < kGroupSize; ++i)
+    if (prob[base + i] == kProbAddmapHidden) return i;
+  return kGroupSize;
+}
+
 int grantAddmapLevel() {
-  const int base = 4 * kGroupSize;
-  for (int i = 1; i < kGroupSize; ++i) {
-    if (ex_cProb[base + i] != kProbAddmapHidden) continue;
-    bool openBefore = false;
-    for (int j = 0; j < i && !openBefore; ++j) openBefore = ex_cProb[base + j] == kProbOpen;
-    ex_cProb[base + i] = openBefore ? kProbLocked : kProbOpen;
-    doAddmapOpen(i);
-    probWrite();
-    return i;
-  }
-  return 0;
+  const int base = puzzle::groupFirst(puzzle::kGroupExtra);
+  const int i = firstHiddenAddmap(ex_cProb, 1);
+  if (i >= kGroupSize) return 0;
+  bool openBefore = false;
+  for (int j = 0; j < i && !openBefore; ++j) openBefore = ex_cProb[base + j] == kProbOpen;
+  ex_cProb[base + i] = openBefore ? kProbLocked : kProbOpen;
+  doAddmapOpen(i);
+  probWrite();
+  return i;
 }

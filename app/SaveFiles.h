@@ -9,6 +9,10 @@ int probWrite();
 int attendRead();
 int attendWrite();
 
+// The offset in the extra group of the first level not granted yet (101), from offset `from`
+// on; kGroupSize when there is none. `prob` is a whole ex_cProb record.
+int firstHiddenAddmap(const signed char* prob, int from);
+
 // Opens the next extra-map level (from a daily reward or every twenty stars): the first level
 // still 101 becomes open, or locked when an earlier extra level is still open; tells the host and
 // writes ex_cProb. Returns the offset granted (1..449), or 0 when nothing was left.

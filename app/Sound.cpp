@@ -3,16 +3,18 @@
 #include "app/Globals.h"
 #include "engine/core/Trace.h"
 #include "engine/platform/AudioEngine.h"
+#include "tools/assetgen/AssetNames.h"
+
+namespace sfx = tessalin::assets::sfx;
 
 const char* const kSoundEffects[13] = {
-    "snd/attendance.ogg",    "snd/button.ogg",    "snd/clear_star.ogg", "snd/connect_end.ogg",
-    "snd/connect_start.ogg", "snd/error.ogg",     "snd/fill.ogg",       "snd/multi_lose.ogg",
-    "snd/multi_win.ogg",     "snd/net_intro.ogg", "snd/page.ogg",       "snd/refresh.ogg",
-    "snd/usehint.ogg",
+    sfx::kAttendance, sfx::kButton,   sfx::kClearStar, sfx::kConnectEnd, sfx::kConnectStart,
+    sfx::kError,      sfx::kFill,     sfx::kMultiLose, sfx::kMultiWin,   sfx::kNetIntro,
+    sfx::kPage,       sfx::kRefresh,  sfx::kUsehint,
 };
 
 namespace {
-bool soundOn() { return ex_cInfo[1] == 1; }
+bool soundOn() { return ex_cInfo[kInfoSound] == 1; }
 constexpr float kVolume = 0.5f;
 }  // namespace
 

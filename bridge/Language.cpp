@@ -43,12 +43,14 @@ int languageIndexFromCode(const char* code) {
 }
 
 void setLanguage(int index, const char* country) {
+  HostUpdate update;
+  update.fields = HostUpdate::kLanguage;
   // A negative index would read before the table, so it counts as out of range too.
-  ex_cLanguage = static_cast<signed char>(index < 0 || index >= kLanguageCount ? kLangEnglish : index);
+  update.language = static_cast<signed char>(index < 0 || index >= kLanguageCount ? kLangEnglish : index);
   if (country) {
-    char flag[sizeof ex_szPlayer1Flag] = {};
-    std::strncpy(flag, country, sizeof flag - 1);
-    std::memcpy(ex_szPlayer1Flag, flag, sizeof flag);
+    update.fields |= HostUpdate::kPlayer1Flag;
+    std::strncpy(update.player1Flag, country, sizeof update.player1Flag - 1);
   }
-  messageClear();
+  // A language report starts afresh: no message of an earlier match survives it.
+  postHostUpdate(update, 0, true);
 }

@@ -1,20 +1,125 @@
 #include "bridge/MessageQueue.h"
 
+#include <atomic>
 #include <cstring>
-
-#include "app/Globals.h"
+#include <list>
+#include <mutex>
+#include <thread>
 
 namespace {
 
-// The entry is allocated and filled before the lock and only linked under it, so a host
-// thread never holds the main thread up for longer than a pointer swap.
-void append(const Message& message) {
-  std::list<Message> entry{message};
-  std::lock_guard<std::mutex> lock(g_MsgLock);
+// One queued item: a message, the globals of a host callback, or both (the globals of a 'c' go
+// with the 'c').
+struct Entry {
+  bool hasMessage = false;
+  bool hasUpdate = false;
+  Message message{};
+  HostUpdate update;
+};
+
+// Guarded by g_MsgLock, and nothing else is.
+std::list<Entry> msgList;
+std::mutex g_MsgLock;
+int g_messageCount = 0;  // entries that hold a message
+int g_updateCount = 0;   // entries that hold an update not stored yet
+
+std::atomic<std::thread::id> g_mainThread{std::this_thread::get_id()};
+
+bool onMainThread() { return std::this_thread::get_id() == g_mainThread.load(); }
+
+void store(const HostUpdate& u) {
+  if (u.fields & HostUpdate::kLanguage) ex_cLanguage = u.language;
+  if (u.fields & HostUpdate::kPlayer1Flag)
+    std::memcpy(ex_szPlayer1Flag, u.player1Flag, sizeof ex_szPlayer1Flag);
+  if (u.fields & HostUpdate::kMyScore) {
+    ex_nPlayer1Win = u.player1Win;
+    ex_nPlayer1Lose = u.player1Lose;
+  }
+  if (u.fields & HostUpdate::kOppName) std::memcpy(ex_szPlayer2Name, u.player2Name, sizeof ex_szPlayer2Name);
+  if (u.fields & HostUpdate::kOppScore) {
+    ex_nPlayer2Win = u.player2Win;
+    ex_nPlayer2Lose = u.player2Lose;
+    std::memcpy(ex_szPlayer2Flag, u.player2Flag, sizeof ex_szPlayer2Flag);
+  }
+  if (u.fields & HostUpdate::kStages) std::memcpy(ex_nMultiProb, u.multiProb, sizeof ex_nMultiProb);
+}
+
+// Lock held. Links a filled entry (allocated before the lock, so a host thread never holds the
+// main thread up for longer than a pointer swap).
+void link(std::list<Entry>& entry) {
+  g_messageCount += entry.front().hasMessage ? 1 : 0;
+  g_updateCount += entry.front().hasUpdate ? 1 : 0;
   msgList.splice(msgList.end(), entry);
 }
 
+// Lock held. Moves the leading entries into `out`: the update-only ones, and with `message`
+// also the first entry that holds a message.
+void unlinkFront(std::list<Entry>& out, bool message) {
+  while (!msgList.empty()) {
+    const Entry& front = msgList.front();
+    if (front.hasMessage && !message) break;
+    const bool last = front.hasMessage;
+    g_messageCount -= front.hasMessage ? 1 : 0;
+    g_updateCount -= front.hasUpdate ? 1 : 0;
+    out.splice(out.end(), msgList, msgList.begin());
+    if (last) break;
+  }
+}
+
+// Lock held. Drops every message; an entry that also carries an update stays for it.
+void dropMessages(std::list<Entry>& dropped) {
+  for (auto it = msgList.begin(); it != msgList.end();) {
+    auto next = std::next(it);
+    if (it->hasUpdate)
+      it->hasMessage = false;
+    else
+      dropped.splice(dropped.end(), msgList, it);
+    it = next;
+  }
+  g_messageCount = 0;
+}
+
+void storeAll(const std::list<Entry>& entries) {
+  for (const Entry& e : entries)
+    if (e.hasUpdate) store(e.update);
+}
+
+void append(const Message& message) {
+  std::list<Entry> entry(1);
+  entry.front().hasMessage = true;
+  entry.front().message = message;
+  std::lock_guard<std::mutex> lock(g_MsgLock);
+  link(entry);
+}
+
 }  // namespace
+
+void postHostUpdate(const HostUpdate& update, char kind, bool clear) {
+  const bool main = onMainThread();
+  std::list<Entry> entry(1);
+  Entry& e = entry.front();
+  if (kind) {
+    e.hasMessage = true;
+    e.message[0] = static_cast<unsigned char>(kind);
+  }
+  std::list<Entry> dropped;
+  bool storeNow = false;
+  {
+    std::lock_guard<std::mutex> lock(g_MsgLock);
+    if (clear) dropMessages(dropped);
+    // Only the main thread writes the globals; it may do so at once when nothing sent earlier
+    // still waits to be stored.
+    storeNow = main && g_updateCount == 0;
+    if (!storeNow) {
+      e.hasUpdate = true;
+      e.update = update;
+    }
+    if (e.hasUpdate || e.hasMessage) link(entry);
+  }
+  if (!main) return;
+  if (storeNow) store(update);  // nobody else takes messages, so this still precedes the message
+  applyHostUpdates();
+}
 
 void setMultiPlayMessage(const char* bytes, int len) {
   if (len > kMessageSize || len < 0) return;
@@ -31,24 +136,46 @@ void queueMessageKind(char kind) {
 }
 
 int getMessageCount() {
-  std::lock_guard<std::mutex> lock(g_MsgLock);
-  return int(msgList.size());
+  std::list<Entry> ready;
+  int count;
+  {
+    std::lock_guard<std::mutex> lock(g_MsgLock);
+    unlinkFront(ready, false);
+    count = g_messageCount;
+  }
+  storeAll(ready);
+  return count;
 }
 
 void getMessage() {
   ex_cMultiPlayMsg[0] = 0;
-  std::list<Message> taken;
+  std::list<Entry> taken;
   {
     std::lock_guard<std::mutex> lock(g_MsgLock);
-    if (!msgList.empty()) taken.splice(taken.end(), msgList, msgList.begin());
+    unlinkFront(taken, true);
   }
-  if (!taken.empty()) std::memcpy(ex_cMultiPlayMsg, taken.front().data(), kMessageSize);
+  // The message's own globals go in before anyone can read the message.
+  storeAll(taken);
+  if (!taken.empty() && taken.back().hasMessage)
+    std::memcpy(ex_cMultiPlayMsg, taken.back().message.data(), kMessageSize);
 }
 
-void messageClear() {
-  std::list<Message> dropped;
+void applyHostUpdates() {
+  std::list<Entry> ready;
   {
     std::lock_guard<std::mutex> lock(g_MsgLock);
-    dropped.swap(msgList);
+    unlinkFront(ready, false);
   }
+  storeAll(ready);
+}
+
+void bindMainThread() { g_mainThread = std::this_thread::get_id(); }
+
+void messageClear() {
+  std::list<Entry> dropped;
+  {
+    std::lock_guard<std::mutex> lock(g_MsgLock);
+    dropMessages(dropped);
+  }
+  if (onMainThread()) applyHostUpdates();
 }

@@ -26,33 +26,39 @@ void setCountryLang(const char* country, int countryLen, const char* language, i
 }
 
 void setMultiPlayMyScore(int win, int lose) {
-  ex_nPlayer1Win = win;
-  ex_nPlayer1Lose = lose;
+  HostUpdate update;
+  update.fields = HostUpdate::kMyScore;
+  update.player1Win = win;
+  update.player1Lose = lose;
+  postHostUpdate(update, 0, false);
 }
 
 void setMultiPlayOppName(const char* name) {
-  char buffer[sizeof ex_szPlayer2Name] = {};
-  if (name) std::strncpy(buffer, name, sizeof buffer - 1);
-  std::memcpy(ex_szPlayer2Name, buffer, sizeof buffer);
+  HostUpdate update;
+  update.fields = HostUpdate::kOppName;
+  if (name) std::strncpy(update.player2Name, name, sizeof update.player2Name - 1);
+  postHostUpdate(update, 0, false);
 }
 
 void setMultiPlayOppScore(const char* country, int countryLen, int win, int lose,
                           int stage0, int stage1, int stage2) {
-  char code[sizeof ex_szPlayer2Flag];
-  acceptCode(code, country, countryLen);
-  // Everything the 'c' announces is in place before the message can be seen.
-  ex_nPlayer2Win = win;
-  ex_nPlayer2Lose = lose;
-  ex_nMultiProb[0] = int16_t(stage0);
-  ex_nMultiProb[1] = int16_t(stage1);
-  ex_nMultiProb[2] = int16_t(stage2);
-  std::memcpy(ex_szPlayer2Flag, code, sizeof code);
-  queueMessageKind('c');
+  // Everything the 'c' announces travels with it.
+  HostUpdate update;
+  update.fields = HostUpdate::kOppScore | HostUpdate::kStages;
+  acceptCode(update.player2Flag, country, countryLen);
+  update.player2Win = win;
+  update.player2Lose = lose;
+  update.multiProb[0] = int16_t(stage0);
+  update.multiProb[1] = int16_t(stage1);
+  update.multiProb[2] = int16_t(stage2);
+  postHostUpdate(update, 'c', false);
 }
 
 void setMultiPlayReStart(int stage0, int stage1, int stage2) {
-  ex_nMultiProb[0] = int16_t(stage0);
-  ex_nMultiProb[1] = int16_t(stage1);
-  ex_nMultiProb[2] = int16_t(stage2);
-  queueMessageKind('s');
+  HostUpdate update;
+  update.fields = HostUpdate::kStages;
+  update.multiProb[0] = int16_t(stage0);
+  update.multiProb[1] = int16_t(stage1);
+  update.multiProb[2] = int16_t(stage2);
+  postHostUpdate(update, 's', false);
 }

@@ -1,6 +1,7 @@
 // What the host's native callbacks store. The JNI entry points are thin wrappers over these;
-// the desktop host calls them directly. They run on the host's thread and touch only the
-// versus globals, the language and the message queue.
+// the desktop host calls them directly. They may run on any thread and touch only the versus
+// globals, the language and the message queue; see HostUpdate (MessageQueue.h) for when the
+// main thread sees what they store.
 #pragma once
 
 // Device country (kept only when 3 bytes or fewer) and language code (7 bytes or fewer, else

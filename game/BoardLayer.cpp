@@ -3,18 +3,22 @@
 #include "game/BoardLayer.h"
 
 #include "app/Globals.h"
+#include "app/SaveFiles.h"
 #include "app/Sound.h"
 #include "bridge/HostCalls.h"
 #include "engine/platform/Director.h"
 #include "engine/render/SpriteFrame.h"
 #include "game/ClearRules.h"
+#include "tools/assetgen/AssetNames.h"
 
+namespace sfx = tessalin::assets::sfx;
+namespace sheet = tessalin::assets::sheet;
 using namespace engine;
 
 namespace {
-const char* const kGameSheets[4] = {"gfx/game1.plist", "gfx/game2.plist", "gfx/game3.plist",
-                                    "gfx/game4.plist"};
-const char* const kVersusSheets[2] = {"gfx/multi.plist", "gfx/flag.plist"};
+const char* const kGameSheets[4] = {sheet::kGame1.plist, sheet::kGame2.plist, sheet::kGame3.plist,
+                                    sheet::kGame4.plist};
+const char* const kVersusSheets[2] = {sheet::kMulti.plist, sheet::kFlag.plist};
 }  // namespace
 
 Scene* BoardLayer::createScene() {
@@ -38,14 +42,14 @@ void BoardLayer::game_loadSheets(bool load) {
   auto& cache = SpriteFrameCache::instance();
   for (const char* sheet : kGameSheets)
     load ? void(cache.addSpriteFramesWithFile(sheet)) : cache.removeSpriteFramesFromFile(sheet);
-  if (ex_cPlayType != 2) return;
+  if (ex_cPlayType != kPlayVersus) return;
   for (const char* sheet : kVersusSheets)
     load ? void(cache.addSpriteFramesWithFile(sheet)) : cache.removeSpriteFramesFromFile(sheet);
 }
 
 bool BoardLayer::init() {
   Layer::init();
-  const bool single = ex_cPlayType == 1;
+  const bool single = ex_cPlayType == kPlaySingle;
   ex_bCall = 0;
   m_pOpenGroupSprite = nullptr;
   m_nTotalStars = totalStars();
@@ -81,12 +85,7 @@ bool BoardLayer::init() {
 
   if (!single) {
     ex_nProbIdx = ex_nMultiProb[0];
-    m_nAddmapOpenIdx = 450;
-    for (int i = 1; i < kGroupSize; ++i)
-      if (ex_cProb[4 * kGroupSize + i] == kProbAddmapHidden) {
-        m_nAddmapOpenIdx = int16_t(i);
-        break;
-      }
+    m_nAddmapOpenIdx = int16_t(firstHiddenAddmap(ex_cProb, 1));
   }
 
   disappearDlg();
@@ -94,7 +93,7 @@ bool BoardLayer::init() {
   flow_init();
 
   // The match start (countdown and mini boards) follows here in versus play.
-  if (!single) playEffect("snd/net_intro.ogg");
+  if (!single) playEffect(sfx::kNetIntro);
 
   // A level that cannot be loaded has already started leaving; the screen then has no heartbeat.
   if (!isScheduled(&BoardLayer::cb_replaceTimer)) schedule(&BoardLayer::cb_boardTimer, 0.1f);

@@ -217,6 +217,7 @@ class BoardLayer : public engine::Layer {
   // Hint items (game/HintItems.cpp).
   void item_setLabelAtCreation();
   void item_refillTick();
+  void item_countDown();  // no item left: the time to the next one, or that item once it is due
   void item_use();
   void item_acceptOffer();
   void item_setText(const char* text);
@@ -261,15 +262,37 @@ class BoardLayer : public engine::Layer {
   engine::Label* m_pWaitLabel = nullptr;
   engine::Sprite* m_pLoadingSprite = nullptr;
 
+  // Button tags, one set a menu.
+  enum TopTag : int { kTopBack = 0, kTopPause = 1, kTopRetry = 2, kTopItem = 3 };
+  // The sound pair shows the current state; pressing it switches to the other.
+  enum PauseTag : int { kPauseSoundOn = 0, kPauseSoundOff = 1, kPauseMenu = 2, kPauseRetry = 3, kPauseContinue = 4 };
+  enum ResultTag : int { kResultMenu = 0, kResultRetry = 1, kResultNext = 2 };
+  enum DialogTag : int { kDlgYes = 0, kDlgNoOrClose = 1, kDlgOk = 2 };
+  // The dialogs viewDlg shows (m_nDlgNo; 0 while none is open).
+  enum DialogNo : int {
+    kDlgNone = 0,
+    kDlgOffer = 1,            // no hints left, first time: five for a visit
+    kDlgNoItems = 2,          // no hints left: where they come from
+    kDlgReview = 3,           // rating request at 90 stars
+    kDlgForfeit = 4,
+    kDlgForfeitRestart = 5,
+    kDlgOpponentLeft = 6,
+    kDlgNetworkUnstable = 7,
+    kDlgErrorToMenu = 8,
+    kDlgRestartRequest = 9,
+  };
+  // m_nGameState.
+  enum GameState : int { kGameCountdown = 0, kGamePlaying = 1, kGameOver = 2 };
+
   // Game state of the screen.
-  int32_t m_nGameState = 0;
+  int32_t m_nGameState = kGameCountdown;
   int32_t m_nTotalStars = 0;
   int32_t m_nPrevTotalStars = 0;
   int8_t m_cClearStars = 0;
   uint8_t m_bStopStarAnim = 0;
   int32_t m_nDlgNo = 0;
   uint8_t m_bToMap = 0;
-  int16_t m_nAddmapOpenIdx = 450;  // versus: the next extra level a win opens (450 none)
+  int16_t m_nAddmapOpenIdx = 450;  // versus: the next extra level a win opens (450, the group size: none)
 
   // Hint items: the refill start and the text last put into the label.
   int32_t m_tItemTime = 0;

@@ -1,5 +1,12 @@
 #include "game/ClearRules.h"
 
+#include "app/Globals.h"
+#include "puzzle/Catalog.h"
+
+using puzzle::groupFirst;
+using puzzle::groupLast;
+using puzzle::kGroupExtra;
+
 int rateStars(int side, int colours, int moves) {
   const int perfect = side * side - colours;
   if (moves == perfect) return 3;
@@ -16,24 +23,20 @@ int starsToAdd(int prev, int rating) {
   return rating;
 }
 
+namespace {
+// The last extra level within reach: as far as extra levels have been granted.
+int extraReach(int addmapLockIdx) { return groupFirst(kGroupExtra) - 1 + addmapLockIdx; }
+}  // namespace
+
 int unlockLimit(int flowLvl, int addmapLockIdx) {
-  switch (flowLvl) {
-    case 0: return 448;
-    case 1: return 898;
-    case 2: return 1348;
-    case 3: return 1798;
-    default: return 1798 + addmapLockIdx;
-  }
+  // The last level of a group has no successor in it to open.
+  if (flowLvl >= 0 && flowLvl < kGroupExtra) return groupLast(flowLvl) - 1;
+  return extraReach(addmapLockIdx) - 1;
 }
 
 bool pastGroup(int flowLvl, int next, int addmapLockIdx) {
-  switch (flowLvl) {
-    case 0: return next > 449;
-    case 1: return next > 899;
-    case 2: return next > 1349;
-    case 3: return next > 1799;
-    default: return next > 2249 || next > 1799 + addmapLockIdx;
-  }
+  if (flowLvl >= 0 && flowLvl < kGroupExtra) return next > groupLast(flowLvl);
+  return next > groupLast(kGroupExtra) || next > extraReach(addmapLockIdx);
 }
 
 int adWeight(int flowLvl) {
@@ -47,7 +50,7 @@ int adWeight(int flowLvl) {
 }
 
 const char* playScreenName(int playType, int flowLvl) {
-  if (playType == 2) return "multiplay";
+  if (playType == kPlayVersus) return "multiplay";
   switch (flowLvl) {
     case 0: return "easyplay";
     case 1: return "normalplay";

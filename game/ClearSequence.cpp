@@ -6,8 +6,10 @@
 #include "bridge/HostCalls.h"
 #include "game/BoardLayer.h"
 #include "game/ClearRules.h"
+#include "screen/Pictures.h"
 #include "screen/ScreenNodes.h"
 
+namespace sfx = tessalin::assets::sfx;
 using namespace engine;
 
 namespace {
@@ -16,18 +18,18 @@ constexpr int kHardStars = 50;
 constexpr int kMasterStars = 100;
 constexpr int kStarsPerAddmap = 20;
 constexpr int32_t kStarCap = 1000000;
-constexpr int kFirstHard = 900;
-constexpr int kFirstMaster = 1350;
+constexpr int kFirstHard = puzzle::groupFirst(puzzle::kGroupHard);
+constexpr int kFirstMaster = puzzle::groupFirst(puzzle::kGroupMaster);
 }  // namespace
 
 void BoardLayer::cb_gameclearTimer(float) {
   unschedule(&BoardLayer::cb_gameclearTimer);
   // The versus win follows its own path.
-  if (ex_cPlayType != 1) return;
+  if (ex_cPlayType != kPlaySingle) return;
   gamedone_proc(true);
 
   m_pResultMenu->setEnabled(true);
-  playEffect("snd/clear_star.ogg");
+  playEffect(sfx::kClearStar);
   m_pClearSprite->setVisible(true);
   m_nPrevTotalStars = m_nTotalStars;
   for (Sprite* slot : m_pStarSlot) slot->setVisible(true);
@@ -64,21 +66,21 @@ void BoardLayer::recordClear(int rating) {
     m_pOpenGroupSprite = screen::addSprite(this, frame, v.cx, v.cy - 170, 10, false);
   };
   if (ex_cProb[kFirstHard] == kProbLocked && m_nTotalStars >= kHardStars) {
-    announce("open_hard.png");
+    announce(pic::kOpenHard.name);
     ex_cProb[kFirstHard] = kProbOpen;
   }
   if (ex_cProb[kFirstMaster] == kProbLocked && m_nTotalStars >= kMasterStars) {
-    announce("open_master.png");
+    announce(pic::kOpenMaster.name);
     ex_cProb[kFirstMaster] = kProbOpen;
   }
 
-  if (ex_cInfo[9] < 25) {
-    const int sum = ex_cInfo[9] + added;
+  if (ex_cInfo[kInfoAddmapStars] < 25) {
+    const int sum = ex_cInfo[kInfoAddmapStars] + added;
     if (sum >= kStarsPerAddmap) {
-      ex_cInfo[9] = 0;
+      ex_cInfo[kInfoAddmapStars] = 0;
       openAddmapLevel();
     } else {
-      ex_cInfo[9] = static_cast<unsigned char>(sum);
+      ex_cInfo[kInfoAddmapStars] = static_cast<unsigned char>(sum);
     }
   }
 
@@ -98,7 +100,7 @@ void BoardLayer::openAddmapLevel() {
   m_pOpenAddmapSprite->setVisible(true);
   m_pAddmapGetMenu->setVisible(true);
   m_pResultMenu->setEnabled(false);
-  if (ex_cFlowLvl == 4 && ex_cAddmapLockIdx < 450) ++ex_cAddmapLockIdx;
+  if (ex_cFlowLvl == puzzle::kGroupExtra && ex_cAddmapLockIdx < kGroupSize) ++ex_cAddmapLockIdx;
 }
 
 void BoardLayer::flyStar(int index, Vec2 from, float scale) {
@@ -130,7 +132,7 @@ void BoardLayer::askReviewIfDue() {
   if (!(m_nPrevTotalStars < kReviewStars && kReviewStars <= m_nTotalStars)) return;
   if (m_pKeyListener) m_pKeyListener->setEnabled(true);
   m_nPrevTotalStars = m_nTotalStars;
-  viewDlg(3);
+  viewDlg(kDlgReview);
 }
 
 bool BoardLayer::celebrationShowing() const {

@@ -6,7 +6,9 @@
 #include "bridge/Language.h"
 #include "game/BoardLayer.h"
 #include "screen/ScreenNodes.h"
+#include "tools/assetgen/AssetNames.h"
 
+namespace sfx = tessalin::assets::sfx;
 using namespace engine;
 
 namespace {
@@ -21,11 +23,11 @@ struct DialogLook {
   bool offerPictures, freePictures;
 };
 
-const DialogLook kDialogs[10] = {
+const DialogLook kDialogs[BoardLayer::kDlgRestartRequest + 1] = {
     {},
-    {"snd/error.ogg", 400, 340, -1, false, true, true, false, true, false},
-    {"snd/error.ogg", 400, 520, -1, false, true, false, false, false, true},
-    {"snd/error.ogg", 400, 340, kMsgRateRequest, false, true, true, false, false, false},
+    {sfx::kError, 400, 340, -1, false, true, true, false, true, false},
+    {sfx::kError, 400, 520, -1, false, true, false, false, false, true},
+    {sfx::kError, 400, 340, kMsgRateRequest, false, true, true, false, false, false},
     {nullptr, 400, 270, kMsgForfeit, false, false, false, true, false, false},
     {nullptr, 400, 270, kMsgForfeitRestart, false, false, false, true, false, false},
     {nullptr, 400, 270, kMsgOpponentLeft, true, true, false, false, false, false},
@@ -44,17 +46,17 @@ void show(Node* node, bool on) {
 bool BoardLayer::dialogOpen() const { return m_pDlgWindow && m_pDlgWindow->isVisible(); }
 
 void BoardLayer::viewDlg(int dlgNo) {
-  if (dlgNo < 1 || dlgNo > 9) return;
+  if (dlgNo < kDlgOffer || dlgNo > kDlgRestartRequest) return;
   const DialogLook& look = kDialogs[dlgNo];
   const screen::Visible v(m_visibleSize, m_visibleOrigin);
-  const bool single = ex_cPlayType == 1;
+  const bool single = ex_cPlayType == kPlaySingle;
   const float w = look.width, h = look.height;
 
   m_nDlgNo = dlgNo;
   if (look.sound) playEffect(look.sound);
   m_pDlgWindow->setContentSize(Size(w, h));
   // The forfeit question leaves room above it for the medium advertisement.
-  if (dlgNo == 4 && single) {
+  if (dlgNo == kDlgForfeit && single) {
     doMiddleAdOn();
     m_pDlgWindow->setPosition(v.cx, v.cy - 210);
   } else {
@@ -102,7 +104,7 @@ void BoardLayer::disappearDlg() {
                   static_cast<Node*>(m_pGetItemText), static_cast<Node*>(m_pGetItemImage),
                   static_cast<Node*>(m_pDlgLabel)})
     show(n, false);
-  if (ex_cPlayType == 1) {
+  if (ex_cPlayType == kPlaySingle) {
     show(m_pGetFreeText, false);
     for (Sprite* s : m_pGetFree) show(s, false);
     doMiddleAdOff();
@@ -118,34 +120,34 @@ void BoardLayer::disappearDlg() {
     if (result) m_pResultMenu->setEnabled(true);
     if (pause) m_pPauseMenu->setEnabled(true);
   }
-  m_nDlgNo = 0;
+  m_nDlgNo = kDlgNone;
 }
 
 void BoardLayer::cb_gamedlgmenu_touched(Ref* sender) {
   const int tag = static_cast<Node*>(sender)->getTag();
   switch (tag) {
-    case 1:  // close or no
-      if (m_nDlgNo == 9) {
+    case kDlgNoOrClose:
+      if (m_nDlgNo == kDlgRestartRequest) {
         replace_scene(false);
         return;
       }
-      playEffect("snd/button.ogg");
+      playEffect(sfx::kButton);
       disappearDlg();
       return;
-    case 2:  // OK
-      if (m_nDlgNo == 6 || m_nDlgNo == 7 || m_nDlgNo == 8) {
+    case kDlgOk:
+      if (m_nDlgNo == kDlgOpponentLeft || m_nDlgNo == kDlgNetworkUnstable || m_nDlgNo == kDlgErrorToMenu) {
         replace_scene(false);
         return;
       }
-      if (m_nDlgNo == 1) item_acceptOffer();
-      if (m_nDlgNo == 3) doGameCall(kStorePackage);
-      playEffect("snd/button.ogg");
+      if (m_nDlgNo == kDlgOffer) item_acceptOffer();
+      if (m_nDlgNo == kDlgReview) doGameCall(kStorePackage);
+      playEffect(sfx::kButton);
       disappearDlg();
       return;
-    case 0:  // yes
-      if (m_nDlgNo == 4) {
+    case kDlgYes:
+      if (m_nDlgNo == kDlgForfeit) {
         // Giving up a match counts as a loss for this side and a win for the other.
-        if (ex_cPlayType == 2) {
+        if (ex_cPlayType == kPlayVersus) {
           ++ex_nPlayer1Lose;
           ++ex_nPlayer2Win;
           doPlayResult(m_nAddmapOpenIdx);

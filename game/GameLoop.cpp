@@ -2,7 +2,9 @@
 #include "app/Globals.h"
 #include "app/Sound.h"
 #include "game/BoardLayer.h"
+#include "tools/assetgen/AssetNames.h"
 
+namespace sfx = tessalin::assets::sfx;
 using namespace engine;
 
 namespace {
@@ -13,7 +15,7 @@ void BoardLayer::cb_boardTimer(float) {
   // Back from the background: a player in the middle of a level finds it paused.
   if (ex_bCall) {
     ex_bCall = 0;
-    if (ex_cPlayType == 1 && m_pTopMenu && m_pTopMenu->isEnabled()) openPauseOverlay();
+    if (ex_cPlayType == kPlaySingle && m_pTopMenu && m_pTopMenu->isEnabled()) openPauseOverlay();
     return;
   }
 
@@ -24,13 +26,13 @@ void BoardLayer::cb_boardTimer(float) {
     const int phase = m_nTick % 10;
     const bool on = phase < 5;
     if (phase == 0 && m_cFillSoundCount < 4) {
-      playEffect("snd/fill.ogg");
+      playEffect(sfx::kFill);
       ++m_cFillSoundCount;
     }
     for (int i = 0; i < m_cFillMarkCount && i < kFillMarks; ++i) m_pFillMark[i]->setVisible(on);
   }
 
-  if (ex_cPlayType == 1) {
+  if (ex_cPlayType == kPlaySingle) {
     if (m_pTopMenu && m_pTopMenu->isEnabled()) {
       item_refillTick();
     } else if (m_pResultMenu && m_pResultMenu->isVisible() && m_pResultMenu->isEnabled() &&
@@ -41,7 +43,7 @@ void BoardLayer::cb_boardTimer(float) {
 }
 
 void BoardLayer::gamedone_proc(bool withResult) {
-  m_nGameState = 2;
+  m_nGameState = kGameOver;
   m_nTick = 0;
   if (m_pPauseMenu->isVisible()) m_pPauseMenu->setVisible(false);
   if (m_pDlgWindow->isVisible()) disappearDlg();

@@ -9,12 +9,15 @@
 #include "bridge/HostCalls.h"
 #include "game/BoardLayer.h"
 #include "game/ItemClock.h"
+#include "tools/assetgen/AssetNames.h"
+
+namespace sfx = tessalin::assets::sfx;
 
 namespace {
 constexpr int kFullCount = 5;
 constexpr int64_t kRefillSeconds = 300;
 
-int itemCount() { return static_cast<signed char>(ex_cInfo[2]); }
+int itemCount() { return static_cast<signed char>(ex_cInfo[kInfoHints]); }
 
 void countText(int count, char* out, size_t size) {
   if (count >= kFullCount)
@@ -45,20 +48,16 @@ void BoardLayer::item_setLabelAtCreation() {
     item_setText(text);
     return;
   }
-  m_tItemTime = readLE32(ex_cAttendDay + 8);
-  const int64_t elapsed = int64_t(itemClockNow()) - m_tItemTime;
-  if (elapsed < kRefillSeconds) {
-    timeLeftText(elapsed, text, sizeof text);
-    item_setText(text);
-    return;
-  }
-  ex_cInfo[2] = 1;
-  infoWrite();
-  item_setText("1");
+  m_tItemTime = hintUsedAt();
+  item_countDown();
 }
 
 void BoardLayer::item_refillTick() {
   if (itemCount() > 0) return;
+  item_countDown();
+}
+
+void BoardLayer::item_countDown() {
   const int64_t elapsed = int64_t(itemClockNow()) - m_tItemTime;
   if (elapsed < kRefillSeconds) {
     char text[sizeof m_szItemTime];
@@ -67,7 +66,7 @@ void BoardLayer::item_refillTick() {
     return;
   }
   // One item per refill; the next period starts when that one is used.
-  ex_cInfo[2] = 1;
+  ex_cInfo[kInfoHints] = 1;
   infoWrite();
   item_setText("1");
 }
@@ -76,17 +75,17 @@ void BoardLayer::item_use() {
   const int count = itemCount();
   if (count <= 0) {
     // The offer is made once per installation; afterwards the player learns where items come from.
-    if (ex_cInfo[3] == 0) {
-      ex_cInfo[3] = 1;
+    if (ex_cInfo[kInfoOfferMade] == 0) {
+      ex_cInfo[kInfoOfferMade] = 1;
       infoWrite();
-      viewDlg(1);
+      viewDlg(kDlgOffer);
     } else {
-      viewDlg(2);
+      viewDlg(kDlgNoItems);
     }
     return;
   }
-  playEffect("snd/usehint.ogg");
-  ex_cInfo[2] = static_cast<unsigned char>(count - 1);
+  playEffect(sfx::kUsehint);
+  ex_cInfo[kInfoHints] = static_cast<unsigned char>(count - 1);
   infoWrite();
   if (count - 1 > 0) {
     char text[sizeof m_szItemTime];
@@ -94,7 +93,7 @@ void BoardLayer::item_use() {
     item_setText(text);
   } else {
     m_tItemTime = itemClockNow();
-    writeLE32(ex_cAttendDay + 8, m_tItemTime);
+    setHintUsedAt(m_tItemTime);
     attendWrite();
     item_setText("05:00");
   }
@@ -103,7 +102,7 @@ void BoardLayer::item_use() {
 }
 
 void BoardLayer::item_acceptOffer() {
-  ex_cInfo[2] = kFullCount;
+  ex_cInfo[kInfoHints] = kFullCount;
   infoWrite();
   item_setText("Full");
   doFacebookQuenral();

@@ -3,7 +3,6 @@
 
 #include <cstdint>
 
-// Wall-clock seconds. With the offscreen backend the game runs on the manual clock, so this is
-// the wall clock at the first call plus the time the driver has advanced since: scripts and
-// tests see five minutes pass when they wait five minutes.
+// The engine's clock in whole seconds: the wall clock, or on the manual clock the time scripts
+// and tests advance (they see five minutes pass when they wait five minutes).
 int32_t itemClockNow();

@@ -1,12 +1,11 @@
 // Building the play screen around the board: the panel above it, the menus, the overlays, the
 // dialog window and the celebration. Everything is made here, hidden where it waits for its
 // moment; play only shows, hides, moves and tints it.
-#include <cstdio>
-
 #include "app/Globals.h"
 #include "bridge/Language.h"
 #include "engine/platform/Director.h"
 #include "game/BoardLayer.h"
+#include "screen/Pictures.h"
 #include "screen/ScreenNodes.h"
 
 using namespace engine;
@@ -19,13 +18,9 @@ namespace {
 void spin(Node* node) { node->runAction(RepeatForever::create(RotateBy::create(0.4f, 45))); }
 
 template <size_t N>
-void buildDigits(Node* parent, Sprite* (&digits)[N], int count, const char* format, float x,
-                 float y, bool shown) {
-  char name[32];
-  for (int d = 0; d < count; ++d) {
-    std::snprintf(name, sizeof name, format, d);
-    digits[d] = addSprite(parent, name, x, y, 2, shown);
-  }
+void buildDigits(Node* parent, Sprite* (&digits)[N], int count, const tessalin::assets::Picture (&frames)[10],
+                 float x, float y, bool shown) {
+  for (int d = 0; d < count; ++d) digits[d] = addSprite(parent, frames[d].name, x, y, 2, shown);
 }
 }  // namespace
 
@@ -36,25 +31,25 @@ void BoardLayer::game_buildSinglePanel() {
   // The size text and its x are placed by the level loader for each board.
   m_pGridSizeLabel = Label::createWithSystemFont("", "arial", 30);
   addChild(m_pGridSizeLabel, 1);
-  m_pGridSizeX = Sprite::createWithSpriteFrameName("map_x.png");
+  m_pGridSizeX = Sprite::createWithSpriteFrameName(pic::kMapX.name);
   addChild(m_pGridSizeX, 1);
-  addSprite(this, "infobox.png", v.cx, v.cy + 226, 1);
+  addSprite(this, pic::kInfobox.name, v.cx, v.cy + 226, 1);
 
-  MenuItemSprite* back = button("back.png", 61, 61, 0, topMenu);
+  MenuItemSprite* back = button(pic::kBack, kTopBack, topMenu);
   back->setPosition(v.left + 40, v.cy + 278);
-  MenuItemSprite* pause = button("pause.png", 61, 61, 1, topMenu);
+  MenuItemSprite* pause = button(pic::kPause, kTopPause, topMenu);
   pause->setPosition(v.right - 40, v.cy + 278);
-  MenuItemSprite* retry = button("game_retry.png", 81, 81, 2, topMenu);
+  MenuItemSprite* retry = button(pic::kGameRetry, kTopRetry, topMenu);
   retry->setPosition(v.left + 48, v.bottom + 52);
-  MenuItemSprite* item = button("item.png", 81, 81, 3, topMenu);
+  MenuItemSprite* item = button(pic::kItem, kTopItem, topMenu);
   item->setPosition(v.right - 48, v.bottom + 52);
   m_pTopMenu = Menu::create(back, pause, retry, item);
   m_pTopMenu->setPosition(0, 0);
   addChild(m_pTopMenu, 1);
 
-  static const char* const kGroupTexts[5] = {"text_easy.png", "text_normal.png", "text_hard.png",
-                                             "text_master.png", "text_addmap.png"};
-  int group = ex_cFlowLvl >= 0 && ex_cFlowLvl < 4 ? ex_cFlowLvl : 4;
+  static const char* const kGroupTexts[5] = {pic::kTextEasy.name, pic::kTextNormal.name, pic::kTextHard.name,
+                                             pic::kTextMaster.name, pic::kTextAddmap.name};
+  int group = ex_cFlowLvl >= 0 && ex_cFlowLvl < puzzle::kGroupExtra ? int(ex_cFlowLvl) : int(puzzle::kGroupExtra);
   m_pGroupText = Sprite::createWithSpriteFrameName(kGroupTexts[group]);
   addChild(m_pGroupText, 1);
 
@@ -63,39 +58,39 @@ void BoardLayer::game_buildSinglePanel() {
   m_pItemLabel->setPosition(v.right - 90, v.bottom + 22);
   addChild(m_pItemLabel, 2);
   item_setLabelAtCreation();
-  addSprite(this, "move.png", v.cx - 85, v.cy + 224, 2);
-  addSprite(this, "best.png", v.cx + 45, v.cy + 224, 2);
+  addSprite(this, pic::kMove.name, v.cx - 85, v.cy + 224, 2);
+  addSprite(this, pic::kBest.name, v.cx + 45, v.cy + 224, 2);
   // The perfect count stays below 300, so only three hundreds digits exist.
-  buildDigits(this, m_pBestDigit100, 3, "best_num%d.png", v.cx + 85, v.cy + 224, false);
-  buildDigits(this, m_pBestDigit10, 10, "best_num%d.png", v.cx + 100, v.cy + 224, false);
-  buildDigits(this, m_pBestDigit1, 10, "best_num%d.png", v.cx + 115, v.cy + 224, false);
-  buildDigits(this, m_pMoveDigit100, 10, "move_num%d.png", v.cx - 38, v.cy + 224, false);
-  buildDigits(this, m_pMoveDigit10, 10, "move_num%d.png", v.cx - 23, v.cy + 224, false);
-  buildDigits(this, m_pMoveDigit1, 10, "move_num%d.png", v.cx - 8, v.cy + 224, false);
+  buildDigits(this, m_pBestDigit100, 3, pic::kBestNum, v.cx + 85, v.cy + 224, false);
+  buildDigits(this, m_pBestDigit10, 10, pic::kBestNum, v.cx + 100, v.cy + 224, false);
+  buildDigits(this, m_pBestDigit1, 10, pic::kBestNum, v.cx + 115, v.cy + 224, false);
+  buildDigits(this, m_pMoveDigit100, 10, pic::kMoveNum, v.cx - 38, v.cy + 224, false);
+  buildDigits(this, m_pMoveDigit10, 10, pic::kMoveNum, v.cx - 23, v.cy + 224, false);
+  buildDigits(this, m_pMoveDigit1, 10, pic::kMoveNum, v.cx - 8, v.cy + 224, false);
 }
 
 void BoardLayer::game_buildOverlays() {
   const screen::Visible v(m_visibleSize, m_visibleOrigin);
-  const bool single = ex_cPlayType == 1;
+  const bool single = ex_cPlayType == kPlaySingle;
 
-  m_pDimSprite = Sprite::createWithSpriteFrameName("pop_back.png");
+  m_pDimSprite = Sprite::createWithSpriteFrameName(pic::kPopBack.name);
   m_pDimSprite->setOpacity(204);
   m_pDimSprite->setVisible(false);
   placeDim(false);
   addChild(m_pDimSprite, 9);
 
   auto pauseMenu = [this](Ref* s) { cb_popupmenu_touched(s); };
-  m_pSoundOnItem = button("sound_on.png", 286, 62, 0, pauseMenu);
+  m_pSoundOnItem = button(pic::kSoundOn, kPauseSoundOn, pauseMenu);
   m_pSoundOnItem->setPosition(v.cx, v.cy + 100);
-  m_pSoundOffItem = button("sound_off.png", 286, 62, 1, pauseMenu);
+  m_pSoundOffItem = button(pic::kSoundOff, kPauseSoundOff, pauseMenu);
   m_pSoundOffItem->setPosition(v.cx, v.cy + 100);
-  m_pSoundOnItem->setVisible(ex_cInfo[1] == 1);
-  m_pSoundOffItem->setVisible(ex_cInfo[1] != 1);
-  MenuItemSprite* menu = button("menu.png", 286, 62, 2, pauseMenu);
+  m_pSoundOnItem->setVisible(ex_cInfo[kInfoSound] == 1);
+  m_pSoundOffItem->setVisible(ex_cInfo[kInfoSound] != 1);
+  MenuItemSprite* menu = button(pic::kMenu, kPauseMenu, pauseMenu);
   menu->setPosition(v.cx, v.cy);
-  MenuItemSprite* retry = button("retry.png", 286, 62, 3, pauseMenu);
+  MenuItemSprite* retry = button(pic::kRetry, kPauseRetry, pauseMenu);
   retry->setPosition(v.cx, v.cy - 100);
-  MenuItemSprite* resume = button("continue.png", 286, 62, 4, pauseMenu);
+  MenuItemSprite* resume = button(pic::kContinue, kPauseContinue, pauseMenu);
   resume->setPosition(v.cx, v.cy - 200);
   m_pPauseMenu = Menu::create(m_pSoundOnItem, m_pSoundOffItem, menu, retry, resume);
   m_pPauseMenu->setPosition(0, 0);
@@ -103,13 +98,13 @@ void BoardLayer::game_buildOverlays() {
   addChild(m_pPauseMenu, 10);
 
   auto resultMenu = [this](Ref* s) { cb_resultmenu_touched(s); };
-  MenuItemSprite* toMenu = button("button_menu.png", 120, 91, 0, resultMenu);
+  MenuItemSprite* toMenu = button(pic::kButtonMenu, kResultMenu, resultMenu);
   toMenu->setPosition(v.left + 66, v.bottom + 52);
-  MenuItemSprite* again = button("button_retry.png", 120, 91, 1, resultMenu);
+  MenuItemSprite* again = button(pic::kButtonRetry, kResultRetry, resultMenu);
   again->setPosition(single ? v.cx : v.right - 66, v.bottom + 52);
   m_pResultMenu = Menu::create(toMenu, again);
   if (single) {
-    MenuItemSprite* next = button("button_next.png", 120, 91, 2, resultMenu);
+    MenuItemSprite* next = button(pic::kButtonNext, kResultNext, resultMenu);
     next->setPosition(v.right - 66, v.bottom + 52);
     m_pResultMenu->addChild(next);
   }
@@ -118,14 +113,14 @@ void BoardLayer::game_buildOverlays() {
   addChild(m_pResultMenu, 10);
 
   if (!single) return;
-  m_pClearSprite = addSprite(this, "clear.png", v.cx, v.cy + 60, 10, false);
+  m_pClearSprite = addSprite(this, pic::kClear.name, v.cx, v.cy + 60, 10, false);
   const float slotX[3] = {v.cx - 130, v.cx, v.cx + 130};
-  m_pStarSlot[0] = Sprite::createWithSpriteFrameName("star00.png");
-  m_pStarSlot[1] = copySprite(m_pStarSlot[0], 100, 90);
-  m_pStarSlot[2] = copySprite(m_pStarSlot[0], 100, 90);
-  m_pStar[0] = Sprite::createWithSpriteFrameName("star01.png");
-  m_pStar[1] = copySprite(m_pStar[0], 132, 122);
-  m_pStar[2] = copySprite(m_pStar[0], 132, 122);
+  m_pStarSlot[0] = Sprite::createWithSpriteFrameName(pic::kStar00.name);
+  m_pStarSlot[1] = copySprite(m_pStarSlot[0], pic::kStar00);
+  m_pStarSlot[2] = copySprite(m_pStarSlot[0], pic::kStar00);
+  m_pStar[0] = Sprite::createWithSpriteFrameName(pic::kStar01.name);
+  m_pStar[1] = copySprite(m_pStar[0], pic::kStar01);
+  m_pStar[2] = copySprite(m_pStar[0], pic::kStar01);
   for (int i = 0; i < 3; ++i) {
     m_pStarSlot[i]->setPosition(slotX[i], v.cy - 60);
     m_pStarSlot[i]->setVisible(false);
@@ -142,7 +137,7 @@ void BoardLayer::game_buildOverlays() {
 
 void BoardLayer::game_buildDialog() {
   const screen::Visible v(m_visibleSize, m_visibleOrigin);
-  m_pDlgWindow = Scale9Sprite::createWithSpriteFrameName("window.png", Rect(18, 18, 12, 12));
+  m_pDlgWindow = Scale9Sprite::createWithSpriteFrameName(pic::kWindow.name, Rect(18, 18, 12, 12));
   m_pDlgWindow->setContentSize(Size(400, 340));
   m_pDlgWindow->setPosition(v.cx, v.cy - 40);
   m_pDlgWindow->setVisible(false);
@@ -150,9 +145,9 @@ void BoardLayer::game_buildDialog() {
   const float w = 400, h = 340;
 
   // The offer can be taken once; after that its pictures are never made.
-  if (ex_cInfo[3] == 0) {
-    m_pGetItemText = addSprite(m_pDlgWindow, "getitem_text.png", w / 2, h - 50, 0, false);
-    m_pGetItemImage = addSprite(m_pDlgWindow, "getitem.png", w / 2, h / 2, 0, false);
+  if (ex_cInfo[kInfoOfferMade] == 0) {
+    m_pGetItemText = addSprite(m_pDlgWindow, pic::kGetitemText.name, w / 2, h - 50, 0, false);
+    m_pGetItemImage = addSprite(m_pDlgWindow, pic::kGetitem.name, w / 2, h / 2, 0, false);
   }
   // Wrapped inside the window: a translation without its own line breaks still fits.
   m_pDlgLabel = Label::createWithSystemFont("", "arial", 24, Size(w - 40, 0), TextHAlign::Center);
@@ -161,21 +156,20 @@ void BoardLayer::game_buildDialog() {
   m_pDlgWindow->addChild(m_pDlgLabel);
 
   auto dialogMenu = [this](Ref* s) { cb_gamedlgmenu_touched(s); };
-  m_pDlgOk = button("ok.png", 146, 62, 2, dialogMenu);
+  m_pDlgOk = button(pic::kOk, kDlgOk, dialogMenu);
   m_pDlgOk->setPosition(w / 2, 50);
-  m_pDlgYes = button("yes.png", 146, 62, 0, dialogMenu);
+  m_pDlgYes = button(pic::kYes, kDlgYes, dialogMenu);
   m_pDlgYes->setPosition(w / 2 + 100, 50);
-  m_pDlgNo = button("no_btn.png", 146, 62, 1, dialogMenu);
+  m_pDlgNo = button(pic::kNoBtn, kDlgNoOrClose, dialogMenu);
   m_pDlgNo->setPosition(w / 2 - 100, 50);
-  m_pDlgClose = button("close.png", 61, 61, 1, dialogMenu);
+  m_pDlgClose = button(pic::kClose, kDlgNoOrClose, dialogMenu);
   m_pDlgClose->setPosition(w + 5, h + 4);
   for (MenuItemSprite* b : {m_pDlgOk, m_pDlgYes, m_pDlgNo, m_pDlgClose}) b->setVisible(false);
 
-  if (ex_cPlayType == 1) {
-    m_pGetFreeText = addSprite(m_pDlgWindow, "getfree_text.png", w / 2, h - 50, 0, false);
-    const char* const frames[3] = {"getfree00.png", "getfree01.png", "getfree02.png"};
+  if (ex_cPlayType == kPlaySingle) {
+    m_pGetFreeText = addSprite(m_pDlgWindow, pic::kGetfreeText.name, w / 2, h - 50, 0, false);
     for (int i = 0; i < 3; ++i)
-      m_pGetFree[i] = addSprite(m_pDlgWindow, frames[i], w / 2, h / 2 + 110 - 110 * i, 0, false);
+      m_pGetFree[i] = addSprite(m_pDlgWindow, pic::kGetFree[i].name, w / 2, h / 2 + 110 - 110 * i, 0, false);
   }
   m_pDlgMenu = Menu::create(m_pDlgOk, m_pDlgYes, m_pDlgNo, m_pDlgClose);
   m_pDlgMenu->setPosition(0, 0);
@@ -184,17 +178,17 @@ void BoardLayer::game_buildDialog() {
 
 void BoardLayer::game_buildCelebration() {
   const screen::Visible v(m_visibleSize, m_visibleOrigin);
-  m_pShine = addSprite(this, "shine.png", v.cx, v.cy, 11, false);
+  m_pShine = addSprite(this, pic::kShine.name, v.cx, v.cy, 11, false);
   spin(m_pShine);
   MenuItemSprite* get =
-      button("button_get.png", 166, 62, 0, [this](Ref* s) { cb_addmapOpen_touched(s); });
+      button(pic::kButtonGet, 0, [this](Ref* s) { cb_addmapOpen_touched(s); });
   get->setPosition(v.cx, v.cy - 220);
   m_pAddmapGetMenu = Menu::create(get);
   m_pAddmapGetMenu->setPosition(0, 0);
   m_pAddmapGetMenu->setVisible(false);
   addChild(m_pAddmapGetMenu, 11);
-  m_pAddmapSprite = addSprite(this, "addmap.png", v.cx, v.cy, 12, false);
-  m_pOpenAddmapSprite = addSprite(this, "openaddmap.png", v.cx, v.cy - 140, 12, false);
+  m_pAddmapSprite = addSprite(this, pic::kAddmap.name, v.cx, v.cy, 12, false);
+  m_pOpenAddmapSprite = addSprite(this, pic::kOpenaddmap.name, v.cx, v.cy - 140, 12, false);
 }
 
 void BoardLayer::game_buildKeyListener() {

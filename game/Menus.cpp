@@ -8,7 +8,9 @@
 #include "game/BoardLayer.h"
 #include "game/ClearRules.h"
 #include "screen/Destinations.h"
+#include "tools/assetgen/AssetNames.h"
 
+namespace sfx = tessalin::assets::sfx;
 using namespace engine;
 
 namespace {
@@ -21,18 +23,18 @@ int tagOf(Ref* sender) { return static_cast<Node*>(sender)->getTag(); }
 
 void BoardLayer::cb_gamemenu_touched(Ref* sender) {
   switch (tagOf(sender)) {
-    case 0:
+    case kTopBack:
       replace_scene(true);
       break;
-    case 1:
-      playEffect("snd/button.ogg");
+    case kTopPause:
+      playEffect(sfx::kButton);
       openPauseOverlay();
       break;
-    case 2:
-      playEffect("snd/refresh.ogg");
+    case kTopRetry:
+      playEffect(sfx::kRefresh);
       flow_init();
       break;
-    case 3:
+    case kTopItem:
       item_use();
       break;
   }
@@ -40,34 +42,34 @@ void BoardLayer::cb_gamemenu_touched(Ref* sender) {
 
 void BoardLayer::cb_popupmenu_touched(Ref* sender) {
   switch (tagOf(sender)) {
-    case 0:  // sound is on: turn it off, silently
-      ex_cInfo[1] = 0;
+    case kPauseSoundOn:  // sound is on: turn it off, silently
+      ex_cInfo[kInfoSound] = 0;
       m_pSoundOnItem->setVisible(false);
       m_pSoundOffItem->setVisible(true);
       infoWrite();
       break;
-    case 1:
-      ex_cInfo[1] = 1;
+    case kPauseSoundOff:
+      ex_cInfo[kInfoSound] = 1;
       m_pSoundOnItem->setVisible(true);
       m_pSoundOffItem->setVisible(false);
       infoWrite();
-      playEffect("snd/button.ogg");
+      playEffect(sfx::kButton);
       break;
-    case 2:
-      playEffect("snd/button.ogg");
-      viewDlg(4);
+    case kPauseMenu:
+      playEffect(sfx::kButton);
+      viewDlg(kDlgForfeit);
       break;
-    case 3:
-      if (ex_cPlayType == 1) {
-        playEffect("snd/refresh.ogg");
+    case kPauseRetry:
+      if (ex_cPlayType == kPlaySingle) {
+        playEffect(sfx::kRefresh);
         flow_init();
       } else {
-        playEffect("snd/button.ogg");
-        viewDlg(5);
+        playEffect(sfx::kButton);
+        viewDlg(kDlgForfeitRestart);
       }
       break;
-    case 4:
-      playEffect("snd/button.ogg");
+    case kPauseContinue:
+      playEffect(sfx::kButton);
       closePauseOverlay();
       break;
   }
@@ -75,18 +77,18 @@ void BoardLayer::cb_popupmenu_touched(Ref* sender) {
 
 void BoardLayer::cb_resultmenu_touched(Ref* sender) {
   switch (tagOf(sender)) {
-    case 0:
+    case kResultMenu:
       replace_scene(false);
       break;
-    case 1:
+    case kResultRetry:
       // The versus rematch belongs to the match flow.
-      if (ex_cPlayType != 1) break;
+      if (ex_cPlayType != kPlaySingle) break;
       m_bStopStarAnim = 1;
-      playEffect("snd/refresh.ogg");
+      playEffect(sfx::kRefresh);
       flow_init();
       break;
-    case 2:
-      if (ex_cPlayType == 1) startNextLevel();
+    case kResultNext:
+      if (ex_cPlayType == kPlaySingle) startNextLevel();
       break;
   }
 }
@@ -97,15 +99,15 @@ void BoardLayer::startNextLevel() {
   if (!dialogOpen() && m_nPrevTotalStars < kReviewStars && kReviewStars <= m_nTotalStars) {
     m_nPrevTotalStars = m_nTotalStars;
     if (m_pKeyListener) m_pKeyListener->setEnabled(true);
-    viewDlg(3);
+    viewDlg(kDlgReview);
     return;
   }
 
   ex_nProbIdx = int16_t(ex_nProbIdx + 1);
   const int weight = adWeight(ex_cFlowLvl);
   auto countAd = [weight] {
-    if (ex_cInfo[4] > kAdCountCap) return;
-    ex_cInfo[4] = static_cast<unsigned char>(ex_cInfo[4] + weight);
+    if (ex_cInfo[kInfoAdCounter] > kAdCountCap) return;
+    ex_cInfo[kInfoAdCounter] = static_cast<unsigned char>(ex_cInfo[kInfoAdCounter] + weight);
     infoWrite();
   };
 
@@ -115,9 +117,9 @@ void BoardLayer::startNextLevel() {
     return;
   }
   countAd();
-  playEffect("snd/button.ogg");
-  if (ex_cInfo[4] >= kAdThreshold) {
-    ex_cInfo[4] = 0;
+  playEffect(sfx::kButton);
+  if (ex_cInfo[kInfoAdCounter] >= kAdThreshold) {
+    ex_cInfo[kInfoAdCounter] = 0;
     infoWrite();
     // The board waits behind the advertisement; nothing can be pressed until the level loads.
     m_pClearSprite->setVisible(false);
@@ -161,7 +163,7 @@ void BoardLayer::game_keyReleased(KeyCode key, Event*) {
     replace_scene(false);
     return;
   }
-  if (ex_cPlayType == 1) {
+  if (ex_cPlayType == kPlaySingle) {
     if (dialogOpen())
       disappearDlg();
     else if (m_pPauseMenu->isVisible() && m_pPauseMenu->isEnabled())
@@ -171,9 +173,9 @@ void BoardLayer::game_keyReleased(KeyCode key, Event*) {
     return;
   }
   // Versus: only while the match is being played.
-  if (m_nGameState != 1) return;
+  if (m_nGameState != kGamePlaying) return;
   if (dialogOpen()) {
-    if (m_nDlgNo == 4 || m_nDlgNo == 5) disappearDlg();
+    if (m_nDlgNo == kDlgForfeit || m_nDlgNo == kDlgForfeitRestart) disappearDlg();
   } else if (!m_pPauseMenu->isVisible()) {
     openPauseOverlay();
   } else if (m_pPauseMenu->isEnabled()) {
@@ -186,7 +188,7 @@ void BoardLayer::replace_scene(bool toMap) {
   if (isScheduled(&BoardLayer::cb_replaceTimer)) return;
   m_bStopStarAnim = 1;
   m_bToMap = toMap;
-  if (ex_cPlayType == 2) doMultiPlayEnd();
+  if (ex_cPlayType == kPlayVersus) doMultiPlayEnd();
   if (dialogOpen()) disappearDlg();
   if (m_pTopMenu) m_pTopMenu->setEnabled(false);
   m_pResultMenu->setEnabled(false);

@@ -7,6 +7,7 @@
 #include "bridge/Language.h"
 #include "engine/render/SpriteFrame.h"
 #include "game/BoardLayer.h"
+#include "screen/Pictures.h"
 #include "screen/ScreenNodes.h"
 
 using namespace engine;
@@ -21,21 +22,21 @@ Sprite* flagSprite(const char* code) {
   char name[16];
   if (code && code[0]) {
     std::snprintf(name, sizeof name, "%s.png", code);
-    if (SpriteFrameCache::instance().getSpriteFrameByName(name))
+    if (SpriteFrameCache::instance().hasSpriteFrame(name))
       return Sprite::createWithSpriteFrameName(name);
   }
-  return Sprite::createWithSpriteFrameName("none.png");
+  return Sprite::createWithSpriteFrameName(pic::kNone.name);
 }
 
 // One mini board: the base picture for the own side, copies for the rest.
 template <size_t N>
-void buildMiniBoard(Node* parent, Sprite* (&cells)[2][N], int side, const char* frame, float size,
+void buildMiniBoard(Node* parent, Sprite* (&cells)[2][N], int side, const tessalin::assets::Picture& frame,
                     float ownX, float oppX, float topY, float pitch) {
-  Sprite* base = Sprite::createWithSpriteFrameName(frame);
+  Sprite* base = Sprite::createWithSpriteFrameName(frame.name);
   for (int p = 0; p < 2; ++p) {
     const float x0 = p == 0 ? ownX : oppX;
     for (int i = 0; i < side * side; ++i) {
-      Sprite* s = p == 0 && i == 0 ? base : copySprite(base, size, size);
+      Sprite* s = p == 0 && i == 0 ? base : copySprite(base, frame);
       s->setPosition(x0 + pitch * (i % side), topY - pitch * (i / side));
       s->setVisible(false);
       parent->addChild(s, 2);
@@ -54,13 +55,12 @@ Label* addLabel(Node* parent, const char* text, float size, float x, float y, in
 
 void BoardLayer::game_buildVersusIcons() {
   const screen::Visible v(m_visibleSize, m_visibleOrigin);
-  const char* const frames[3] = {"5x5.png", "6x6.png", "7x7.png"};
-  const float sizes[3] = {59, 59, 62};
+  const tessalin::assets::Picture frames[3] = {pic::k5x5, pic::k6x6, pic::k7x7};
   const float offsets[3] = {35, 100, 165};
   Sprite* own[3];
-  for (int k = 0; k < 3; ++k) own[k] = addSprite(this, frames[k], v.left + offsets[k], v.cy + 228, 1);
+  for (int k = 0; k < 3; ++k) own[k] = addSprite(this, frames[k].name, v.left + offsets[k], v.cy + 228, 1);
   for (int k = 0; k < 3; ++k) {
-    Sprite* s = copySprite(own[k], sizes[k], sizes[k]);
+    Sprite* s = copySprite(own[k], frames[k]);
     s->setPosition(v.right - offsets[k], v.cy + 228);
     addChild(s, 1);
   }
@@ -68,9 +68,9 @@ void BoardLayer::game_buildVersusIcons() {
 
 void BoardLayer::game_buildVersusPanel() {
   const screen::Visible v(m_visibleSize, m_visibleOrigin);
-  buildMiniBoard(this, m_pMiniCell5, 5, "5x5_cell.png", 11, v.left + 11, v.right - 59, v.cy + 252, 12);
-  buildMiniBoard(this, m_pMiniCell6, 6, "6x6_cell.png", 9, v.left + 75, v.right - 125, v.cy + 253, 10);
-  buildMiniBoard(this, m_pMiniCell7, 7, "7x7_cell.png", 8, v.left + 138, v.right - 192, v.cy + 255, 9);
+  buildMiniBoard(this, m_pMiniCell5, 5, pic::k5x5Cell, v.left + 11, v.right - 59, v.cy + 252, 12);
+  buildMiniBoard(this, m_pMiniCell6, 6, pic::k6x6Cell, v.left + 75, v.right - 125, v.cy + 253, 10);
+  buildMiniBoard(this, m_pMiniCell7, 7, pic::k7x7Cell, v.left + 138, v.right - 192, v.cy + 255, 9);
 
   Sprite* own = flagSprite(ex_szPlayer1Flag);
   own->setPosition(v.cx - 78, v.cy + 290);
@@ -78,7 +78,7 @@ void BoardLayer::game_buildVersusPanel() {
   Sprite* opponent = flagSprite(ex_szPlayer2Flag);
   opponent->setPosition(v.cx + 78, v.cy + 290);
   addChild(opponent, 2);
-  addSprite(this, "vs.png", v.cx, v.cy + 284, 2);
+  addSprite(this, pic::kVs.name, v.cx, v.cy + 284, 2);
 
   addLabel(this, "Me", 24, v.cx - 140, v.cy + 300, 2);
   // The name as received (at most 31 bytes), smaller so that a long one still fits.
@@ -98,19 +98,19 @@ void BoardLayer::game_buildVersusPanel() {
 void BoardLayer::game_buildVersusMarks() {
   const screen::Visible v(m_visibleSize, m_visibleOrigin);
   const float offsets[3] = {35, 100, 165};
-  Sprite* base = Sprite::createWithSpriteFrameName("multi_clear.png");
+  Sprite* base = Sprite::createWithSpriteFrameName(pic::kMultiClear.name);
   for (int p = 0; p < 2; ++p)
     for (int k = 0; k < 3; ++k) {
-      Sprite* s = p == 0 && k == 0 ? base : copySprite(base, 54, 22);
+      Sprite* s = p == 0 && k == 0 ? base : copySprite(base, pic::kMultiClear);
       s->setPosition(p == 0 ? v.left + offsets[k] : v.right - offsets[k], v.cy + 228);
       s->setVisible(false);
       addChild(s, 3);
       m_pStageClear[p][k] = s;
     }
-  m_pStageCursor5[0] = Sprite::createWithSpriteFrameName("cursor_5x5.png");
-  m_pStageCursor5[1] = copySprite(m_pStageCursor5[0], 67, 67);
-  m_pStageCursor7[0] = Sprite::createWithSpriteFrameName("cursor_7x7.png");
-  m_pStageCursor7[1] = copySprite(m_pStageCursor7[0], 70, 70);
+  m_pStageCursor5[0] = Sprite::createWithSpriteFrameName(pic::kCursor5x5.name);
+  m_pStageCursor5[1] = copySprite(m_pStageCursor5[0], pic::kCursor5x5);
+  m_pStageCursor7[0] = Sprite::createWithSpriteFrameName(pic::kCursor7x7.name);
+  m_pStageCursor7[1] = copySprite(m_pStageCursor7[0], pic::kCursor7x7);
   for (int p = 0; p < 2; ++p) {
     m_pStageCursor5[p]->setPosition(m_pStageClear[p][0]->getPosition());
     m_pStageCursor7[p]->setPosition(m_pStageClear[p][2]->getPosition());
@@ -123,21 +123,17 @@ void BoardLayer::game_buildVersusMarks() {
 
 void BoardLayer::game_buildVersusResult() {
   const screen::Visible v(m_visibleSize, m_visibleOrigin);
-  char name[16];
-  for (int k = 0; k < 3; ++k) {
-    std::snprintf(name, sizeof name, "count%d.png", k + 1);
-    m_pCount[k] = addSprite(this, name, v.cx, v.cy, 10, false);
-  }
-  m_pWinSprite = addSprite(this, "win.png", v.cx, v.cy + 50, 10, false);
-  m_pLoseSprite = addSprite(this, "lose.png", v.cx, v.cy, 10, false);
-  m_pMultiShine = addSprite(this, "multi_shine.png", v.cx, v.cy - 70, 10, false);
+  for (int k = 0; k < 3; ++k) m_pCount[k] = addSprite(this, pic::kCount[k].name, v.cx, v.cy, 10, false);
+  m_pWinSprite = addSprite(this, pic::kWin.name, v.cx, v.cy + 50, 10, false);
+  m_pLoseSprite = addSprite(this, pic::kLose.name, v.cx, v.cy, 10, false);
+  m_pMultiShine = addSprite(this, pic::kMultiShine.name, v.cx, v.cy - 70, 10, false);
   spin(m_pMultiShine);
-  m_pMultiItem = addSprite(this, "multi_item.png", v.cx, v.cy - 70, 10, false);
-  m_pMultiPlus1 = addSprite(this, "multi_plus1.png", v.cx, v.cy - 126, 10, false);
-  m_pOpenAddmapText = addSprite(this, "text_open-addmap.png", v.cx, v.cy - 166, 10, false);
+  m_pMultiItem = addSprite(this, pic::kMultiItem.name, v.cx, v.cy - 70, 10, false);
+  m_pMultiPlus1 = addSprite(this, pic::kMultiPlus1.name, v.cx, v.cy - 126, 10, false);
+  m_pOpenAddmapText = addSprite(this, pic::kTextOpenAddmap.name, v.cx, v.cy - 166, 10, false);
   m_pWaitLabel = addLabel(this, langText(kMsgPleaseWait), 24, v.cx - 60, v.cy, 9);
   m_pWaitLabel->setVisible(false);
-  m_pLoadingSprite = addSprite(this, "loading.png", v.cx + 140, v.cy, 9, false);
+  m_pLoadingSprite = addSprite(this, pic::kLoading.name, v.cx + 140, v.cy, 9, false);
   m_pLoadingSprite->setScale(0.7f);
   spin(m_pLoadingSprite);
 }

@@ -9,8 +9,10 @@
 #include "map/UIPageViewRotate.h"
 #include "puzzle/Catalog.h"
 #include "screen/Destinations.h"
+#include "screen/Pictures.h"
 #include "screen/ScreenNodes.h"
 
+namespace sfx = tessalin::assets::sfx;
 using namespace engine;
 using engine::ui::Button;
 using engine::ui::Layout;
@@ -22,10 +24,10 @@ using screen::addSprite;
 namespace {
 constexpr float kViewWidth = 480, kViewHeight = 634;
 constexpr float kPageWidth = 426;
-constexpr float kButtonWidth = 72, kButtonHeight = 84;  // "map.png"
+constexpr float kButtonWidth = pic::kMap.width, kButtonHeight = pic::kMap.height;
 
 const char* const kGroupTexts[maprules::kGroupCount] = {
-    "text_easy.png", "text_normal.png", "text_hard.png", "text_master.png", "text_addmap.png"};
+    pic::kTextEasy.name, pic::kTextNormal.name, pic::kTextHard.name, pic::kTextMaster.name, pic::kTextAddmap.name};
 }  // namespace
 
 Scene* MapLayer::createScene() {
@@ -58,16 +60,16 @@ bool MapLayer::init() {
   m_pKeyListener->onKeyReleased = [this](KeyCode key, Event* e) { keyReleased(key, e); };
   Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(m_pKeyListener,
                                                                                         this);
-  playBackgroundMusic("snd/stage_select.ogg");
+  playBackgroundMusic(sfx::kStageSelect);
   return true;
 }
 
 void MapLayer::buildTopBar() {
   const screen::Visible v(m_visibleSize, m_visibleOrigin);
-  addSprite(this, "backbg.png", v.cx, v.cy, 0);
-  addSprite(this, "top.png", v.cx, v.bottom + m_visibleSize.height - 81.5f, 1);
+  addSprite(this, pic::kBackbg.name, v.cx, v.cy, 0);
+  addSprite(this, pic::kTop.name, v.cx, v.bottom + m_visibleSize.height - 81.5f, 1);
 
-  MenuItemSprite* back = screen::button("back.png", 61, 61, 0, [this](Ref* s) { cb_backmenu_touched(s); });
+  MenuItemSprite* back = screen::button(pic::kBack, 0, [this](Ref* s) { cb_backmenu_touched(s); });
   back->setPosition(v.left + 40, v.cy + 278);
   m_pBackMenu = Menu::create(back);
   m_pBackMenu->setPosition(0, 0);
@@ -78,11 +80,11 @@ void MapLayer::buildTopBar() {
 
   m_pSizeLabel = Label::createWithSystemFont("", "arial", 30);
   addChild(m_pSizeLabel, 2);
-  m_pSizeX = Sprite::createWithSpriteFrameName("map_x.png");
+  m_pSizeX = Sprite::createWithSpriteFrameName(pic::kMapX.name);
   addChild(m_pSizeX, 2);
   placeSizeLabel();
 
-  addSprite(this, "top_star.png", v.cx + 120, v.cy + 278, 2);
+  addSprite(this, pic::kTopStar.name, v.cx + 120, v.cy + 278, 2);
   char stars[16];
   maprules::starText(totalStars(), stars, sizeof stars);
   m_pStarLabel = Label::createWithSystemFont(stars, "arial", 28);
@@ -105,7 +107,7 @@ void MapLayer::buildPages() {
     page->setContentSize(Size(kPageWidth, kViewHeight));
     m_pPage[j] = page;
     for (int i = 0; i < kButtons; ++i) {
-      Button* b = Button::create("map.png", "", "", TextureResType::Plist);
+      Button* b = Button::create(pic::kMap.name, "", "", TextureResType::Plist);
       b->setPosition(213 - (2 - i % 5) * 80.0f, kViewHeight - 50 - (i / 5) * 94.0f);
       b->setTag(i);
       b->addTouchEventListener([this](Ref* s, Widget::TouchEventType t) { buttonTouchEvent(s, t); });
@@ -118,11 +120,11 @@ void MapLayer::buildPages() {
       m_pNumberLabel[j][i] = number;
       for (int k = 0; k < 3; ++k) {
         float x = midX + (k - 1) * 22.0f;
-        m_pStarOff[j][i][k] = addSprite(b, "map_star0.png", x, 22, 1);
-        m_pStarOn[j][i][k] = addSprite(b, "map_star1.png", x, 22, 2);
+        m_pStarOff[j][i][k] = addSprite(b, pic::kMapStar0.name, x, 22, 1);
+        m_pStarOn[j][i][k] = addSprite(b, pic::kMapStar1.name, x, 22, 2);
       }
-      m_pLock[j][i] = addSprite(b, "lock.png", midX, midY, 3);
-      if (extra) m_pAddmapLock[j][i] = addSprite(b, "lock_addmap.png", midX, midY, 4);
+      m_pLock[j][i] = addSprite(b, pic::kLock.name, midX, midY, 3);
+      if (extra) m_pAddmapLock[j][i] = addSprite(b, pic::kLockAddmap.name, midX, midY, 4);
     }
     fillPage(j, logicalPageOf(j));
     m_pPageView->addPage(page);
@@ -141,26 +143,26 @@ void MapLayer::buildPages() {
 void MapLayer::buildPageDots() {
   const screen::Visible v(m_visibleSize, m_visibleOrigin);
   for (int k = 0; k < m_nPageCount; ++k)
-    m_pPageDot[k] = addSprite(this, "spot0.png", v.cx + (k - 7) * 24.0f, v.bottom + 30, 2);
-  m_pPageMarker = addSprite(this, "spot1.png", 0, v.bottom + 30, 3);
+    m_pPageDot[k] = addSprite(this, pic::kSpot0.name, v.cx + (k - 7) * 24.0f, v.bottom + 30, 2);
+  m_pPageMarker = addSprite(this, pic::kSpot1.name, 0, v.bottom + 30, 3);
   placeMarker();
 }
 
 void MapLayer::buildPopup() {
   const screen::Visible v(m_visibleSize, m_visibleOrigin);
-  m_pDimSprite = addSprite(this, "pop_back.png", v.cx, v.cy, 10, false);
+  m_pDimSprite = addSprite(this, pic::kPopBack.name, v.cx, v.cy, 10, false);
   m_pDimSprite->setOpacity(204);
   m_pDimSprite->setScale(15, 25);
 
-  m_pDlgWindow = Scale9Sprite::createWithSpriteFrameName("window.png", Rect(18, 18, 12, 12));
+  m_pDlgWindow = Scale9Sprite::createWithSpriteFrameName(pic::kWindow.name, Rect(18, 18, 12, 12));
   m_pDlgWindow->setContentSize(Size(400, 420));
   m_pDlgWindow->setPosition(v.cx, v.cy);
   m_pDlgWindow->setVisible(false);
   addChild(m_pDlgWindow, 11);
-  addSprite(m_pDlgWindow, "openaddmap_text.png", 200, 360, 1);
-  addSprite(m_pDlgWindow, "openaddmap00.png", 200, 270, 1);
-  addSprite(m_pDlgWindow, "openaddmap01.png", 200, 160, 1);
-  MenuItemSprite* ok = screen::button("ok.png", 146, 62, 0, [this](Ref* s) { cb_dlgmenu_touched(s); });
+  addSprite(m_pDlgWindow, pic::kOpenaddmapText.name, 200, 360, 1);
+  addSprite(m_pDlgWindow, pic::kOpenaddmap00.name, 200, 270, 1);
+  addSprite(m_pDlgWindow, pic::kOpenaddmap01.name, 200, 160, 1);
+  MenuItemSprite* ok = screen::button(pic::kOk, 0, [this](Ref* s) { cb_dlgmenu_touched(s); });
   ok->setPosition(200, 50);
   m_pDlgMenu = Menu::create(ok);
   m_pDlgMenu->setPosition(0, 0);
@@ -248,10 +250,10 @@ void MapLayer::buttonTouchEvent(Ref* sender, Widget::TouchEventType type) {
 
   if (m_nGroup == maprules::kExtraGroup && v == kProbAddmapHidden) {
     showPopup();
-    playEffect("snd/error.ogg");
+    playEffect(sfx::kError);
     return;
   }
-  ex_cPlayType = 1;
+  ex_cPlayType = kPlaySingle;
   leaveTo(&createPlayScene);
 }
 
@@ -277,7 +279,7 @@ void MapLayer::cb_backmenu_touched(Ref*) {
 
 void MapLayer::cb_dlgmenu_touched(Ref*) {
   if (!popupShown()) return;
-  playEffect("snd/button.ogg");
+  playEffect(sfx::kButton);
   closePopup();
 }
 

@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "app/Globals.h"
+#include "app/SaveFiles.h"
 #include "puzzle/Catalog.h"
 
 namespace maprules {
@@ -22,7 +23,7 @@ int turnStep(int previous, int now) {
 
 int stepPage(int page, int step) { return ((page + step) % kPageCount + kPageCount) % kPageCount; }
 
-int groupBase(int group) { return group * kGroupSize; }
+int groupBase(int group) { return puzzle::groupFirst(group); }
 
 Progress groupProgress(int group, const signed char* prob) {
   const int base = groupBase(group);
@@ -40,15 +41,7 @@ Progress groupProgress(int group, const signed char* prob) {
     p.offset = found;
     p.solvedIdx = int16_t(base + found);
   }
-  if (extra) {
-    p.addmapLockIdx = int16_t(kGroupSize);
-    for (int o = p.offset; o < kGroupSize; ++o) {
-      if (prob[base + o] == kProbAddmapHidden) {
-        p.addmapLockIdx = int16_t(o);
-        break;
-      }
-    }
-  }
+  if (extra) p.addmapLockIdx = int16_t(firstHiddenAddmap(prob, p.offset));
   return p;
 }
 

@@ -5,13 +5,15 @@
 
 #include <cstdint>
 
+#include "puzzle/Catalog.h"
+
 namespace maprules {
 
 constexpr int kPageCount = 15;      // logical pages of one group
 constexpr int kPhysicalPages = 5;   // pages the pager really holds
 constexpr int kButtonsPerPage = 30;  // 6 rows of 5
-constexpr int kGroupCount = 5;
-constexpr int kExtraGroup = 4;
+constexpr int kGroupCount = puzzle::kGroupCount;
+constexpr int kExtraGroup = puzzle::kGroupExtra;
 
 // The logical page among current - 2 .. current + 2 (mod 15) that physical page `physical`
 // shows: the one whose number mod 5 is `physical`.

@@ -3,7 +3,9 @@
 #include <cmath>
 
 #include "app/Sound.h"
+#include "tools/assetgen/AssetNames.h"
 
+namespace sfx = tessalin::assets::sfx;
 using namespace engine;
 using engine::ui::Layout;
 
@@ -41,7 +43,7 @@ void UIPageViewRotate::setPage(int index) {
 void UIPageViewRotate::scrollToPage(int index) {
   if (index < 0 || index >= getPageCount()) return;
   if (doLayoutDirty_) doLayout();
-  playEffect("snd/page.ogg");
+  playEffect(sfx::kPage);
   curPageIndex_ = index;
   float d = pages_[index]->getPositionX() - restX();
   autoScrollDistance_ = -d;

@@ -7,6 +7,13 @@ namespace puzzle {
 constexpr int kLevelCount = 2250;
 constexpr int kCatalogRows = 31;
 
+// The level index space in five groups of 450, in this order; saved progress refers to them.
+enum Group : int { kGroupEasy = 0, kGroupNormal, kGroupHard, kGroupMaster, kGroupExtra };
+constexpr int kGroupSize = 450;
+constexpr int kGroupCount = kLevelCount / kGroupSize;
+constexpr int groupFirst(int group) { return group * kGroupSize; }
+constexpr int groupLast(int group) { return groupFirst(group) + kGroupSize - 1; }
+
 struct CatalogRow {
   int first;           // first level index of the row
   int count;           // levels in the row

@@ -177,7 +177,7 @@ void BM_StrokeAllocations(benchmark::State& state) {
     state.SkipWithError("level not loaded");
     return;
   }
-  ex_cInfo[1] = uint8_t(state.range(2));
+  ex_cInfo[kInfoSound] = uint8_t(state.range(2));
   const int n = s.n;
   // A colour k with a prefix whose head borders a pipe cell of another colour j.
   int k = -1, cells = 0, t = -1;

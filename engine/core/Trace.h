@@ -1,6 +1,7 @@
 // One line per observable event on standard output, when --trace is on.
 // Lines: "scene NAME", "host METHOD ARGS...", "sound effect FILE", "music play FILE",
-// "music stop", "save FILENAME", "toast TEXT", "board N COLOURS top=T cell=S", ...
+// "music stop", "save FILENAME", "toast TEXT", "board N COLOURS top=T cell=S",
+// "frame missing NAME", ...
 #pragma once
 
 #include <functional>

@@ -25,7 +25,8 @@ int Application::run(std::function<int()> driver) {
   View* v = d->getView();
   if (!v) return 1;
 
-  if (v->kind() == BackendKind::Offscreen || driver) {
+  d->setManualClock(v->kind() == BackendKind::Offscreen || driver);
+  if (d->isManualClock()) {
     // Manual clock: the first frame puts the first scene on screen, the driver does the rest
     // (in a window too, which then shows the scripted run as it goes).
     d->mainLoop(0);

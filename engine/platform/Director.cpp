@@ -3,6 +3,7 @@
 #include <cxxabi.h>
 
 #include <cstdlib>
+#include <ctime>
 #include <typeinfo>
 
 #include "engine/core/Trace.h"
@@ -32,7 +33,17 @@ Director* Director::getInstance() {
 
 Director::Director() = default;
 
-void Director::setView(std::unique_ptr<View> view) { view_ = std::move(view); }
+void Director::setView(std::unique_ptr<View> view) {
+  view_ = std::move(view);
+  // Whatever backend was asked for: a window that fell back to an image has no time of its own.
+  manualClock_ = view_ && view_->kind() == BackendKind::Offscreen;
+}
+
+double Director::now() const {
+  if (!manualClock_) return double(std::time(nullptr));
+  if (clockAnchor_ < 0) clockAnchor_ = double(std::time(nullptr));
+  return clockAnchor_ + time_;
+}
 
 Size Director::getVisibleSize() const { return view_ ? view_->getVisibleSize() : Size(480, 800); }
 Vec2 Director::getVisibleOrigin() const { return view_ ? view_->getVisibleOrigin() : Vec2(); }

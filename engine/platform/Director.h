@@ -58,6 +58,15 @@ class Director {
   unsigned long frameCount() const { return frames_; }
   double elapsedTime() const { return time_; }
 
+  // The manual clock: time passes only as frames are run by a test, a script or the driver.
+  // The offscreen view always runs on it; a window does while a script drives it.
+  bool isManualClock() const { return manualClock_; }
+  void setManualClock(bool manual) { manualClock_ = manual; }
+  // Seconds since the epoch. On the manual clock this is the wall clock when it was first asked
+  // plus the time the frames have advanced since, so a script that waits five minutes sees five
+  // minutes pass.
+  double now() const;
+
   // Releases scenes, overlay, timers and listeners (process end, or between tests).
   void reset();
 
@@ -80,6 +89,8 @@ class Director {
   bool displayStats_ = false;
   bool animating_ = true;
   bool ended_ = false;
+  bool manualClock_ = false;
+  mutable double clockAnchor_ = -1;  // the wall clock at the first manual reading
 };
 
 }  // namespace engine

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/core/Trace.h"
 #include "engine/platform/Plist.h"
 
 namespace engine {
@@ -156,8 +157,13 @@ void SpriteFrameCache::removeAll() {
 
 const SpriteFrame* SpriteFrameCache::getSpriteFrameByName(const std::string& name) const {
   auto it = frames_.find(name);
-  return it == frames_.end() ? nullptr : &it->second;
+  if (it != frames_.end()) return &it->second;
+  // A screen that asks for a frame nobody loaded draws nothing there: say so.
+  trace("frame missing %s", name.c_str());
+  return nullptr;
 }
+
+bool SpriteFrameCache::hasSpriteFrame(const std::string& name) const { return frames_.count(name) != 0; }
 
 bool SpriteFrameCache::hasSheet(const std::string& plistPath) const {
   return sheets_.count(plistPath) != 0;

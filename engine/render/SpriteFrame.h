@@ -34,8 +34,11 @@ class SpriteFrameCache {
   void removeSpriteFramesFromFile(const std::string& plistPath);
   void removeAll();
 
-  // nullptr when the name is unknown. The pointer lasts until the sheet is removed: copy the frame.
+  // nullptr when the name is unknown, which is traced as "frame missing NAME". The pointer lasts
+  // until the sheet is removed: copy the frame.
   const SpriteFrame* getSpriteFrameByName(const std::string& name) const;
+  // Whether a frame of that name is loaded; asks without tracing.
+  bool hasSpriteFrame(const std::string& name) const;
   bool hasSheet(const std::string& plistPath) const;
   size_t frameCount() const { return frames_.size(); }
 

@@ -16,7 +16,7 @@ TEST_F(LaunchTest, LaunchSetsUpTheDirectorStateSheetsEffectsAndAFirstScene) {
   EXPECT_FALSE(d->isDisplayStats());
   EXPECT_EQ(d->getView()->getDesignResolutionSize(), engine::Size(480, 800));
   EXPECT_EQ(d->getView()->getResolutionPolicy(), engine::ResolutionPolicy::ExactFit);
-  EXPECT_EQ(ex_cInfo[2], 5);
+  EXPECT_EQ(ex_cInfo[kInfoHints], 5);
   EXPECT_EQ(ex_cProb[450], 0);
   // The generated assets are built before the tests: every shared sheet and effect is there.
   for (const char* fx : kSoundEffects) EXPECT_TRUE(engine::AudioEngine::instance().isEffectLoaded(fx)) << fx;

@@ -44,9 +44,9 @@ TEST_F(SaveFilesTest, FirstLaunchWritesTheDefaultByteImages) {
   EXPECT_EQ(std::string(attend.begin() + 4, attend.begin() + 8), std::string(ex_szToday));
   for (int i = 8; i < 16; ++i) EXPECT_EQ(attend[i], 0);
   // Both daily rewards are still offered on the very first run.
-  EXPECT_EQ(ex_cAttendDay[0], 0);
-  EXPECT_EQ(ex_cAttendDay[4], 0);
-  EXPECT_EQ(ex_cAttendDay[1], attend[1]);
+  EXPECT_EQ(ex_cAttendDay[kAttendHintDay], 0);
+  EXPECT_EQ(ex_cAttendDay[kAttendAddmapDay], 0);
+  EXPECT_EQ(ex_cAttendDay[kAttendHintDay + 1], attend[kAttendHintDay + 1]);
   EXPECT_TRUE(traced("save tessalinInfo.dat"));
   EXPECT_TRUE(traced("save flowprob.dat"));
   EXPECT_TRUE(traced("save flowattend.dat"));
@@ -69,7 +69,7 @@ TEST_F(SaveFilesTest, StarsSinceLastRewardOutsideItsRangeIsResetInMemoryOnly) {
     resetSavePaths();
     writeBytes(path("tessalinInfo.dat"), {0, 1, 5, 0, 0, 0, 0, 0, 0, c.stored});
     initGameState();
-    EXPECT_EQ(ex_cInfo[9], c.expected) << int(c.stored);
+    EXPECT_EQ(ex_cInfo[kInfoAddmapStars], c.expected) << int(c.stored);
     EXPECT_EQ(fileBytes(path("tessalinInfo.dat"))[9], c.stored) << "not written back";
   }
 }
@@ -96,7 +96,7 @@ TEST_F(SaveFilesTest, AnUnwritableDataDirectoryLeavesDefaultsAndSavesIgnored) {
   engine::FileUtils::instance().setWritablePath("/proc/tessalin-cannot-write-here/");
   resetSavePaths();
   initGameState();
-  EXPECT_EQ(ex_cInfo[2], 5);
+  EXPECT_EQ(ex_cInfo[kInfoHints], 5);
   EXPECT_EQ(ex_cProb[0], 0);
   EXPECT_EQ(infoWrite(), 0);
   EXPECT_FALSE(tracedPrefix("save"));

@@ -151,10 +151,10 @@ TEST_F(ClearTest, FiftyStarsOpenHardAndAHundredOpenMasterWithABlinkingPicture) {
 
 TEST_F(ClearTest, TwentyGatheredStarsOpenAnExtraLevelWithTheCelebration) {
   ex_cProb[1800] = 3;  // nothing open before it: the new one is playable
-  ex_cInfo[9] = 18;
+  ex_cInfo[kInfoAddmapStars] = 18;
   BoardLayer* b = open(0);
   solveAndSettle();
-  EXPECT_EQ(ex_cInfo[9], 0);
+  EXPECT_EQ(ex_cInfo[kInfoAddmapStars], 0);
   EXPECT_EQ(ex_cProb[1801], 0);
   EXPECT_TRUE(traced("host doAddmapOpen 1"));
   EXPECT_TRUE(b->m_pAddmapSprite->isVisible());
@@ -171,7 +171,7 @@ TEST_F(ClearTest, TwentyGatheredStarsOpenAnExtraLevelWithTheCelebration) {
 TEST_F(ClearTest, ExtraLevelBehindAnOpenOneIsLockedAndTheReachGrowsInTheExtraGroup) {
   // 1800 is open (unsolved) by default; clearing 1801 gathers the twentieth star.
   ex_cProb[1801] = 0;
-  ex_cInfo[9] = 19;
+  ex_cInfo[kInfoAddmapStars] = 19;
   ex_cAddmapLockIdx = 1;
   open(1801);
   solveAndSettle();
@@ -182,20 +182,20 @@ TEST_F(ClearTest, ExtraLevelBehindAnOpenOneIsLockedAndTheReachGrowsInTheExtraGro
 
 TEST_F(ClearTest, TwentyStarsWithNoExtraLevelLeftOnlyResetTheCounter) {
   for (int i = 1801; i < kProbCount; ++i) ex_cProb[i] = 100;
-  ex_cInfo[9] = 18;
+  ex_cInfo[kInfoAddmapStars] = 18;
   BoardLayer* b = open(0);
   solveAndSettle();
-  EXPECT_EQ(ex_cInfo[9], 0);
+  EXPECT_EQ(ex_cInfo[kInfoAddmapStars], 0);
   EXPECT_FALSE(tracedPrefix("host doAddmapOpen"));
   EXPECT_FALSE(b->m_pAddmapSprite->isVisible());
   EXPECT_TRUE(b->m_pResultMenu->isEnabled());
 }
 
 TEST_F(ClearTest, CounterBelowTwentyJustGathers) {
-  ex_cInfo[9] = 5;
+  ex_cInfo[kInfoAddmapStars] = 5;
   open(0);
   solveAndSettle();
-  EXPECT_EQ(ex_cInfo[9], 8);
+  EXPECT_EQ(ex_cInfo[kInfoAddmapStars], 8);
   EXPECT_FALSE(tracedPrefix("host doAddmapOpen"));
 }
 
@@ -222,7 +222,7 @@ TEST_F(ClearTest, ReviewRequestAfterTheLastStarWhenNinetyIsReached) {
 TEST_F(ClearTest, ReviewRequestWaitsForTheCelebration) {
   setTotalStars(88);
   ex_cProb[1800] = 3;
-  ex_cInfo[9] = 17;
+  ex_cInfo[kInfoAddmapStars] = 17;
   BoardLayer* b = open(0);
   solveAndSettle();
   EXPECT_TRUE(b->m_pAddmapSprite->isVisible());

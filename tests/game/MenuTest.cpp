@@ -32,13 +32,13 @@ TEST_F(MenuTest, NextLevelAdvancesTheAdvertisingCounter) {
   for (const AdCase& c : cases) {
     SCOPED_TRACE(testing::Message() << "level " << c.level << " counter " << c.counterBefore);
     initGameState();
-    ex_cInfo[4] = static_cast<unsigned char>(c.counterBefore);
+    ex_cInfo[kInfoAdCounter] = static_cast<unsigned char>(c.counterBefore);
     ex_cProb[c.level] = 3;  // a replay: no stars, no saves of its own
     BoardLayer* b = open(c.level);
     solveAndSettle();
     clearLines();
     tapNode(resultButton(2));
-    EXPECT_EQ(ex_cInfo[4], c.counterAfter);
+    EXPECT_EQ(ex_cInfo[kInfoAdCounter], c.counterAfter);
     EXPECT_EQ(ex_nProbIdx, c.level + 1);
     EXPECT_EQ(traced("host doFullAdView"), c.fullAd || c.leaves);
     if (c.leaves) {
@@ -85,13 +85,13 @@ TEST_F(MenuTest, PauseMenuSoundSwitchRetryAndContinue) {
 
   clearLines();
   tapNode(b->m_pSoundOnItem);
-  EXPECT_EQ(ex_cInfo[1], 0);
+  EXPECT_EQ(ex_cInfo[kInfoSound], 0);
   EXPECT_FALSE(b->m_pSoundOnItem->isVisible());
   EXPECT_TRUE(b->m_pSoundOffItem->isVisible());
   EXPECT_TRUE(traced("save tessalinInfo.dat"));
   EXPECT_FALSE(tracedPrefix("sound effect"));
   tapNode(b->m_pSoundOffItem);
-  EXPECT_EQ(ex_cInfo[1], 1);
+  EXPECT_EQ(ex_cInfo[kInfoSound], 1);
   EXPECT_TRUE(traced("sound effect snd/button.ogg"));
 
   tapNode(pauseButton(4));
@@ -110,7 +110,7 @@ TEST_F(MenuTest, PauseMenuSoundSwitchRetryAndContinue) {
 }
 
 TEST_F(MenuTest, SoundSwitchStartsFromTheSavedByte) {
-  ex_cInfo[1] = 0;
+  ex_cInfo[kInfoSound] = 0;
   BoardLayer* b = open(0);
   EXPECT_FALSE(b->m_pSoundOnItem->isVisible());
   EXPECT_TRUE(b->m_pSoundOffItem->isVisible());
@@ -242,7 +242,7 @@ TEST_F(MenuTest, BackKeyOnTheResultScreenLeavesToTheTitle) {
 
 TEST_F(MenuTest, BackKeyDuringTheCelebrationOnlyClosesIt) {
   ex_cProb[1800] = 3;
-  ex_cInfo[9] = 19;
+  ex_cInfo[kInfoAddmapStars] = 19;
   BoardLayer* b = open(0);
   solveAndSettle();
   ASSERT_TRUE(b->m_pAddmapSprite->isVisible());

@@ -2,6 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
+#include "engine/core/Trace.h"
+#include "engine/scene/Sprite.h"
 #include "tests/render/RenderFixtures.h"
 
 using engine::SpriteFrame;
@@ -170,4 +175,19 @@ TEST_F(FrameCacheTest, RemovingASheetRemovesOnlyItsFrames) {
   EXPECT_EQ(cache().getSpriteFrameByName("b1.png"), nullptr);
   EXPECT_NE(cache().getSpriteFrameByName("shared.png"), nullptr);  // a owns it now
   EXPECT_EQ(cache().frameCount(), 2u);
+}
+
+TEST_F(FrameCacheTest, AMissingFrameIsTracedWhenLookedUpButNotWhenProbed) {
+  std::vector<std::string> lines;
+  engine::setTraceSink([&](const std::string& line) { lines.push_back(line); });
+  std::string path = sheet("a.plist", plist(frame2("dot.png", "{{2,4},{10,12}}"), meta(2, "sheet.png")));
+  ASSERT_EQ(cache().addSpriteFramesWithFile(path), 1);
+  EXPECT_NE(cache().getSpriteFrameByName("dot.png"), nullptr);
+  EXPECT_TRUE(cache().hasSpriteFrame("dot.png"));
+  EXPECT_FALSE(cache().hasSpriteFrame("gone.png"));
+  EXPECT_TRUE(lines.empty());
+  // A sprite made from a frame nobody loaded is the case that matters.
+  engine::Sprite::createWithSpriteFrameName("gone.png");
+  engine::setTraceSink(nullptr);
+  EXPECT_EQ(lines, std::vector<std::string>{"frame missing gone.png"});
 }

@@ -53,6 +53,8 @@ class GameFixture : public ::testing::Test {
   }
 
   void TearDown() override {
+    // Every frame a screen asks for must exist: a missing one draws nothing and is easy to miss.
+    for (const auto& l : lines) EXPECT_NE(l.compare(0, 14, "frame missing "), 0) << l;
     GdprManager::purgeGdprManager();
     engine::Director::getInstance()->reset();
     hostdesktop::uninstall();

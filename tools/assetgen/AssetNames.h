@@ -17,11 +17,33 @@ struct Picture {
   int height;
 };
 
+// A sprite sheet: its name, as pictures name it, and the property list the game loads.
+struct SheetFile {
+  const char* name;
+  const char* plist;
+};
+
+namespace sheet {
+inline constexpr SheetFile kCommon{"gfx/common", "gfx/common.plist"};
+inline constexpr SheetFile kTitle2{"gfx/title2", "gfx/title2.plist"};
+inline constexpr SheetFile kTitle3{"gfx/title3", "gfx/title3.plist"};
+inline constexpr SheetFile kMap{"gfx/map", "gfx/map.plist"};
+inline constexpr SheetFile kMapboard{"gfx/mapboard", "gfx/mapboard.plist"};
+inline constexpr SheetFile kTitle1{"gfx/title1", "gfx/title1.plist"};
+inline constexpr SheetFile kTitlek{"gfx/titlek", "gfx/titlek.plist"};
+inline constexpr SheetFile kTitlej{"gfx/titlej", "gfx/titlej.plist"};
+inline constexpr SheetFile kGame1{"gfx/game1", "gfx/game1.plist"};
+inline constexpr SheetFile kGame2{"gfx/game2", "gfx/game2.plist"};
+inline constexpr SheetFile kGame3{"gfx/game3", "gfx/game3.plist"};
+inline constexpr SheetFile kGame4{"gfx/game4", "gfx/game4.plist"};
+inline constexpr SheetFile kMulti{"gfx/multi", "gfx/multi.plist"};
+inline constexpr SheetFile kFlag{"gfx/flag", "gfx/flag.plist"};
+inline constexpr SheetFile kAgree{"gfx/agree", "gfx/agree.plist"};
+}  // namespace sheet
+
 // Sheets, in the order they are written. The first five stay loaded for the whole run.
 inline constexpr const char* kSheets[] = {
-    "gfx/common", "gfx/title2", "gfx/title3", "gfx/map",   "gfx/mapboard", "gfx/title1",
-    "gfx/titlek", "gfx/titlej", "gfx/game1",  "gfx/game2", "gfx/game3",    "gfx/game4",
-    "gfx/multi",  "gfx/flag",   "gfx/agree",
+    sheet::kCommon.name, sheet::kTitle2.name, sheet::kTitle3.name, sheet::kMap.name, sheet::kMapboard.name, sheet::kTitle1.name, sheet::kTitlek.name, sheet::kTitlej.name, sheet::kGame1.name, sheet::kGame2.name, sheet::kGame3.name, sheet::kGame4.name, sheet::kMulti.name, sheet::kFlag.name, sheet::kAgree.name,
 };
 
 // Flags: the most populous countries, every country of the data-protection region, and a few
@@ -49,216 +71,437 @@ inline constexpr const char* kConsentRegion[] = {
     "IT", "LT", "LU", "LV", "MT", "NL", "PL", "PT", "RO", "SE", "SI", "SK", "IS", "LI", "NO",
 };
 
+// Every picture by name, for the game code and its tests; kPictures lists them all.
+namespace pic {
+// --- shared by several screens ---
+inline constexpr Picture kBackbg{"backbg.png", sheet::kCommon.name, 480, 800};
+inline constexpr Picture kBack{"back.png", sheet::kCommon.name, 61, 61};
+inline constexpr Picture kClose{"close.png", sheet::kCommon.name, 61, 61};
+inline constexpr Picture kPopBack{"pop_back.png", sheet::kCommon.name, 32, 32};  // dimming overlay, scaled 15 x 25 to the screen
+inline constexpr Picture kWindow{"window.png", sheet::kCommon.name, 48, 48};    // nine-slice, centre rectangle (18, 18, 12, 12)
+inline constexpr Picture kOk{"ok.png", sheet::kCommon.name, 146, 62};
+inline constexpr Picture kMapX{"map_x.png", sheet::kCommon.name, 16, 16};
+inline constexpr Picture kTextEasy{"text_easy.png", sheet::kCommon.name, 84, 40};
+inline constexpr Picture kTextNormal{"text_normal.png", sheet::kCommon.name, 116, 40};
+inline constexpr Picture kTextHard{"text_hard.png", sheet::kCommon.name, 84, 40};
+inline constexpr Picture kTextMaster{"text_master.png", sheet::kCommon.name, 116, 40};
+inline constexpr Picture kTextAddmap{"text_addmap.png", sheet::kCommon.name, 100, 40};
+inline constexpr Picture kSoundOn{"sound_on.png", sheet::kCommon.name, 286, 62};
+inline constexpr Picture kSoundOff{"sound_off.png", sheet::kCommon.name, 286, 62};
+inline constexpr Picture kShine{"shine.png", sheet::kCommon.name, 400, 400};
+inline constexpr Picture kButtonGet{"button_get.png", sheet::kCommon.name, 166, 62};
+inline constexpr Picture kAddmap{"addmap.png", sheet::kCommon.name, 200, 190};
+inline constexpr Picture kOpenaddmap{"openaddmap.png", sheet::kCommon.name, 380, 50};
+inline constexpr Picture kLoading{"loading.png", sheet::kCommon.name, 64, 64};
+
+// --- level map ---
+inline constexpr Picture kTop{"top.png", sheet::kMap.name, 480, 163};
+inline constexpr Picture kTopStar{"top_star.png", sheet::kMap.name, 40, 40};
+inline constexpr Picture kMap{"map.png", sheet::kMap.name, 72, 84};
+inline constexpr Picture kLock{"lock.png", sheet::kMap.name, 72, 84};  // covers the whole tile: locked tiles read dimmer
+inline constexpr Picture kLockAddmap{"lock_addmap.png", sheet::kMap.name, 72, 84};
+inline constexpr Picture kMapStar0{"map_star0.png", sheet::kMap.name, 20, 20};
+inline constexpr Picture kMapStar1{"map_star1.png", sheet::kMap.name, 20, 20};
+inline constexpr Picture kSpot0{"spot0.png", sheet::kMap.name, 6, 6};
+inline constexpr Picture kSpot1{"spot1.png", sheet::kMap.name, 10, 10};
+inline constexpr Picture kOpenaddmapText{"openaddmap_text.png", sheet::kMapboard.name, 360, 60};
+inline constexpr Picture kOpenaddmap00{"openaddmap00.png", sheet::kMapboard.name, 340, 90};
+inline constexpr Picture kOpenaddmap01{"openaddmap01.png", sheet::kMapboard.name, 340, 110};
+
+// --- title screen ---
+inline constexpr Picture kTitle{"title.png", sheet::kTitle1.name, 340, 170};
+inline constexpr Picture kBar{"bar.png", sheet::kTitle1.name, 480, 83};
+inline constexpr Picture kMenuEasy{"menu_easy.png", sheet::kTitle1.name, 220, 77};
+inline constexpr Picture kMenuNormal{"menu_normal.png", sheet::kTitle1.name, 220, 77};
+inline constexpr Picture kMenuHard{"menu_hard.png", sheet::kTitle1.name, 220, 77};
+inline constexpr Picture kMenuMaster{"menu_master.png", sheet::kTitle1.name, 220, 77};
+inline constexpr Picture kMenuAdd{"menu_add.png", sheet::kTitle1.name, 220, 77};
+inline constexpr Picture kMenuMulti{"menu_multi.png", sheet::kTitle1.name, 220, 77};
+inline constexpr Picture kMenuAchieve{"menu_achieve.png", sheet::kTitle1.name, 140, 77};
+inline constexpr Picture kMenuMore{"menu_more.png", sheet::kTitle1.name, 140, 77};
+inline constexpr Picture kMenuLeader{"menu_leader.png", sheet::kTitle1.name, 140, 77};
+inline constexpr Picture kMenuLock{"menu_lock.png", sheet::kTitle1.name, 36, 42};
+inline constexpr Picture kOption{"option.png", sheet::kTitle1.name, 61, 61};
+inline constexpr Picture kBottommore{"bottommore.png", sheet::kTitle1.name, 80, 50};
+inline constexpr Picture kBottomShare{"bottom_share.png", sheet::kTitle1.name, 80, 50};
+inline constexpr Picture kBottomyoutube{"bottomyoutube.png", sheet::kTitle1.name, 80, 50};
+inline constexpr Picture kBottomFace{"bottom_face.png", sheet::kTitle1.name, 80, 50};
+inline constexpr Picture kBottomControl{"bottom_control.png", sheet::kTitle1.name, 80, 50};
+inline constexpr Picture kSlide{"slide.png", sheet::kTitle1.name, 340, 741};
+inline constexpr Picture kSlideMulti{"slide_multi.png", sheet::kTitle1.name, 289, 63};
+inline constexpr Picture kSlideAchieve{"slide_achieve.png", sheet::kTitle1.name, 289, 63};
+inline constexpr Picture kSlideLeader{"slide_leader.png", sheet::kTitle1.name, 289, 63};
+inline constexpr Picture kSlideFriend{"slide_friend.png", sheet::kTitle1.name, 289, 63};
+inline constexpr Picture kSlideInvite{"slide_invite.png", sheet::kTitle1.name, 289, 63};
+inline constexpr Picture kSlideSignin{"slide_signin.png", sheet::kTitle1.name, 289, 63};
+inline constexpr Picture kSlideSignout{"slide_signout.png", sheet::kTitle1.name, 289, 63};
+inline constexpr Picture kTitleK{"title_k.png", sheet::kTitlek.name, 340, 170};
+inline constexpr Picture kSlideMultiK{"slide_multi_k.png", sheet::kTitlek.name, 289, 63};
+inline constexpr Picture kSlideAchieveK{"slide_achieve_k.png", sheet::kTitlek.name, 289, 63};
+inline constexpr Picture kSlideLeaderK{"slide_leader_k.png", sheet::kTitlek.name, 289, 63};
+inline constexpr Picture kSlideFriendK{"slide_friend_k.png", sheet::kTitlek.name, 289, 63};
+inline constexpr Picture kSlideInviteK{"slide_invite_k.png", sheet::kTitlek.name, 289, 63};
+inline constexpr Picture kTitleJ{"title_j.png", sheet::kTitlej.name, 340, 170};
+inline constexpr Picture kSlideMultiJ{"slide_multi_j.png", sheet::kTitlej.name, 289, 63};
+inline constexpr Picture kSlideAchieveJ{"slide_achieve_j.png", sheet::kTitlej.name, 289, 63};
+inline constexpr Picture kSlideLeaderJ{"slide_leader_j.png", sheet::kTitlej.name, 289, 63};
+inline constexpr Picture kSlideFriendJ{"slide_friend_j.png", sheet::kTitlej.name, 289, 63};
+inline constexpr Picture kSlideInviteJ{"slide_invite_j.png", sheet::kTitlej.name, 289, 63};
+// title dialogs
+inline constexpr Picture kReview{"review.png", sheet::kTitle2.name, 286, 62};
+inline constexpr Picture kFacebook{"facebook.png", sheet::kTitle2.name, 286, 62};
+inline constexpr Picture kEndYes{"end_yes.png", sheet::kTitle2.name, 116, 58};
+inline constexpr Picture kEndMore{"end_more.png", sheet::kTitle2.name, 116, 58};
+inline constexpr Picture kEndNo{"end_no.png", sheet::kTitle2.name, 116, 58};
+inline constexpr Picture kTextUnlockHard{"text_unlock-hard.png", sheet::kTitle2.name, 340, 50};
+inline constexpr Picture kTextUnlockMaster{"text_unlock-master.png", sheet::kTitle2.name, 340, 50};
+inline constexpr Picture kPopX{"pop_x.png", sheet::kTitle2.name, 24, 24};
+inline constexpr Picture kPopStar{"pop_star.png", sheet::kTitle2.name, 56, 54};
+inline constexpr Picture kStar50{"star50.png", sheet::kTitle2.name, 72, 50};
+inline constexpr Picture kStar100{"star100.png", sheet::kTitle2.name, 96, 50};
+// daily attendance
+inline constexpr Picture kEveryday{"everyday.png", sheet::kTitle3.name, 380, 70};
+inline constexpr Picture kAttenditem{"attenditem.png", sheet::kTitle3.name, 160, 160};
+inline constexpr Picture kPlusone{"plusone.png", sheet::kTitle3.name, 120, 54};
+
+// --- game screen: board ---
+inline constexpr Picture kBoard{"board.png", sheet::kGame1.name, 480, 492};
+inline constexpr Picture kBoardLineV{"board_line_v.png", sheet::kGame1.name, 1, 480};
+inline constexpr Picture kBoardLineH{"board_line_h.png", sheet::kGame1.name, 480, 1};
+inline constexpr Picture kLine{"line.png", sheet::kGame1.name, 8, 8};
+inline constexpr Picture kCornerWhite{"corner_white.png", sheet::kGame1.name, 30, 30};
+inline constexpr Picture kLineEnd{"line_end.png", sheet::kGame1.name, 24, 24};
+inline constexpr Picture kGrid{"grid.png", sheet::kGame1.name, 32, 32};
+inline constexpr Picture kFill{"fill.png", sheet::kGame1.name, 97, 97};
+inline constexpr Picture kCursorCircle{"cursor_circle.png", sheet::kGame1.name, 100, 100};
+inline constexpr Picture kColorRed{"color_red.png", sheet::kGame1.name, 69, 69};
+inline constexpr Picture kColorBlue{"color_blue.png", sheet::kGame1.name, 69, 69};
+inline constexpr Picture kColorYellow{"color_yellow.png", sheet::kGame1.name, 69, 69};
+inline constexpr Picture kColorGreen{"color_green.png", sheet::kGame1.name, 69, 69};
+inline constexpr Picture kColorOrange{"color_orange.png", sheet::kGame1.name, 69, 69};
+inline constexpr Picture kColorPink{"color_pink.png", sheet::kGame1.name, 69, 69};
+inline constexpr Picture kColorNavy{"color_navy.png", sheet::kGame1.name, 69, 69};
+inline constexpr Picture kColorPurple{"color_purple.png", sheet::kGame1.name, 69, 69};
+inline constexpr Picture kColorSky{"color_sky.png", sheet::kGame1.name, 69, 69};
+inline constexpr Picture kColorBrown{"color_brown.png", sheet::kGame1.name, 69, 69};
+inline constexpr Picture kColorGray{"color_gray.png", sheet::kGame1.name, 69, 69};
+inline constexpr Picture kColorYgreen{"color_ygreen.png", sheet::kGame1.name, 69, 69};
+inline constexpr Picture kColorApricot{"color_apricot.png", sheet::kGame1.name, 69, 69};
+inline constexpr Picture kColorClay{"color_clay.png", sheet::kGame1.name, 69, 69};
+inline constexpr Picture kColorWpink{"color_wpink.png", sheet::kGame1.name, 69, 69};
+inline constexpr Picture kColorBgreen{"color_bgreen.png", sheet::kGame1.name, 69, 69};
+// game screen: panel and top menu
+inline constexpr Picture kInfobox{"infobox.png", sheet::kGame2.name, 300, 46};
+inline constexpr Picture kMove{"move.png", sheet::kGame2.name, 66, 22};
+inline constexpr Picture kBest{"best.png", sheet::kGame2.name, 56, 22};
+inline constexpr Picture kPause{"pause.png", sheet::kGame2.name, 61, 61};
+inline constexpr Picture kGameRetry{"game_retry.png", sheet::kGame2.name, 81, 81};
+inline constexpr Picture kItem{"item.png", sheet::kGame2.name, 81, 81};
+inline constexpr Picture kBestNum[10] = {
+    {"best_num0.png", sheet::kGame2.name, 15, 20},
+    {"best_num1.png", sheet::kGame2.name, 15, 20},
+    {"best_num2.png", sheet::kGame2.name, 15, 20},
+    {"best_num3.png", sheet::kGame2.name, 15, 20},
+    {"best_num4.png", sheet::kGame2.name, 15, 20},
+    {"best_num5.png", sheet::kGame2.name, 15, 20},
+    {"best_num6.png", sheet::kGame2.name, 15, 20},
+    {"best_num7.png", sheet::kGame2.name, 15, 20},
+    {"best_num8.png", sheet::kGame2.name, 15, 20},
+    {"best_num9.png", sheet::kGame2.name, 15, 20},
+};
+inline constexpr Picture kMoveNum[10] = {
+    {"move_num0.png", sheet::kGame2.name, 15, 20},
+    {"move_num1.png", sheet::kGame2.name, 15, 20},
+    {"move_num2.png", sheet::kGame2.name, 15, 20},
+    {"move_num3.png", sheet::kGame2.name, 15, 20},
+    {"move_num4.png", sheet::kGame2.name, 15, 20},
+    {"move_num5.png", sheet::kGame2.name, 15, 20},
+    {"move_num6.png", sheet::kGame2.name, 15, 20},
+    {"move_num7.png", sheet::kGame2.name, 15, 20},
+    {"move_num8.png", sheet::kGame2.name, 15, 20},
+    {"move_num9.png", sheet::kGame2.name, 15, 20},
+};
+// game screen: pause, result and clear
+inline constexpr Picture kMenu{"menu.png", sheet::kGame3.name, 286, 62};
+inline constexpr Picture kRetry{"retry.png", sheet::kGame3.name, 286, 62};
+inline constexpr Picture kContinue{"continue.png", sheet::kGame3.name, 286, 62};
+inline constexpr Picture kButtonMenu{"button_menu.png", sheet::kGame3.name, 120, 91};
+inline constexpr Picture kButtonRetry{"button_retry.png", sheet::kGame3.name, 120, 91};
+inline constexpr Picture kButtonNext{"button_next.png", sheet::kGame3.name, 120, 91};
+inline constexpr Picture kClear{"clear.png", sheet::kGame3.name, 360, 100};
+inline constexpr Picture kStar00{"star00.png", sheet::kGame3.name, 100, 90};
+inline constexpr Picture kStar01{"star01.png", sheet::kGame3.name, 132, 122};
+inline constexpr Picture kYes{"yes.png", sheet::kGame3.name, 146, 62};
+inline constexpr Picture kNoBtn{"no_btn.png", sheet::kGame3.name, 146, 62};
+inline constexpr Picture kOpenHard{"open_hard.png", sheet::kGame3.name, 340, 50};
+inline constexpr Picture kOpenMaster{"open_master.png", sheet::kGame3.name, 340, 50};
+// game screen: dialog pictures
+inline constexpr Picture kGetitemText{"getitem_text.png", sheet::kGame4.name, 360, 50};
+inline constexpr Picture kGetitem{"getitem.png", sheet::kGame4.name, 300, 170};
+inline constexpr Picture kGetfreeText{"getfree_text.png", sheet::kGame4.name, 360, 50};
+inline constexpr Picture kGetFree[3] = {
+    {"getfree00.png", sheet::kGame4.name, 340, 96},
+    {"getfree01.png", sheet::kGame4.name, 340, 96},
+    {"getfree02.png", sheet::kGame4.name, 340, 96},
+};
+
+// --- versus ---
+inline constexpr Picture k5x5{"5x5.png", sheet::kMulti.name, 59, 59};
+inline constexpr Picture k6x6{"6x6.png", sheet::kMulti.name, 59, 59};
+inline constexpr Picture k7x7{"7x7.png", sheet::kMulti.name, 62, 62};
+inline constexpr Picture k5x5Cell{"5x5_cell.png", sheet::kMulti.name, 11, 11};
+inline constexpr Picture k6x6Cell{"6x6_cell.png", sheet::kMulti.name, 9, 9};
+inline constexpr Picture k7x7Cell{"7x7_cell.png", sheet::kMulti.name, 8, 8};
+inline constexpr Picture kMultiClear{"multi_clear.png", sheet::kMulti.name, 54, 22};
+inline constexpr Picture kCursor5x5{"cursor_5x5.png", sheet::kMulti.name, 67, 67};
+inline constexpr Picture kCursor7x7{"cursor_7x7.png", sheet::kMulti.name, 70, 70};
+inline constexpr Picture kCount[3] = {
+    {"count1.png", sheet::kMulti.name, 160, 200},
+    {"count2.png", sheet::kMulti.name, 160, 200},
+    {"count3.png", sheet::kMulti.name, 160, 200},
+};
+inline constexpr Picture kWin{"win.png", sheet::kMulti.name, 360, 110};
+inline constexpr Picture kLose{"lose.png", sheet::kMulti.name, 360, 110};
+inline constexpr Picture kMultiShine{"multi_shine.png", sheet::kMulti.name, 300, 300};
+inline constexpr Picture kMultiItem{"multi_item.png", sheet::kMulti.name, 120, 120};
+inline constexpr Picture kMultiPlus1{"multi_plus1.png", sheet::kMulti.name, 100, 44};
+inline constexpr Picture kTextOpenAddmap{"text_open-addmap.png", sheet::kMulti.name, 380, 44};
+inline constexpr Picture kVs{"vs.png", sheet::kMulti.name, 60, 44};
+inline constexpr Picture kNone{"none.png", sheet::kFlag.name, kFlagWidth, kFlagHeight};
+
+// --- agreement ---
+inline constexpr Picture kNoticeCheck00{"notice_check_00.png", sheet::kAgree.name, 338, 69};
+inline constexpr Picture kNoticeCheck01{"notice_check_01.png", sheet::kAgree.name, 35, 34};
+
+// --- picture files ---
+inline constexpr Picture kCIQuenral{"CI_quenral.png", nullptr, 320, 160};
+inline constexpr Picture kCloseWebp{"close.webp", nullptr, 56, 56};
+inline constexpr Picture kBtOptionGdprWebp{"bt_option_gdpr.webp", nullptr, 286, 62};
+inline constexpr Picture kGdprLoadingWebp{"gdpr/loading.webp", nullptr, 64, 64};
+inline constexpr Picture kGdprBoardWebp{"gdpr/board.webp", nullptr, 451, 440};
+inline constexpr Picture kGdprTitleGdprWebp{"gdpr/title_gdpr.webp", nullptr, 320, 44};
+inline constexpr Picture kGdprTitleNoticeWebp{"gdpr/title_notice.webp", nullptr, 320, 44};
+inline constexpr Picture kGdprContentGdprWebp{"gdpr/content_gdpr.webp", nullptr, 411, 170};
+inline constexpr Picture kGdprContentNoticeWebp{"gdpr/content_notice.webp", nullptr, 411, 170};
+inline constexpr Picture kGdprBtAgreeAWebp{"gdpr/bt_agree_a.webp", nullptr, 300, 64};
+inline constexpr Picture kGdprBtAgreeBWebp{"gdpr/bt_agree_b.webp", nullptr, 200, 64};
+inline constexpr Picture kGdprBtDisagreeWebp{"gdpr/bt_disagree.webp", nullptr, 200, 64};
+inline constexpr Picture kGdprBtYesWebp{"gdpr/bt_yes.webp", nullptr, 200, 64};
+inline constexpr Picture kGdprBtNoWebp{"gdpr/bt_no.webp", nullptr, 200, 64};
+inline constexpr Picture kGdprLearnmoreWebp{"gdpr/learnmore.webp", nullptr, 120, 36};
+inline constexpr Picture kGdprBtCloseWebp{"gdpr/bt_close.webp", nullptr, 44, 44};
+}  // namespace pic
+
 inline constexpr Picture kPictures[] = {
     // --- shared by several screens ---
-    {"backbg.png", "gfx/common", 480, 800},
-    {"back.png", "gfx/common", 61, 61},
-    {"close.png", "gfx/common", 61, 61},
-    {"pop_back.png", "gfx/common", 32, 32},  // dimming overlay, scaled 15 x 25 to the screen
-    {"window.png", "gfx/common", 48, 48},    // nine-slice, centre rectangle (18, 18, 12, 12)
-    {"ok.png", "gfx/common", 146, 62},
-    {"map_x.png", "gfx/common", 16, 16},
-    {"text_easy.png", "gfx/common", 84, 40},
-    {"text_normal.png", "gfx/common", 116, 40},
-    {"text_hard.png", "gfx/common", 84, 40},
-    {"text_master.png", "gfx/common", 116, 40},
-    {"text_addmap.png", "gfx/common", 100, 40},
-    {"sound_on.png", "gfx/common", 286, 62},
-    {"sound_off.png", "gfx/common", 286, 62},
-    {"shine.png", "gfx/common", 400, 400},
-    {"button_get.png", "gfx/common", 166, 62},
-    {"addmap.png", "gfx/common", 200, 190},
-    {"openaddmap.png", "gfx/common", 380, 50},
-    {"loading.png", "gfx/common", 64, 64},
+    pic::kBackbg,
+    pic::kBack,
+    pic::kClose,
+    pic::kPopBack,  // dimming overlay, scaled 15 x 25 to the screen
+    pic::kWindow,    // nine-slice, centre rectangle (18, 18, 12, 12)
+    pic::kOk,
+    pic::kMapX,
+    pic::kTextEasy,
+    pic::kTextNormal,
+    pic::kTextHard,
+    pic::kTextMaster,
+    pic::kTextAddmap,
+    pic::kSoundOn,
+    pic::kSoundOff,
+    pic::kShine,
+    pic::kButtonGet,
+    pic::kAddmap,
+    pic::kOpenaddmap,
+    pic::kLoading,
 
     // --- level map ---
-    {"top.png", "gfx/map", 480, 163},
-    {"top_star.png", "gfx/map", 40, 40},
-    {"map.png", "gfx/map", 72, 84},
-    {"lock.png", "gfx/map", 72, 84},  // covers the whole tile: locked tiles read dimmer
-    {"lock_addmap.png", "gfx/map", 72, 84},
-    {"map_star0.png", "gfx/map", 20, 20},
-    {"map_star1.png", "gfx/map", 20, 20},
-    {"spot0.png", "gfx/map", 6, 6},
-    {"spot1.png", "gfx/map", 10, 10},
-    {"openaddmap_text.png", "gfx/mapboard", 360, 60},
-    {"openaddmap00.png", "gfx/mapboard", 340, 90},
-    {"openaddmap01.png", "gfx/mapboard", 340, 110},
+    pic::kTop,
+    pic::kTopStar,
+    pic::kMap,
+    pic::kLock,  // covers the whole tile: locked tiles read dimmer
+    pic::kLockAddmap,
+    pic::kMapStar0,
+    pic::kMapStar1,
+    pic::kSpot0,
+    pic::kSpot1,
+    pic::kOpenaddmapText,
+    pic::kOpenaddmap00,
+    pic::kOpenaddmap01,
 
     // --- title screen ---
-    {"title.png", "gfx/title1", 340, 170},
-    {"bar.png", "gfx/title1", 480, 83},
-    {"menu_easy.png", "gfx/title1", 220, 77},
-    {"menu_normal.png", "gfx/title1", 220, 77},
-    {"menu_hard.png", "gfx/title1", 220, 77},
-    {"menu_master.png", "gfx/title1", 220, 77},
-    {"menu_add.png", "gfx/title1", 220, 77},
-    {"menu_multi.png", "gfx/title1", 220, 77},
-    {"menu_achieve.png", "gfx/title1", 140, 77},
-    {"menu_more.png", "gfx/title1", 140, 77},
-    {"menu_leader.png", "gfx/title1", 140, 77},
-    {"menu_lock.png", "gfx/title1", 36, 42},
-    {"option.png", "gfx/title1", 61, 61},
-    {"bottommore.png", "gfx/title1", 80, 50},
-    {"bottom_share.png", "gfx/title1", 80, 50},
-    {"bottomyoutube.png", "gfx/title1", 80, 50},
-    {"bottom_face.png", "gfx/title1", 80, 50},
-    {"bottom_control.png", "gfx/title1", 80, 50},
-    {"slide.png", "gfx/title1", 340, 741},
-    {"slide_multi.png", "gfx/title1", 289, 63},
-    {"slide_achieve.png", "gfx/title1", 289, 63},
-    {"slide_leader.png", "gfx/title1", 289, 63},
-    {"slide_friend.png", "gfx/title1", 289, 63},
-    {"slide_invite.png", "gfx/title1", 289, 63},
-    {"slide_signin.png", "gfx/title1", 289, 63},
-    {"slide_signout.png", "gfx/title1", 289, 63},
-    {"title_k.png", "gfx/titlek", 340, 170},
-    {"slide_multi_k.png", "gfx/titlek", 289, 63},
-    {"slide_achieve_k.png", "gfx/titlek", 289, 63},
-    {"slide_leader_k.png", "gfx/titlek", 289, 63},
-    {"slide_friend_k.png", "gfx/titlek", 289, 63},
-    {"slide_invite_k.png", "gfx/titlek", 289, 63},
-    {"title_j.png", "gfx/titlej", 340, 170},
-    {"slide_multi_j.png", "gfx/titlej", 289, 63},
-    {"slide_achieve_j.png", "gfx/titlej", 289, 63},
-    {"slide_leader_j.png", "gfx/titlej", 289, 63},
-    {"slide_friend_j.png", "gfx/titlej", 289, 63},
-    {"slide_invite_j.png", "gfx/titlej", 289, 63},
+    pic::kTitle,
+    pic::kBar,
+    pic::kMenuEasy,
+    pic::kMenuNormal,
+    pic::kMenuHard,
+    pic::kMenuMaster,
+    pic::kMenuAdd,
+    pic::kMenuMulti,
+    pic::kMenuAchieve,
+    pic::kMenuMore,
+    pic::kMenuLeader,
+    pic::kMenuLock,
+    pic::kOption,
+    pic::kBottommore,
+    pic::kBottomShare,
+    pic::kBottomyoutube,
+    pic::kBottomFace,
+    pic::kBottomControl,
+    pic::kSlide,
+    pic::kSlideMulti,
+    pic::kSlideAchieve,
+    pic::kSlideLeader,
+    pic::kSlideFriend,
+    pic::kSlideInvite,
+    pic::kSlideSignin,
+    pic::kSlideSignout,
+    pic::kTitleK,
+    pic::kSlideMultiK,
+    pic::kSlideAchieveK,
+    pic::kSlideLeaderK,
+    pic::kSlideFriendK,
+    pic::kSlideInviteK,
+    pic::kTitleJ,
+    pic::kSlideMultiJ,
+    pic::kSlideAchieveJ,
+    pic::kSlideLeaderJ,
+    pic::kSlideFriendJ,
+    pic::kSlideInviteJ,
     // title dialogs
-    {"review.png", "gfx/title2", 286, 62},
-    {"facebook.png", "gfx/title2", 286, 62},
-    {"end_yes.png", "gfx/title2", 116, 58},
-    {"end_more.png", "gfx/title2", 116, 58},
-    {"end_no.png", "gfx/title2", 116, 58},
-    {"text_unlock-hard.png", "gfx/title2", 340, 50},
-    {"text_unlock-master.png", "gfx/title2", 340, 50},
-    {"pop_x.png", "gfx/title2", 24, 24},
-    {"pop_star.png", "gfx/title2", 56, 54},
-    {"star50.png", "gfx/title2", 72, 50},
-    {"star100.png", "gfx/title2", 96, 50},
+    pic::kReview,
+    pic::kFacebook,
+    pic::kEndYes,
+    pic::kEndMore,
+    pic::kEndNo,
+    pic::kTextUnlockHard,
+    pic::kTextUnlockMaster,
+    pic::kPopX,
+    pic::kPopStar,
+    pic::kStar50,
+    pic::kStar100,
     // daily attendance
-    {"everyday.png", "gfx/title3", 380, 70},
-    {"attenditem.png", "gfx/title3", 160, 160},
-    {"plusone.png", "gfx/title3", 120, 54},
+    pic::kEveryday,
+    pic::kAttenditem,
+    pic::kPlusone,
 
     // --- game screen: board ---
-    {"board.png", "gfx/game1", 480, 492},
-    {"board_line_v.png", "gfx/game1", 1, 480},
-    {"board_line_h.png", "gfx/game1", 480, 1},
-    {"line.png", "gfx/game1", 8, 8},
-    {"corner_white.png", "gfx/game1", 30, 30},
-    {"line_end.png", "gfx/game1", 24, 24},
-    {"grid.png", "gfx/game1", 32, 32},
-    {"fill.png", "gfx/game1", 97, 97},
-    {"cursor_circle.png", "gfx/game1", 100, 100},
-    {"color_red.png", "gfx/game1", 69, 69},
-    {"color_blue.png", "gfx/game1", 69, 69},
-    {"color_yellow.png", "gfx/game1", 69, 69},
-    {"color_green.png", "gfx/game1", 69, 69},
-    {"color_orange.png", "gfx/game1", 69, 69},
-    {"color_pink.png", "gfx/game1", 69, 69},
-    {"color_navy.png", "gfx/game1", 69, 69},
-    {"color_purple.png", "gfx/game1", 69, 69},
-    {"color_sky.png", "gfx/game1", 69, 69},
-    {"color_brown.png", "gfx/game1", 69, 69},
-    {"color_gray.png", "gfx/game1", 69, 69},
-    {"color_ygreen.png", "gfx/game1", 69, 69},
-    {"color_apricot.png", "gfx/game1", 69, 69},
-    {"color_clay.png", "gfx/game1", 69, 69},
-    {"color_wpink.png", "gfx/game1", 69, 69},
-    {"color_bgreen.png", "gfx/game1", 69, 69},
+    pic::kBoard,
+    pic::kBoardLineV,
+    pic::kBoardLineH,
+    pic::kLine,
+    pic::kCornerWhite,
+    pic::kLineEnd,
+    pic::kGrid,
+    pic::kFill,
+    pic::kCursorCircle,
+    pic::kColorRed,
+    pic::kColorBlue,
+    pic::kColorYellow,
+    pic::kColorGreen,
+    pic::kColorOrange,
+    pic::kColorPink,
+    pic::kColorNavy,
+    pic::kColorPurple,
+    pic::kColorSky,
+    pic::kColorBrown,
+    pic::kColorGray,
+    pic::kColorYgreen,
+    pic::kColorApricot,
+    pic::kColorClay,
+    pic::kColorWpink,
+    pic::kColorBgreen,
     // game screen: panel and top menu
-    {"infobox.png", "gfx/game2", 300, 46},
-    {"move.png", "gfx/game2", 66, 22},
-    {"best.png", "gfx/game2", 56, 22},
-    {"pause.png", "gfx/game2", 61, 61},
-    {"game_retry.png", "gfx/game2", 81, 81},
-    {"item.png", "gfx/game2", 81, 81},
-    {"best_num0.png", "gfx/game2", 15, 20},
-    {"best_num1.png", "gfx/game2", 15, 20},
-    {"best_num2.png", "gfx/game2", 15, 20},
-    {"best_num3.png", "gfx/game2", 15, 20},
-    {"best_num4.png", "gfx/game2", 15, 20},
-    {"best_num5.png", "gfx/game2", 15, 20},
-    {"best_num6.png", "gfx/game2", 15, 20},
-    {"best_num7.png", "gfx/game2", 15, 20},
-    {"best_num8.png", "gfx/game2", 15, 20},
-    {"best_num9.png", "gfx/game2", 15, 20},
-    {"move_num0.png", "gfx/game2", 15, 20},
-    {"move_num1.png", "gfx/game2", 15, 20},
-    {"move_num2.png", "gfx/game2", 15, 20},
-    {"move_num3.png", "gfx/game2", 15, 20},
-    {"move_num4.png", "gfx/game2", 15, 20},
-    {"move_num5.png", "gfx/game2", 15, 20},
-    {"move_num6.png", "gfx/game2", 15, 20},
-    {"move_num7.png", "gfx/game2", 15, 20},
-    {"move_num8.png", "gfx/game2", 15, 20},
-    {"move_num9.png", "gfx/game2", 15, 20},
+    pic::kInfobox,
+    pic::kMove,
+    pic::kBest,
+    pic::kPause,
+    pic::kGameRetry,
+    pic::kItem,
+    pic::kBestNum[0],
+    pic::kBestNum[1],
+    pic::kBestNum[2],
+    pic::kBestNum[3],
+    pic::kBestNum[4],
+    pic::kBestNum[5],
+    pic::kBestNum[6],
+    pic::kBestNum[7],
+    pic::kBestNum[8],
+    pic::kBestNum[9],
+    pic::kMoveNum[0],
+    pic::kMoveNum[1],
+    pic::kMoveNum[2],
+    pic::kMoveNum[3],
+    pic::kMoveNum[4],
+    pic::kMoveNum[5],
+    pic::kMoveNum[6],
+    pic::kMoveNum[7],
+    pic::kMoveNum[8],
+    pic::kMoveNum[9],
     // game screen: pause, result and clear
-    {"menu.png", "gfx/game3", 286, 62},
-    {"retry.png", "gfx/game3", 286, 62},
-    {"continue.png", "gfx/game3", 286, 62},
-    {"button_menu.png", "gfx/game3", 120, 91},
-    {"button_retry.png", "gfx/game3", 120, 91},
-    {"button_next.png", "gfx/game3", 120, 91},
-    {"clear.png", "gfx/game3", 360, 100},
-    {"star00.png", "gfx/game3", 100, 90},
-    {"star01.png", "gfx/game3", 132, 122},
-    {"yes.png", "gfx/game3", 146, 62},
-    {"no_btn.png", "gfx/game3", 146, 62},
-    {"open_hard.png", "gfx/game3", 340, 50},
-    {"open_master.png", "gfx/game3", 340, 50},
+    pic::kMenu,
+    pic::kRetry,
+    pic::kContinue,
+    pic::kButtonMenu,
+    pic::kButtonRetry,
+    pic::kButtonNext,
+    pic::kClear,
+    pic::kStar00,
+    pic::kStar01,
+    pic::kYes,
+    pic::kNoBtn,
+    pic::kOpenHard,
+    pic::kOpenMaster,
     // game screen: dialog pictures
-    {"getitem_text.png", "gfx/game4", 360, 50},
-    {"getitem.png", "gfx/game4", 300, 170},
-    {"getfree_text.png", "gfx/game4", 360, 50},
-    {"getfree00.png", "gfx/game4", 340, 96},
-    {"getfree01.png", "gfx/game4", 340, 96},
-    {"getfree02.png", "gfx/game4", 340, 96},
+    pic::kGetitemText,
+    pic::kGetitem,
+    pic::kGetfreeText,
+    pic::kGetFree[0],
+    pic::kGetFree[1],
+    pic::kGetFree[2],
 
     // --- versus ---
-    {"5x5.png", "gfx/multi", 59, 59},
-    {"6x6.png", "gfx/multi", 59, 59},
-    {"7x7.png", "gfx/multi", 62, 62},
-    {"5x5_cell.png", "gfx/multi", 11, 11},
-    {"6x6_cell.png", "gfx/multi", 9, 9},
-    {"7x7_cell.png", "gfx/multi", 8, 8},
-    {"multi_clear.png", "gfx/multi", 54, 22},
-    {"cursor_5x5.png", "gfx/multi", 67, 67},
-    {"cursor_7x7.png", "gfx/multi", 70, 70},
-    {"count1.png", "gfx/multi", 160, 200},
-    {"count2.png", "gfx/multi", 160, 200},
-    {"count3.png", "gfx/multi", 160, 200},
-    {"win.png", "gfx/multi", 360, 110},
-    {"lose.png", "gfx/multi", 360, 110},
-    {"multi_shine.png", "gfx/multi", 300, 300},
-    {"multi_item.png", "gfx/multi", 120, 120},
-    {"multi_plus1.png", "gfx/multi", 100, 44},
-    {"text_open-addmap.png", "gfx/multi", 380, 44},
-    {"vs.png", "gfx/multi", 60, 44},
-    {"none.png", "gfx/flag", kFlagWidth, kFlagHeight},
+    pic::k5x5,
+    pic::k6x6,
+    pic::k7x7,
+    pic::k5x5Cell,
+    pic::k6x6Cell,
+    pic::k7x7Cell,
+    pic::kMultiClear,
+    pic::kCursor5x5,
+    pic::kCursor7x7,
+    pic::kCount[0],
+    pic::kCount[1],
+    pic::kCount[2],
+    pic::kWin,
+    pic::kLose,
+    pic::kMultiShine,
+    pic::kMultiItem,
+    pic::kMultiPlus1,
+    pic::kTextOpenAddmap,
+    pic::kVs,
+    pic::kNone,
 
     // --- agreement ---
-    {"notice_check_00.png", "gfx/agree", 338, 69},
-    {"notice_check_01.png", "gfx/agree", 35, 34},
+    pic::kNoticeCheck00,
+    pic::kNoticeCheck01,
 
     // --- picture files ---
-    {"CI_quenral.png", nullptr, 320, 160},
-    {"close.webp", nullptr, 56, 56},
-    {"bt_option_gdpr.webp", nullptr, 286, 62},
-    {"gdpr/loading.webp", nullptr, 64, 64},
-    {"gdpr/board.webp", nullptr, 451, 440},
-    {"gdpr/title_gdpr.webp", nullptr, 320, 44},
-    {"gdpr/title_notice.webp", nullptr, 320, 44},
-    {"gdpr/content_gdpr.webp", nullptr, 411, 170},
-    {"gdpr/content_notice.webp", nullptr, 411, 170},
-    {"gdpr/bt_agree_a.webp", nullptr, 300, 64},
-    {"gdpr/bt_agree_b.webp", nullptr, 200, 64},
-    {"gdpr/bt_disagree.webp", nullptr, 200, 64},
-    {"gdpr/bt_yes.webp", nullptr, 200, 64},
-    {"gdpr/bt_no.webp", nullptr, 200, 64},
-    {"gdpr/learnmore.webp", nullptr, 120, 36},
-    {"gdpr/bt_close.webp", nullptr, 44, 44},
+    pic::kCIQuenral,
+    pic::kCloseWebp,
+    pic::kBtOptionGdprWebp,
+    pic::kGdprLoadingWebp,
+    pic::kGdprBoardWebp,
+    pic::kGdprTitleGdprWebp,
+    pic::kGdprTitleNoticeWebp,
+    pic::kGdprContentGdprWebp,
+    pic::kGdprContentNoticeWebp,
+    pic::kGdprBtAgreeAWebp,
+    pic::kGdprBtAgreeBWebp,
+    pic::kGdprBtDisagreeWebp,
+    pic::kGdprBtYesWebp,
+    pic::kGdprBtNoWebp,
+    pic::kGdprLearnmoreWebp,
+    pic::kGdprBtCloseWebp,
 };
 
 enum class SoundKind { Effect, Music };
@@ -268,16 +511,42 @@ struct Sound {
   SoundKind kind;
 };
 
+// Every sound by name.
+namespace sfx {
+inline constexpr char kAttendance[] = "snd/attendance.ogg";
+inline constexpr char kButton[] = "snd/button.ogg";
+inline constexpr char kClearStar[] = "snd/clear_star.ogg";
+inline constexpr char kConnectEnd[] = "snd/connect_end.ogg";
+inline constexpr char kConnectStart[] = "snd/connect_start.ogg";
+inline constexpr char kError[] = "snd/error.ogg";
+inline constexpr char kFill[] = "snd/fill.ogg";
+inline constexpr char kMultiLose[] = "snd/multi_lose.ogg";
+inline constexpr char kMultiWin[] = "snd/multi_win.ogg";
+inline constexpr char kNetIntro[] = "snd/net_intro.ogg";
+inline constexpr char kPage[] = "snd/page.ogg";
+inline constexpr char kRefresh[] = "snd/refresh.ogg";
+inline constexpr char kUsehint[] = "snd/usehint.ogg";
+inline constexpr char kMain[] = "snd/main.ogg";
+inline constexpr char kStageSelect[] = "snd/stage_select.ogg";
+}  // namespace sfx
+
 // Effects in the order start-up preloads them, then the two music tracks.
 inline constexpr Sound kSounds[] = {
-    {"snd/attendance.ogg", SoundKind::Effect},    {"snd/button.ogg", SoundKind::Effect},
-    {"snd/clear_star.ogg", SoundKind::Effect},    {"snd/connect_end.ogg", SoundKind::Effect},
-    {"snd/connect_start.ogg", SoundKind::Effect}, {"snd/error.ogg", SoundKind::Effect},
-    {"snd/fill.ogg", SoundKind::Effect},          {"snd/multi_lose.ogg", SoundKind::Effect},
-    {"snd/multi_win.ogg", SoundKind::Effect},     {"snd/net_intro.ogg", SoundKind::Effect},
-    {"snd/page.ogg", SoundKind::Effect},          {"snd/refresh.ogg", SoundKind::Effect},
-    {"snd/usehint.ogg", SoundKind::Effect},       {"snd/main.ogg", SoundKind::Music},
-    {"snd/stage_select.ogg", SoundKind::Music},
+    {sfx::kAttendance, SoundKind::Effect},
+    {sfx::kButton, SoundKind::Effect},
+    {sfx::kClearStar, SoundKind::Effect},
+    {sfx::kConnectEnd, SoundKind::Effect},
+    {sfx::kConnectStart, SoundKind::Effect},
+    {sfx::kError, SoundKind::Effect},
+    {sfx::kFill, SoundKind::Effect},
+    {sfx::kMultiLose, SoundKind::Effect},
+    {sfx::kMultiWin, SoundKind::Effect},
+    {sfx::kNetIntro, SoundKind::Effect},
+    {sfx::kPage, SoundKind::Effect},
+    {sfx::kRefresh, SoundKind::Effect},
+    {sfx::kUsehint, SoundKind::Effect},
+    {sfx::kMain, SoundKind::Music},
+    {sfx::kStageSelect, SoundKind::Music},
 };
 
 // The committed terms text, copied into the output so both asset folders hold it.
@@ -335,6 +604,16 @@ constexpr int pictureHeight(std::string_view name) {
 
 static_assert(pictureHeight("board.png") - 6 >= 478,
               "the board frame must hold the play area below its top edge less 6");
+// A sheet's property list is its name plus ".plist".
+constexpr bool plistMatches(const SheetFile& f) {
+  std::string_view name(f.name), plist(f.plist);
+  return plist.size() == name.size() + 6 && plist.substr(0, name.size()) == name &&
+         plist.substr(name.size()) == ".plist";
+}
+static_assert(plistMatches(sheet::kCommon) && plistMatches(sheet::kTitle1) &&
+                  plistMatches(sheet::kGame1) && plistMatches(sheet::kMulti) &&
+                  plistMatches(sheet::kAgree),
+              "sheet property lists");
 static_assert(hasFlag("kr") && hasFlag("jp") && hasFlag("us"), "flags of the main markets");
 
 }  // namespace tessalin::assets

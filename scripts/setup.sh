@@ -13,6 +13,7 @@ PACKAGES=(
   fonts-noto-core fonts-noto-cjk  # the type the game resolves its names to: Noto Sans, Thai, Devanagari; CJK
   openjdk-17-jdk-headless
   minisat cadical
+  libboost-dev libboost-system-dev libsqlite3-dev libhiredis-dev redis-server  # tessalin-match
 )
 
 missing=()

@@ -1,0 +1,107 @@
+// What the sessions share: who is signed in, the quick-match queue, delivery of events between
+// players and the records. LocalHub serves one process; RedisHub (RedisHub.h) shares all of it
+// between servers. Every call is thread-safe; events reach a session on its own thread.
+#pragma once
+
+#include <cstdint>
+#include <deque>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <random>
+#include <string>
+#include <unordered_map>
+
+#include "server/Protocol.h"
+#include "server/Records.h"
+
+namespace match {
+
+// A connection anywhere: the server it is on and its number there.
+struct Addr {
+  std::uint64_t server = 0, conn = 0;
+  bool operator==(const Addr& o) const { return server == o.server && conn == o.conn; }
+};
+
+enum class EventType : std::uint8_t {
+  Matched = 1,   // info (side, offsets, the opponent), matchId
+  Relay,         // message: the opponent's progress
+  Left,          // the opponent left or dropped
+  Forfeit,       // the opponent forfeited the round and asks for a restart
+  RematchWant,   // the opponent wants to play again
+  Restart,       // round, offsets: side 0 started the next round
+  Challenge,     // name: a challenge from `from`
+};
+
+struct Event {
+  EventType type = EventType::Left;
+  Addr from;
+  std::string matchId;
+  MatchedInfo info;
+  std::string message;
+  std::uint32_t round = 0;
+  std::string name;
+};
+
+// Events between servers travel as bytes.
+std::string encodeEvent(std::uint64_t toConn, const Event& e);
+bool decodeEvent(const std::string& bytes, std::uint64_t& toConn, Event& e);
+
+// A session as the hub sees it: deliver() may be called on any thread.
+class EventSink {
+ public:
+  virtual ~EventSink() = default;
+  virtual void deliver(Event e) = 0;
+};
+
+struct Waiter {
+  Addr addr;
+  std::string name, country;
+};
+
+class Hub {
+ public:
+  // seed: the offsets' generator (repeatable runs); records outlive the hub.
+  Hub(std::uint64_t seed, Records& records);
+  virtual ~Hub() = default;
+
+  std::uint64_t serverId() const { return serverId_; }
+  Addr newAddr();
+
+  void attach(std::uint64_t conn, std::weak_ptr<EventSink> sink);
+  void detach(std::uint64_t conn);
+
+  virtual void signIn(const std::string& name, Addr at);
+  virtual void signOut(const std::string& name, Addr at);
+  virtual std::optional<Addr> find(const std::string& name);
+
+  virtual void send(Addr to, Event e);
+  // Queues a quick-match request; once two are waiting, the two oldest are matched.
+  virtual void enqueue(const Waiter& w);
+  // True when the waiter was still queued (and no longer is).
+  virtual bool cancel(Addr at);
+
+  // Makes a match of two players: offsets, a fresh id, each side's Matched event.
+  void makeMatch(const Waiter& a, const Waiter& b);
+  Offsets chooseOffsets();
+  Records& records() { return records_; }
+
+  // Delivers to a session of this process; false when it is gone.
+  bool deliverLocal(std::uint64_t conn, Event e);
+
+ protected:
+  std::string newMatchId();
+
+ private:
+  Records& records_;
+  std::uint64_t serverId_;
+  std::mutex mutex_;
+  std::mt19937 offsets_;
+  std::mt19937_64 ids_;
+  std::uint64_t nextConn_ = 1;
+  std::unordered_map<std::uint64_t, std::weak_ptr<EventSink>> sessions_;
+  std::unordered_map<std::string, Addr> names_;
+  std::deque<Waiter> queue_;
+};
+
+}  // namespace match

@@ -1,0 +1,118 @@
+#include "server/Records.h"
+
+#include <sqlite3.h>
+
+#include <stdexcept>
+
+namespace match {
+namespace {
+
+// One prepared statement, finalized on every path. Values are always bound, never spliced.
+class Statement {
+ public:
+  Statement(sqlite3* db, const char* sql) : db_(db) {
+    if (sqlite3_prepare_v2(db, sql, -1, &stmt_, nullptr) != SQLITE_OK)
+      throw std::runtime_error(std::string("sqlite: ") + sqlite3_errmsg(db));
+  }
+  ~Statement() { sqlite3_finalize(stmt_); }
+  Statement(const Statement&) = delete;
+  Statement& operator=(const Statement&) = delete;
+  void bind(int i, const std::string& s) {
+    sqlite3_bind_text(stmt_, i, s.data(), static_cast<int>(s.size()), SQLITE_TRANSIENT);
+  }
+  void bind(int i, std::int64_t v) { sqlite3_bind_int64(stmt_, i, v); }
+  // SQLITE_ROW or SQLITE_DONE; anything else throws.
+  int step() {
+    int rc = sqlite3_step(stmt_);
+    if (rc != SQLITE_ROW && rc != SQLITE_DONE)
+      throw std::runtime_error(std::string("sqlite: ") + sqlite3_errmsg(db_));
+    return rc;
+  }
+  std::int64_t column(int i) { return sqlite3_column_int64(stmt_, i); }
+
+ private:
+  sqlite3* db_;
+  sqlite3_stmt* stmt_ = nullptr;
+};
+
+}  // namespace
+
+SqliteRecords::SqliteRecords(const std::string& path) {
+  if (sqlite3_open_v2(path.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) !=
+      SQLITE_OK) {
+    std::string why = db_ ? sqlite3_errmsg(db_) : "out of memory";
+    sqlite3_close(db_);
+    throw std::runtime_error("cannot open " + path + ": " + why);
+  }
+  sqlite3_busy_timeout(db_, 5000);
+  exec("PRAGMA journal_mode=WAL");
+  // A reported result is on disk before the players hear anything more.
+  exec("PRAGMA synchronous=FULL");
+  exec("CREATE TABLE IF NOT EXISTS players (name TEXT PRIMARY KEY, wins INTEGER NOT NULL DEFAULT 0,"
+       " losses INTEGER NOT NULL DEFAULT 0)");
+  exec("CREATE TABLE IF NOT EXISTS results (match TEXT NOT NULL, round INTEGER NOT NULL,"
+       " winner TEXT NOT NULL, loser TEXT NOT NULL, at INTEGER NOT NULL DEFAULT (strftime('%s')),"
+       " PRIMARY KEY (match, round))");
+}
+
+SqliteRecords::~SqliteRecords() { sqlite3_close(db_); }
+
+void SqliteRecords::exec(const char* sql) {
+  char* error = nullptr;
+  if (sqlite3_exec(db_, sql, nullptr, nullptr, &error) != SQLITE_OK) {
+    std::string why = error ? error : "error";
+    sqlite3_free(error);
+    throw std::runtime_error("sqlite: " + why);
+  }
+}
+
+Record SqliteRecords::lookup(const std::string& name) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  Statement q(db_, "SELECT wins, losses FROM players WHERE name = ?1");
+  q.bind(1, name);
+  Record r;
+  if (q.step() == SQLITE_ROW) {
+    r.win = static_cast<std::uint32_t>(q.column(0));
+    r.loss = static_cast<std::uint32_t>(q.column(1));
+  }
+  return r;
+}
+
+bool SqliteRecords::count(const std::string& matchId, std::uint32_t round,
+                          const std::string& winner, const std::string& loser) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  exec("BEGIN IMMEDIATE");
+  try {
+    Statement claim(db_, "INSERT OR IGNORE INTO results (match, round, winner, loser)"
+                         " VALUES (?1, ?2, ?3, ?4)");
+    claim.bind(1, matchId);
+    claim.bind(2, static_cast<std::int64_t>(round));
+    claim.bind(3, winner);
+    claim.bind(4, loser);
+    claim.step();
+    if (sqlite3_changes(db_) == 0) {
+      exec("ROLLBACK");
+      return false;
+    }
+    const char* add =
+        "INSERT INTO players (name, wins, losses) VALUES (?1, ?2, ?3) ON CONFLICT(name) DO UPDATE"
+        " SET wins = wins + excluded.wins, losses = losses + excluded.losses";
+    Statement w(db_, add);
+    w.bind(1, winner);
+    w.bind(2, std::int64_t{1});
+    w.bind(3, std::int64_t{0});
+    w.step();
+    Statement l(db_, add);
+    l.bind(1, loser);
+    l.bind(2, std::int64_t{0});
+    l.bind(3, std::int64_t{1});
+    l.step();
+    exec("COMMIT");
+    return true;
+  } catch (...) {
+    sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+    throw;
+  }
+}
+
+}  // namespace match

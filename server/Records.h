@@ -1,0 +1,42 @@
+// The players' records: wins and losses per name, kept by the server. Each round of a match is
+// counted once, whoever reports it and however often.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <string>
+
+#include "server/Protocol.h"
+
+struct sqlite3;
+
+namespace match {
+
+class Records {
+ public:
+  virtual ~Records() = default;
+  virtual Record lookup(const std::string& name) = 0;
+  // Adds one win to winner and one loss to loser unless round `round` of match `matchId` was
+  // counted before. True when this call counted it.
+  virtual bool count(const std::string& matchId, std::uint32_t round, const std::string& winner,
+                     const std::string& loser) = 0;
+};
+
+// SQLite in WAL mode, every result committed before count() returns.
+class SqliteRecords : public Records {
+ public:
+  // Opens (creating) the file; throws std::runtime_error when it cannot.
+  explicit SqliteRecords(const std::string& path);
+  ~SqliteRecords() override;
+  Record lookup(const std::string& name) override;
+  bool count(const std::string& matchId, std::uint32_t round, const std::string& winner,
+             const std::string& loser) override;
+
+ private:
+  void exec(const char* sql);
+  std::mutex mutex_;
+  sqlite3* db_ = nullptr;
+};
+
+}  // namespace match

@@ -1,0 +1,488 @@
+#include "server/Server.h"
+
+#include <boost/asio.hpp>
+#include <boost/beast/core.hpp>
+#include <boost/beast/websocket.hpp>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <deque>
+
+#include "server/Hub.h"
+#include "server/RedisHub.h"
+
+namespace match {
+namespace {
+
+namespace beast = boost::beast;
+namespace websocket = beast::websocket;
+namespace net = boost::asio;
+using tcp = net::ip::tcp;
+using Clock = std::chrono::steady_clock;
+
+constexpr std::size_t kMaxInvitations = 16;
+
+void logLine(const char* fmt, const std::string& a, const std::string& b = {}) {
+  std::fprintf(stderr, "tessalin-match: ");
+  std::fprintf(stderr, fmt, a.c_str(), b.c_str());
+  std::fprintf(stderr, "\n");
+}
+
+class Session : public EventSink, public std::enable_shared_from_this<Session> {
+ public:
+  Session(tcp::socket socket, Hub& hub, const ServerOptions& options)
+      : ws_(std::move(socket)), hub_(hub), options_(options), addr_(hub.newAddr()),
+        tokens_(options.frameBurst), refilled_(Clock::now()) {}
+
+  void start() {
+    hub_.attach(addr_.conn, weak_from_this());
+    websocket::stream_base::timeout timeout{std::chrono::seconds(5),
+                                            std::chrono::seconds(options_.idleSeconds), true};
+    ws_.set_option(timeout);
+    ws_.read_message_max(kMaxFrameBytes);
+    ws_.binary(true);
+    ws_.async_accept(beast::bind_front_handler(&Session::onAccept, shared_from_this()));
+  }
+
+  void deliver(Event e) override {
+    net::post(ws_.get_executor(), [self = shared_from_this(), e = std::move(e)]() mutable {
+      self->onEvent(e);
+    });
+  }
+
+ private:
+  enum class State { Idle, Waiting, Challenging, Accepting, Playing };
+
+  void onAccept(beast::error_code ec) {
+    if (ec) return finish();
+    read();
+  }
+
+  void read() {
+    ws_.async_read(buffer_, beast::bind_front_handler(&Session::onRead, shared_from_this()));
+  }
+
+  void onRead(beast::error_code ec, std::size_t) {
+    if (ec) return finish();
+    std::string bytes = beast::buffers_to_string(buffer_.data());
+    buffer_.consume(buffer_.size());
+    if (!closing_) handleFrame(bytes);
+    read();
+  }
+
+  // Every frame costs a token; a client that sends faster than the refill is dropped.
+  bool takeToken() {
+    auto now = Clock::now();
+    double elapsed = std::chrono::duration<double>(now - refilled_).count();
+    refilled_ = now;
+    tokens_ = std::min(options_.frameBurst, tokens_ + elapsed * options_.frameRate);
+    if (tokens_ < 1) return false;
+    tokens_ -= 1;
+    return true;
+  }
+
+  void handleFrame(const std::string& bytes) {
+    if (!takeToken()) return closeWith("too many frames");
+    if (ws_.got_text()) return closeWith("binary frames only");
+    DecodeResult decoded = decodeClient(bytes);
+    if (!decoded.frame) return closeWith(decoded.error);
+    const ClientFrame& f = *decoded.frame;
+    if (f.type == kHello) return onHello(f);
+    if (!signedIn_) return sendFrame(refused(kNotSignedIn, "sign in first"));
+    try {
+      switch (f.type) {
+        case kQuick: return onQuick();
+        case kChallenge: return onChallenge(f.name);
+        case kInbox: return sendFrame(pending(invitationNames()));
+        case kAccept: return acceptChallenge();
+        case kCancel: return onCancel();
+        case kProgress: return onProgress(f.message);
+        case kForfeit: return onAgain(true);
+        case kRematch: return onAgain(false);
+        case kLeave: return leaveMatch();
+        case kResult:
+          // A loss is taken at its word; a win counts only as the server saw it happen.
+          if (state_ == State::Playing && !f.won) decide(false);
+          return;
+        default: return;
+      }
+    } catch (const std::exception& e) {
+      logLine("%s (%s)", e.what(), name_);
+      closeWith("server error");
+    }
+  }
+
+  void onHello(const ClientFrame& f) {
+    if (signedIn_) return sendFrame(refused(kSignedInAlready, "signed in already"));
+    name_ = f.name;
+    country_ = f.country;
+    signedIn_ = true;
+    hub_.signIn(name_, addr_);
+    Record own;
+    try {
+      own = hub_.records().lookup(name_);
+    } catch (const std::exception& e) {
+      logLine("%s (%s)", e.what(), name_);
+    }
+    sendFrame(welcome(own));
+  }
+
+  void onQuick() {
+    if (state_ != State::Idle) return sendFrame(refused(kBusy, "already waiting or in a match"));
+    state_ = State::Waiting;
+    sendFrame(simple(kWaiting));
+    hub_.enqueue(Waiter{addr_, name_, country_});
+  }
+
+  void onChallenge(const std::string& name) {
+    if (state_ != State::Idle) return sendFrame(refused(kBusy, "already waiting or in a match"));
+    if (name == name_) return sendFrame(refused(kSelf, "that is you"));
+    auto target = hub_.find(name);
+    if (!target) return sendFrame(refused(kNoSuchPlayer, "no such player"));
+    state_ = State::Challenging;
+    other_ = *target;
+    sendFrame(simple(kWaiting));
+    Event e;
+    e.type = EventType::Challenge;
+    e.from = addr_;
+    e.name = name_;
+    e.info.country = country_;
+    hub_.send(*target, std::move(e));
+  }
+
+  void acceptChallenge() {
+    if (state_ != State::Idle) return sendFrame(refused(kBusy, "already waiting or in a match"));
+    if (invitations_.empty()) return sendFrame(refused(kNoChallenge, "no challenge waiting"));
+    Waiter challenger = invitations_.front();
+    invitations_.pop_front();
+    state_ = State::Accepting;
+    other_ = challenger.addr;
+    hub_.makeMatch(challenger, Waiter{addr_, name_, country_});
+  }
+
+  void onCancel() {
+    if (state_ == State::Waiting && !hub_.cancel(addr_)) return;  // a match is on its way
+    if (state_ != State::Waiting && state_ != State::Challenging) return;
+    state_ = State::Idle;
+    sendFrame(simple(kWaitOver));
+  }
+
+  void onProgress(const std::string& message) {
+    if (state_ != State::Playing) return;  // late frames of an ended match
+    if (message[1] == 3 && !decided_) decide(true);
+    Event e = matchEvent(EventType::Relay);
+    e.message = message;
+    hub_.send(peer_, std::move(e));
+  }
+
+  // Forfeit-and-restart or rematch: this side wants another round; side 0 starts it.
+  void onAgain(bool forfeit) {
+    if (state_ != State::Playing) return sendFrame(refused(kNotInMatch, "not in a match"));
+    if (forfeit && !decided_) decide(false);
+    wantAgain_ = true;
+    hub_.send(peer_, matchEvent(forfeit ? EventType::Forfeit : EventType::RematchWant));
+    maybeStartRound();
+  }
+
+  void maybeStartRound() {
+    if (!wantAgain_ || !peerWantsAgain_ || side_ != 0) return;
+    ++round_;
+    decided_ = wantAgain_ = peerWantsAgain_ = false;
+    Offsets offsets = hub_.chooseOffsets();
+    Event e = matchEvent(EventType::Restart);
+    e.round = round_;
+    e.info.offsets = offsets;
+    hub_.send(peer_, std::move(e));
+    sendFrame(restart(offsets));
+  }
+
+  void leaveMatch() {
+    if (state_ == State::Waiting) hub_.cancel(addr_);
+    if (state_ == State::Playing) {
+      if (!decided_) decide(false);
+      hub_.send(peer_, matchEvent(EventType::Left));
+    }
+    state_ = State::Idle;
+  }
+
+  // Counts the round once: `won` says whether this side won it.
+  void decide(bool won) {
+    decided_ = true;
+    const std::string& winner = won ? name_ : peerName_;
+    const std::string& loser = won ? peerName_ : name_;
+    hub_.records().count(matchId_, round_, winner, loser);
+  }
+
+  Event matchEvent(EventType type) const {
+    Event e;
+    e.type = type;
+    e.from = addr_;
+    e.matchId = matchId_;
+    e.round = round_;
+    return e;
+  }
+
+  std::vector<std::string> invitationNames() const {
+    std::vector<std::string> names;
+    for (const auto& w : invitations_) names.push_back(w.name);
+    return names;
+  }
+
+  void onEvent(const Event& e) {
+    if (finished_) {
+      if (e.type == EventType::Matched) bounce(e);
+      return;
+    }
+    if (e.type == EventType::Matched) return onMatched(e);
+    if (e.type == EventType::Challenge) {
+      for (auto it = invitations_.begin(); it != invitations_.end(); ++it)
+        if (it->addr == e.from) {
+          invitations_.erase(it);
+          break;
+        }
+      if (invitations_.size() >= kMaxInvitations) return;
+      invitations_.push_back(Waiter{e.from, e.name, e.info.country});
+      return sendFrame(invited(e.name));
+    }
+    // Everything else belongs to the current match with this peer.
+    if (state_ != State::Playing || !(e.from == peer_) || e.matchId != matchId_) return;
+    switch (e.type) {
+      case EventType::Relay:
+        if (e.message[1] == 3) decided_ = true;
+        sendFrame(e.message);
+        break;
+      case EventType::Left:
+        state_ = State::Idle;
+        sendFrame(simple(kOpponentLeft));
+        break;
+      case EventType::Forfeit:
+        decided_ = true;
+        peerWantsAgain_ = true;
+        sendFrame(simple(kOpponentForfeit));
+        maybeStartRound();
+        break;
+      case EventType::RematchWant:
+        peerWantsAgain_ = true;
+        maybeStartRound();
+        break;
+      case EventType::Restart:
+        round_ = e.round;
+        decided_ = wantAgain_ = peerWantsAgain_ = false;
+        sendFrame(restart(e.info.offsets));
+        break;
+      default:
+        break;
+    }
+  }
+
+  void onMatched(const Event& e) {
+    bool expected = state_ == State::Waiting ||
+                    ((state_ == State::Challenging || state_ == State::Accepting) &&
+                     e.from == other_);
+    if (!expected) return bounce(e);
+    state_ = State::Playing;
+    peer_ = e.from;
+    matchId_ = e.matchId;
+    peerName_ = e.info.name;
+    side_ = e.info.side;
+    round_ = 0;
+    decided_ = wantAgain_ = peerWantsAgain_ = false;
+    sendFrame(matched(e.info));
+  }
+
+  // A match this side cannot take: the other side hears at once that its opponent left.
+  void bounce(const Event& e) {
+    Event left;
+    left.type = EventType::Left;
+    left.from = addr_;
+    left.matchId = e.matchId;
+    hub_.send(e.from, std::move(left));
+  }
+
+  void sendFrame(std::string frame) {
+    if (closing_ || finished_) return;
+    if (queue_.size() >= options_.sendQueueFrames) return closeWith("send queue full");
+    queue_.push_back(std::move(frame));
+    if (!writing_) writeNext();
+  }
+
+  void writeNext() {
+    writing_ = true;
+    ws_.async_write(net::buffer(queue_.front()),
+                    beast::bind_front_handler(&Session::onWrite, shared_from_this()));
+  }
+
+  void onWrite(beast::error_code ec, std::size_t) {
+    writing_ = false;
+    queue_.pop_front();
+    if (ec) return;  // the read side sees the failure and finishes
+    if (!queue_.empty() && !closing_) writeNext();
+  }
+
+  void closeWith(const std::string& reason) {
+    if (closing_ || finished_) return;
+    closing_ = true;
+    // The frame being written stays until its write completes; the rest is dropped.
+    queue_.erase(queue_.begin() + (writing_ ? 1 : 0), queue_.end());
+    websocket::close_reason why(websocket::close_code::policy_error, reason);
+    ws_.async_close(why, [self = shared_from_this()](beast::error_code) {});
+  }
+
+  // The connection is gone: whatever this player was part of ends here.
+  void finish() {
+    if (finished_) return;
+    try {
+      leaveMatch();
+    } catch (const std::exception& e) {
+      logLine("%s (%s)", e.what(), name_);
+    }
+    if (signedIn_) hub_.signOut(name_, addr_);
+    hub_.detach(addr_.conn);
+    finished_ = true;
+  }
+
+  websocket::stream<beast::tcp_stream> ws_;
+  beast::flat_buffer buffer_{kMaxFrameBytes * 2};
+  Hub& hub_;
+  const ServerOptions& options_;
+  Addr addr_;
+  double tokens_;
+  Clock::time_point refilled_;
+  std::deque<std::string> queue_;
+  bool writing_ = false, closing_ = false, finished_ = false;
+
+  bool signedIn_ = false;
+  std::string name_, country_;
+  State state_ = State::Idle;
+  Addr other_;  // whom we challenged, or whose challenge we accepted
+  std::deque<Waiter> invitations_;
+  // The current match.
+  Addr peer_;
+  std::string matchId_, peerName_;
+  std::uint8_t side_ = 0;
+  std::uint32_t round_ = 0;
+  bool decided_ = false, wantAgain_ = false, peerWantsAgain_ = false;
+};
+
+}  // namespace
+
+struct Server::Impl {
+  ServerOptions options;
+  std::vector<std::unique_ptr<net::io_context>> contexts;
+  std::vector<net::executor_work_guard<net::io_context::executor_type>> guards;
+  std::unique_ptr<SqliteRecords> sqlite;
+  std::unique_ptr<Hub> hub;
+  std::unique_ptr<tcp::acceptor> acceptor;
+  std::size_t next = 0;
+
+  void accept() {
+    net::io_context& target = *contexts[next++ % contexts.size()];
+    acceptor->async_accept(target, [this](beast::error_code ec, tcp::socket socket) {
+      if (ec == net::error::operation_aborted) return;
+      if (!ec) {
+        socket.set_option(tcp::no_delay(true));
+        std::make_shared<Session>(std::move(socket), *hub, options)->start();
+      }
+      accept();
+    });
+  }
+};
+
+Server::Server(const ServerOptions& options) : impl_(new Impl) {
+  Impl& m = *impl_;
+  m.options = options;
+  unsigned n = options.threads ? options.threads : std::max(1u, std::thread::hardware_concurrency());
+  for (unsigned i = 0; i < n; ++i) {
+    m.contexts.push_back(std::make_unique<net::io_context>(1));
+    m.guards.push_back(net::make_work_guard(*m.contexts.back()));
+  }
+  m.sqlite = std::make_unique<SqliteRecords>(options.db);
+  std::uint64_t seed = options.seeded ? options.seed : std::random_device()();
+  m.hub = options.redis.empty() ? std::make_unique<Hub>(seed, *m.sqlite)
+                                : makeRedisHub(options.redis, seed, *m.sqlite);
+  tcp::endpoint at(net::ip::make_address(options.listenAddress), options.port);
+  m.acceptor = std::make_unique<tcp::acceptor>(*m.contexts[0]);
+  m.acceptor->open(at.protocol());
+  m.acceptor->set_option(net::socket_base::reuse_address(true));
+  m.acceptor->bind(at);
+  m.acceptor->listen(net::socket_base::max_listen_connections);
+  m.accept();
+}
+
+Server::~Server() {
+  stop();
+  // Sessions hold the hub; they go with their contexts, before it.
+  impl_->acceptor.reset();
+  impl_->contexts.clear();
+}
+
+unsigned short Server::port() const { return impl_->acceptor->local_endpoint().port(); }
+
+void Server::run() {
+  std::vector<std::thread> threads;
+  for (std::size_t i = 1; i < impl_->contexts.size(); ++i)
+    threads.emplace_back([ctx = impl_->contexts[i].get()] { ctx->run(); });
+  impl_->contexts[0]->run();
+  for (auto& t : threads) t.join();
+}
+
+void Server::stop() {
+  for (auto& c : impl_->contexts) c->stop();
+}
+
+bool parseOptions(int argc, char** argv, ServerOptions& o, std::string& error) {
+  for (int i = 1; i < argc; ++i) {
+    std::string arg = argv[i];
+    auto value = [&](std::string& out) {
+      if (i + 1 >= argc) return error = arg + " needs a value", false;
+      out = argv[++i];
+      return true;
+    };
+    auto number = [&](long long lo, long long hi, long long& out) {
+      std::string v;
+      if (!value(v)) return false;
+      char* end = nullptr;
+      errno = 0;
+      out = std::strtoll(v.c_str(), &end, 10);
+      if (v.empty() || *end || errno || out < lo || out > hi)
+        return error = arg + ": bad number " + v, false;
+      return true;
+    };
+    long long n = 0;
+    if (arg == "--listen") {
+      std::string v;
+      if (!value(v)) return false;
+      auto colon = v.rfind(':');
+      if (colon == std::string::npos) return error = "--listen takes ADDR:PORT", false;
+      o.listenAddress = v.substr(0, colon);
+      char* end = nullptr;
+      long port = std::strtol(v.c_str() + colon + 1, &end, 10);
+      if (colon + 1 == v.size() || *end || port < 0 || port > 65535)
+        return error = "--listen: bad port in " + v, false;
+      o.port = static_cast<unsigned short>(port);
+      boost::system::error_code ec;
+      net::ip::make_address(o.listenAddress, ec);
+      if (ec) return error = "--listen: bad address " + o.listenAddress, false;
+    } else if (arg == "--db") {
+      if (!value(o.db)) return false;
+    } else if (arg == "--seed") {
+      if (!number(0, 0xffffffffLL, n)) return false;
+      o.seed = static_cast<std::uint64_t>(n);
+      o.seeded = true;
+    } else if (arg == "--redis") {
+      if (!value(o.redis)) return false;
+    } else if (arg == "--threads") {
+      if (!number(1, 256, n)) return false;
+      o.threads = static_cast<unsigned>(n);
+    } else if (arg == "--idle") {
+      if (!number(1, 3600, n)) return false;
+      o.idleSeconds = static_cast<int>(n);
+    } else {
+      return error = "unknown option " + arg, false;
+    }
+  }
+  return true;
+}
+
+}  // namespace match

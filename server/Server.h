@@ -1,0 +1,43 @@
+// tessalin-match: the listener, one io_context per thread, and the player sessions.
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace match {
+
+struct ServerOptions {
+  std::string listenAddress = "127.0.0.1";
+  unsigned short port = 7788;           // 0 picks a free port
+  std::string db = "tessalin-match.db";
+  std::uint64_t seed = 0;
+  bool seeded = false;                  // without --seed the offsets are random
+  std::string redis;                    // HOST:PORT, "" for a lone server
+  unsigned threads = 0;                 // 0: one per core
+  int idleSeconds = 30;                 // no frame and no pong for this long closes the connection
+  std::size_t sendQueueFrames = 64;     // a reader this far behind is dropped
+  double frameRate = 50;                // frames per second a client may send on average
+  double frameBurst = 100;              // ... and in one burst
+};
+
+// Parses the command line; false (with a message in `error`) when it is wrong.
+bool parseOptions(int argc, char** argv, ServerOptions& options, std::string& error);
+
+class Server {
+ public:
+  explicit Server(const ServerOptions& options);  // throws when it cannot listen or open the db
+  ~Server();
+  unsigned short port() const;  // the bound port
+  void run();                   // until stop()
+  void stop();
+
+ private:
+  struct Impl;
+  std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace match

@@ -1,0 +1,45 @@
+// tessalin-match: versus matches between machines (server/PROTOCOL.md).
+#include <boost/asio/signal_set.hpp>
+
+#include <csignal>
+#include <cstdio>
+#include <exception>
+#include <thread>
+
+#include "server/Server.h"
+
+int main(int argc, char** argv) {
+  match::ServerOptions options;
+  std::string error;
+  if (!match::parseOptions(argc, argv, options, error)) {
+    std::fprintf(stderr,
+                 "tessalin-match: %s\n"
+                 "usage: tessalin-match [--listen ADDR:PORT] [--db FILE] [--seed N]\n"
+                 "                      [--redis HOST:PORT] [--threads N] [--idle SECONDS]\n",
+                 error.c_str());
+    return 2;
+  }
+  try {
+    match::Server server(options);
+    // Stops on SIGINT or SIGTERM; every reported result is already on disk.
+    sigset_t set;
+    sigemptyset(&set);
+    sigaddset(&set, SIGINT);
+    sigaddset(&set, SIGTERM);
+    pthread_sigmask(SIG_BLOCK, &set, nullptr);
+    std::thread waiter([&] {
+      int sig = 0;
+      sigwait(&set, &sig);
+      server.stop();
+    });
+    std::printf("tessalin-match listening on %s:%u\n", options.listenAddress.c_str(), server.port());
+    std::fflush(stdout);
+    server.run();
+    pthread_kill(waiter.native_handle(), SIGTERM);
+    waiter.join();
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "tessalin-match: %s\n", e.what());
+    return 1;
+  }
+  return 0;
+}

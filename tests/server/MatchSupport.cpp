@@ -1,0 +1,236 @@
+#include "tests/server/MatchSupport.h"
+
+#include <boost/asio.hpp>
+#include <boost/beast/core.hpp>
+#include <boost/beast/websocket.hpp>
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstring>
+
+namespace match_test {
+
+namespace beast = boost::beast;
+namespace websocket = beast::websocket;
+namespace net = boost::asio;
+using tcp = net::ip::tcp;
+
+struct Client::Impl {
+  net::io_context ioc;
+  websocket::stream<tcp::socket> ws{ioc};
+  beast::flat_buffer buffer;
+  bool ok = false, closed = false, reading = false, readDone = false;
+  beast::error_code readError;
+  std::string reason;
+
+  // Runs the context until `done` or the time is up.
+  template <class Done>
+  bool runUntil(Done done, std::chrono::milliseconds wait) {
+    auto end = std::chrono::steady_clock::now() + wait;
+    while (!done()) {
+      auto now = std::chrono::steady_clock::now();
+      if (now >= end) return false;
+      ioc.restart();
+      ioc.run_one_for(end - now);
+    }
+    return true;
+  }
+
+  void startRead() {
+    if (reading) return;
+    reading = true;
+    readDone = false;
+    ws.async_read(buffer, [this](beast::error_code ec, std::size_t) {
+      reading = false;
+      readDone = true;
+      readError = ec;
+      if (ec) {
+        closed = true;
+        reason = std::string(ws.reason().reason.c_str());
+      }
+    });
+  }
+};
+
+Client::Client(unsigned short port) : impl_(new Impl) {
+  beast::error_code ec;
+  impl_->ws.next_layer().connect(tcp::endpoint(net::ip::make_address("127.0.0.1"), port), ec);
+  if (ec) return;
+  impl_->ws.handshake("127.0.0.1", "/", ec);
+  if (ec) return;
+  impl_->ws.binary(true);
+  impl_->ok = true;
+}
+
+Client::~Client() {
+  beast::error_code ec;
+  impl_->ws.next_layer().close(ec);
+}
+
+bool Client::ok() const { return impl_->ok && !impl_->closed; }
+
+bool Client::send(const std::string& frame) {
+  if (!impl_->ok || impl_->closed) return false;
+  bool done = false;
+  beast::error_code result;
+  impl_->ws.binary(true);
+  impl_->ws.async_write(net::buffer(frame), [&](beast::error_code ec, std::size_t) {
+    done = true;
+    result = ec;
+  });
+  if (!impl_->runUntil([&] { return done; }, 5s)) return false;
+  return !result;
+}
+
+bool Client::sendText(const std::string& text) {
+  if (!impl_->ok || impl_->closed) return false;
+  impl_->ws.text(true);
+  beast::error_code ec;
+  bool done = false;
+  impl_->ws.async_write(net::buffer(text), [&](beast::error_code e, std::size_t) {
+    done = true;
+    ec = e;
+  });
+  impl_->runUntil([&] { return done; }, 5s);
+  impl_->ws.binary(true);
+  return done && !ec;
+}
+
+std::optional<std::string> Client::next(std::chrono::milliseconds wait) {
+  if (!impl_->ok || impl_->closed) return std::nullopt;
+  impl_->startRead();
+  if (!impl_->runUntil([&] { return impl_->readDone; }, wait)) return std::nullopt;
+  impl_->readDone = false;
+  if (impl_->readError) return std::nullopt;
+  std::string bytes = beast::buffers_to_string(impl_->buffer.data());
+  impl_->buffer.consume(impl_->buffer.size());
+  return bytes;
+}
+
+std::optional<match::ServerFrame> Client::nextFrame(std::chrono::milliseconds wait) {
+  auto bytes = next(wait);
+  if (!bytes) return std::nullopt;
+  return match::decodeServer(*bytes);
+}
+
+bool Client::waitClosed(std::chrono::milliseconds wait) {
+  auto end = std::chrono::steady_clock::now() + wait;
+  while (!impl_->closed) {
+    auto now = std::chrono::steady_clock::now();
+    if (now >= end || !impl_->ok) return impl_->closed;
+    next(std::chrono::duration_cast<std::chrono::milliseconds>(end - now));
+  }
+  return true;
+}
+
+const std::string& Client::closeReason() const { return impl_->reason; }
+
+void Client::drop() {
+  beast::error_code ec;
+  impl_->ws.next_layer().close(ec);
+  impl_->closed = true;
+}
+
+std::string progress(int stage, int covered, std::uint8_t tail) {
+  std::string m(match::kGameMessageSize, '\0');
+  m[0] = 'm';
+  m[1] = static_cast<char>(stage);
+  for (int i = 0; i < covered && i < 49; ++i) m[2 + i] = 1;
+  m[51] = static_cast<char>(tail);
+  return m;
+}
+
+ChildProcess::~ChildProcess() { stop(SIGKILL); }
+
+bool ChildProcess::start(const std::vector<std::string>& argv) {
+  int pipeFds[2];
+  if (pipe(pipeFds) != 0) return false;
+  pid_ = fork();
+  if (pid_ < 0) return false;
+  if (pid_ == 0) {
+    dup2(pipeFds[1], 1);
+    close(pipeFds[0]);
+    close(pipeFds[1]);
+    std::vector<char*> args;
+    for (const auto& a : argv) args.push_back(const_cast<char*>(a.c_str()));
+    args.push_back(nullptr);
+    execv(args[0], args.data());
+    _exit(127);
+  }
+  close(pipeFds[1]);
+  out_ = pipeFds[0];
+  return true;
+}
+
+std::string ChildProcess::waitForLine(const std::string& text, std::chrono::milliseconds wait) {
+  auto end = std::chrono::steady_clock::now() + wait;
+  for (;;) {
+    std::size_t nl;
+    while ((nl = buffered_.find('\n')) != std::string::npos) {
+      std::string line = buffered_.substr(0, nl);
+      buffered_.erase(0, nl + 1);
+      if (line.find(text) != std::string::npos) return line;
+    }
+    auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+        end - std::chrono::steady_clock::now());
+    if (left.count() <= 0 || out_ < 0) return "";
+    pollfd p{out_, POLLIN, 0};
+    if (poll(&p, 1, static_cast<int>(left.count())) <= 0) continue;
+    char buf[512];
+    ssize_t n = read(out_, buf, sizeof buf);
+    if (n <= 0) return "";
+    buffered_.append(buf, static_cast<std::size_t>(n));
+  }
+}
+
+void ChildProcess::stop(int signal) {
+  if (pid_ > 0) {
+    kill(pid_, signal);
+    int status = 0;
+    waitpid(pid_, &status, 0);
+    pid_ = -1;
+  }
+  if (out_ >= 0) {
+    close(out_);
+    out_ = -1;
+  }
+  buffered_.clear();
+}
+
+unsigned short freePort() {
+  net::io_context ioc;
+  tcp::acceptor a(ioc, tcp::endpoint(net::ip::make_address("127.0.0.1"), 0));
+  return a.local_endpoint().port();
+}
+
+std::string matchServerPath() { return std::string(TESSALIN_BINARY_DIR) + "/tessalin-match"; }
+
+bool MatchServer::start(const std::string& db, const std::vector<std::string>& extra) {
+  std::vector<std::string> argv = {matchServerPath(), "--listen", "127.0.0.1:0", "--db", db};
+  argv.insert(argv.end(), extra.begin(), extra.end());
+  if (!process_.start(argv)) return false;
+  std::string line = process_.waitForLine("listening on");
+  auto colon = line.rfind(':');
+  if (colon == std::string::npos) return false;
+  port_ = static_cast<unsigned short>(std::atoi(line.c_str() + colon + 1));
+  return port_ != 0;
+}
+
+bool RedisServer::start(const std::string& dir) {
+  if (access("/usr/bin/redis-server", X_OK) != 0) return false;
+  for (int attempt = 0; attempt < 3; ++attempt) {
+    port_ = freePort();
+    if (!process_.start({"/usr/bin/redis-server", "--port", std::to_string(port_), "--bind",
+                         "127.0.0.1", "--save", "", "--appendonly", "no", "--dir", dir,
+                         "--daemonize", "no", "--protected-mode", "yes"}))
+      return false;
+    if (!process_.waitForLine("Ready to accept connections").empty()) return true;
+    process_.stop(SIGKILL);
+  }
+  return false;
+}
+
+}  // namespace match_test

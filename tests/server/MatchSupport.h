@@ -1,0 +1,91 @@
+// A small blocking WebSocket client of the match server, and the server and redis-server run as
+// child processes on loopback. Shared by the server tests and the load benchmark.
+#pragma once
+
+#include <chrono>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "server/Protocol.h"
+
+namespace match_test {
+
+using namespace std::chrono_literals;
+
+class Client {
+ public:
+  // Connects and completes the WebSocket handshake; check ok().
+  explicit Client(unsigned short port);
+  ~Client();
+  Client(const Client&) = delete;
+  Client& operator=(const Client&) = delete;
+
+  bool ok() const;
+  bool send(const std::string& frame);       // binary
+  bool sendText(const std::string& text);
+  // The next frame within `wait`; nullopt on time-out or when the connection closed.
+  std::optional<std::string> next(std::chrono::milliseconds wait = 5s);
+  std::optional<match::ServerFrame> nextFrame(std::chrono::milliseconds wait = 5s);
+  // Reads until the server closes (true) or `wait` passes; the close reason after that.
+  bool waitClosed(std::chrono::milliseconds wait = 5s);
+  const std::string& closeReason() const;
+  void drop();  // closes the socket without a close handshake, as a crash does
+
+ private:
+  struct Impl;
+  std::unique_ptr<Impl> impl_;
+};
+
+// A progress message of kind 'm': stage, then `covered` cells set, the rest zero.
+std::string progress(int stage, int covered, std::uint8_t tail = 0);
+
+class ChildProcess {
+ public:
+  ChildProcess() = default;
+  ~ChildProcess();
+  ChildProcess(const ChildProcess&) = delete;
+  ChildProcess& operator=(const ChildProcess&) = delete;
+  // Starts argv[0] with its standard output on a pipe; false when it cannot be started.
+  bool start(const std::vector<std::string>& argv);
+  // Reads standard output until a line contains `text`; returns that line ("" on time-out or exit).
+  std::string waitForLine(const std::string& text, std::chrono::milliseconds wait = 10s);
+  void stop(int signal = 15);  // signal, then wait for the exit
+  int pid() const { return pid_; }
+
+ private:
+  int pid_ = -1;
+  int out_ = -1;
+  std::string buffered_;
+};
+
+// tessalin-match from the build tree on 127.0.0.1 and a free port.
+class MatchServer {
+ public:
+  bool start(const std::string& db, const std::vector<std::string>& extra = {});
+  void stop(int signal = 15) { process_.stop(signal); }
+  unsigned short port() const { return port_; }
+  int pid() const { return process_.pid(); }
+
+ private:
+  ChildProcess process_;
+  unsigned short port_ = 0;
+};
+
+// redis-server on 127.0.0.1 and a free port, keeping nothing on disk.
+class RedisServer {
+ public:
+  bool start(const std::string& dir);
+  void stop() { process_.stop(); }
+  std::string hostPort() const { return "127.0.0.1:" + std::to_string(port_); }
+
+ private:
+  ChildProcess process_;
+  unsigned short port_ = 0;
+};
+
+unsigned short freePort();
+std::string matchServerPath();
+
+}  // namespace match_test

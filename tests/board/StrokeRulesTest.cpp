@@ -21,7 +21,7 @@ class StrokeRules : public BoardFixture {
     }
     return false;
   }
-  int headCell() const { return board->m_nHeadCell; }
+  int headCell() const { return board->m_board.m_nHeadCell; }
   int cursorOpacity() const { return board->m_pCursor->getOpacity(); }
   // Press the colour's start dot and follow its solution for `cells` cells, finger kept down.
   void drawPrefix(int colour, int cells) {
@@ -130,8 +130,8 @@ TEST_P(BlockedThenBeyond, IsJudgedFromTheBlockedCell) {
   EXPECT_EQ(cursorOpacity(), BoardLayer::kCursorBlocked);
   EXPECT_EQ(headCell(), head);
   for (int c : line) moveTo(c);
-  EXPECT_EQ(board->m_nCurCol, col(target));
-  EXPECT_EQ(board->m_nCurRow, row(target));
+  EXPECT_EQ(board->m_board.m_nCurCol, col(target));
+  EXPECT_EQ(board->m_board.m_nCurRow, row(target));
   if (want == Beyond::OwnCell) {
     expectFlow(k, prefix(k, ownPos + 1));
     EXPECT_EQ(headCell(), target);
@@ -334,8 +334,8 @@ TEST_F(StrokeRules, ADiagonalJumpIsIgnoredUntilTheFingerIsBackInLine) {
   driver.move(at(diagonal));
   EXPECT_EQ(cursorOpacity(), BoardLayer::kCursorBlocked);
   expectFlow(k, prefix(k, 2));
-  EXPECT_EQ(board->m_nCurCol, col(solution[k][1]));
-  EXPECT_EQ(board->m_nCurRow, row(solution[k][1]));
+  EXPECT_EQ(board->m_board.m_nCurCol, col(solution[k][1]));
+  EXPECT_EQ(board->m_board.m_nCurRow, row(solution[k][1]));
   moveTo(solution[k][2]);
   expectFlow(k, prefix(k, 3));
   EXPECT_EQ(cursorOpacity(), BoardLayer::kCursorDrawing);
@@ -364,17 +364,17 @@ TEST_F(StrokeRules, TouchesThatStartNoStroke) {
     SCOPED_TRACE(c.name);
     lines.clear();
     driver.down(c.p);
-    EXPECT_EQ(board->m_nHeadCell, -1);
-    EXPECT_EQ(board->m_nStrokeStart, -1);
+    EXPECT_EQ(board->m_board.m_nHeadCell, -1);
+    EXPECT_EQ(board->m_board.m_nStrokeStart, -1);
     glide(at(solution[0][0]));
-    EXPECT_EQ(board->m_nHeadCell, -1);
+    EXPECT_EQ(board->m_board.m_nHeadCell, -1);
     lift();
     EXPECT_FALSE(tracedPrefix("sound effect"));
     EXPECT_EQ(coveredCount(), 0);
   }
   // Just above the ignored strip the bottom row answers.
   driver.down(engine::Vec2(at(bottomDot).x, board->m_fBoardTop - 477));
-  EXPECT_EQ(board->m_nHeadCell, bottomDot);
+  EXPECT_EQ(board->m_board.m_nHeadCell, bottomDot);
   EXPECT_TRUE(traced("sound effect snd/connect_start.ogg"));
   lift();
 }

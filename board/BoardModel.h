@@ -40,7 +40,10 @@ class BoardModel {
   int flow_init(int grid);
 
   // The finger goes down: no stroke until touch_begin finds something to draw from.
-  void touch_down() { m_nHeadCell = -1, m_nStrokeStart = -1; }
+  void touch_down() {
+    m_nHeadCell = -1;
+    m_nStrokeStart = -1;
+  }
   // Starts a stroke at a cell.
   void touch_begin(short column, short row, BoardChanges& out);
   // The finger is over a cell while a stroke is in progress: one touch_move per cell along its

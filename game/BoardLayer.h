@@ -68,7 +68,7 @@ class BoardLayer : public engine::Layer {
   static void board_changeSink(void* layer, const BoardChange* list, int count);
 
   // Geometry of the loaded board (game/BoardPools.cpp).
-  int gridSize() const;                 // ex_cGrid clamped to 5..the largest board of the mode
+  int gridSize() const;                 // the model's board side
   float cellSize() const;               // g_fCellSize for the board
   engine::Vec2 cellCentre(int cell) const;
   // The one place the stroke rules read the touch area.

@@ -107,8 +107,9 @@ void BoardLayer::board_placeInfoBox() {
 }
 
 int BoardLayer::gridSize() const {
-  int n = ex_cGrid;
-  return n < 5 ? 5 : n > m_board.m_nMaxGrid ? m_board.m_nMaxGrid : n;
+  // The model's board, which the set-up sized from ex_cGrid; never below the tables' 5.
+  int n = m_board.gridSize();
+  return n < 5 ? 5 : n;
 }
 
 float BoardLayer::cellSize() const { return g_fCellSize[gridSize() - 5]; }

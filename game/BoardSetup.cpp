@@ -24,12 +24,12 @@ void hideAll(Sprite* (&sprites)[N]) {
 }  // namespace
 
 void BoardLayer::flow_init() {
-  const int n = gridSize();
+  const int maxGrid = m_board.m_nMaxGrid, maxColor = m_board.m_nMaxColor;
+  const int n = ex_cGrid < 5 ? 5 : ex_cGrid > maxGrid ? maxGrid : ex_cGrid;
   const int cells = n * n;
   const int sizeIdx = n - 5;
   const float s = g_fCellSize[sizeIdx];
   const Vec2 o = m_visibleOrigin;
-  const int maxGrid = m_board.m_nMaxGrid, maxColor = m_board.m_nMaxColor;
 
   // The model: only dots, no chains, nothing covered, no markers. A refused level leaves the
   // board empty: no dots, nothing to draw.

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "board/BoardModel.h"
+#include "puzzle/Level.h"
 
 namespace {
 
@@ -339,6 +340,33 @@ TEST(BoardChangeList, KeepsEveryRecordOrSaysItCouldNot) {
   EXPECT_TRUE(alone.overflowed());
   ASSERT_EQ(alone.size(), BoardChanges::kCapacity);
   EXPECT_EQ(alone[BoardChanges::kCapacity - 1].cell, BoardChanges::kCapacity - 1);
+}
+
+// The path the hint replays, rebuilt from level bytes: damaged step numbers never write outside
+// the array, and a missing step leaves a hole the replay stops at.
+TEST(SolutionPath, FollowsTheStepsAndStaysInsideItsArray) {
+  struct Case {
+    const char* name;
+    int8_t steps[4];  // of the four cells of a 2x2 board, all colour 0
+    int capacity;
+    int length;
+    int16_t path[4];
+  } cases[] = {
+      {"in order", {0, 1, 3, 2}, 4, 4, {0, 1, 3, 2}},
+      {"a hole", {0, 1, 3, -1}, 4, 4, {0, 1, -1, 2}},
+      {"beyond the array", {0, 1, 100, 2}, 4, 3, {0, 1, 3, -1}},
+      {"negative", {0, -100, 1, 2}, 4, 3, {0, 2, 3, -1}},
+      {"a small array", {0, 1, 2, 3}, 2, 2, {0, 1, 7, 7}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    int8_t bytes[8];
+    for (int i = 0; i < 4; ++i) bytes[2 * i] = 0, bytes[2 * i + 1] = c.steps[i];
+    int16_t path[4] = {7, 7, 7, 7};
+    EXPECT_EQ(puzzle::solutionPath(bytes, 2, 0, path, c.capacity), c.length);
+    for (int s = 0; s < 4; ++s) EXPECT_EQ(path[s], c.path[s]) << "step " << s;
+    EXPECT_EQ(puzzle::solutionPath(bytes, 2, 1, path, c.capacity), 0) << "no cell of colour 1";
+  }
 }
 
 }  // namespace

@@ -103,7 +103,9 @@ int SpriteFrameCache::addSpriteFramesWithFile(const std::string& plistPath) {
   const PlistValue& frames = root["frames"];
   if (!frames.isDict()) return 0;
   const PlistValue& metadata = root["metadata"];
-  const int64_t formatNumber = metadata["format"].asInt(2);
+  // No format means the common one; a format that is no small number is one we cannot read.
+  const PlistValue& formatValue = metadata["format"];
+  const int64_t formatNumber = formatValue.isNull() ? 2 : formatValue.asInt(-1);
   if (formatNumber < 0 || formatNumber > 3) return 0;
   const int format = int(formatNumber);
 

@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <sstream>
+#include <vector>
 
 #include <pugixml.hpp>
 
@@ -83,7 +84,10 @@ void UserDefault::load() {
   // A missing or corrupt file is an empty store; the next flush replaces it whole.
   // Values come back byte for byte: keep whitespace-only text and bare carriage returns.
   const unsigned options = (pugi::parse_default | pugi::parse_ws_pcdata_single) & ~pugi::parse_eol;
-  if (!doc.load_file(path_.c_str(), options, pugi::encoding_utf8)) return;
+  // Read through FileUtils: a named pipe in the file's place must not block the open.
+  std::vector<uint8_t> bytes;
+  if (!FileUtils::readRegularFile(path_, bytes)) return;
+  if (!doc.load_buffer(bytes.data(), bytes.size(), options, pugi::encoding_utf8)) return;
   pugi::xml_node root = doc.child(kRoot);
   for (pugi::xml_node entry : root.children("entry")) {
     pugi::xml_attribute key = entry.attribute("key");

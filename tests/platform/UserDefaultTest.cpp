@@ -1,5 +1,7 @@
 #include "engine/platform/UserDefault.h"
 
+#include <sys/stat.h>
+
 #include <string>
 #include <thread>
 #include <vector>
@@ -88,6 +90,15 @@ TEST_F(UserDefaultTest, BrokenEncodedEntriesAreSkipped) {
   EXPECT_EQ(store().getStringForKey("good"), std::string("a\0b", 3));
   for (const char* key : {"odd", "bad", "other"}) EXPECT_EQ(store().getStringForKey(key, "absent"), "absent") << key;
   EXPECT_EQ(store().getStringForKey("plain"), "x");
+}
+
+TEST_F(UserDefaultTest, ANamedPipeInPlaceOfTheFileIsAnEmptyStoreAndIsReplaced) {
+  ASSERT_EQ(::mkfifo(storePath().c_str(), 0600), 0);
+  EXPECT_EQ(store().getStringForKey("a", "empty"), "empty");
+  store().setStringForKey("a", "1");
+  ASSERT_TRUE(store().flush());
+  store().reset();
+  EXPECT_EQ(store().getStringForKey("a"), "1");
 }
 
 TEST_F(UserDefaultTest, UnparsableNumbersAndFlagsGiveTheDefault) {

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "app/Globals.h"
+#include "engine/core/Trace.h"
 
 namespace {
 
@@ -10,8 +11,19 @@ namespace {
 // thread never holds the main thread up for longer than a pointer swap.
 void append(const Message& message) {
   std::list<Message> entry{message};
-  std::lock_guard<std::mutex> lock(g_MsgLock);
-  msgList.splice(msgList.end(), entry);
+  static bool dropping = false;  // under g_MsgLock: one trace line per run of drops
+  bool firstDrop = false;
+  {
+    std::lock_guard<std::mutex> lock(g_MsgLock);
+    if (msgList.size() < size_t(kMaxQueuedMessages)) {
+      msgList.splice(msgList.end(), entry);
+      dropping = false;
+      return;
+    }
+    firstDrop = !dropping;
+    dropping = true;
+  }
+  if (firstDrop) engine::trace("message dropped queue-full %d", kMaxQueuedMessages);
 }
 
 }  // namespace

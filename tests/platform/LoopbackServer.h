@@ -34,6 +34,9 @@ class LoopbackServer {
   static void sendAll(int fd, const std::string& bytes);
   // Keeps the connection open without answering until the peer goes or the server stops.
   void hold(int fd);
+  // Answers 200 with a declared body of `length` bytes, then sends them `perSecond` a second
+  // until all are sent, the peer goes or the server stops.
+  void trickle(int fd, size_t length, int perSecond);
 
  private:
   void acceptLoop();

@@ -13,6 +13,7 @@ PACKAGES=(
   fonts-noto-core fonts-noto-cjk
   openjdk-17-jdk-headless
   minisat cadical
+  clang libclang-rt-dev
 )
 
 missing=()

@@ -140,8 +140,10 @@ bool parseLine(const std::string& raw, const Bounds& bounds, Command& c, bool& e
 
 }  // namespace
 
-int runScriptText(const std::string& text, const std::string& name, Driver& driver, std::string* error) {
-  std::vector<Command> commands;
+namespace {
+
+int parseScript(const std::string& text, const std::string& name, std::vector<Command>& commands,
+                std::string* error) {
   std::istringstream in(text);
   std::string line;
   int number = 0;
@@ -157,6 +159,19 @@ int runScriptText(const std::string& text, const std::string& name, Driver& driv
     }
     if (!empty) commands.push_back(std::move(c));
   }
+  return 0;
+}
+
+}  // namespace
+
+int checkScriptText(const std::string& text, const std::string& name, std::string* error) {
+  std::vector<Command> commands;
+  return parseScript(text, name, commands, error);
+}
+
+int runScriptText(const std::string& text, const std::string& name, Driver& driver, std::string* error) {
+  std::vector<Command> commands;
+  if (int rc = parseScript(text, name, commands, error)) return rc;
   Director* d = Director::getInstance();
   for (const Command& c : commands) {
     if (d->isEnded()) break;

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <string>
 
+#include "engine/core/Ref.h"
 #include "engine/input/Event.h"
 #include "engine/platform/Director.h"
 #include "engine/platform/Driver.h"
@@ -49,6 +50,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   g_moves = 0;
   if (engine::runScriptText(text, "fuzz", driver, &error) != 0) __builtin_trap();
   driver.up();
+  // No frame runs here, and the frame is what releases the touches' autoreleased objects.
+  engine::AutoreleasePool::instance().drain();
   // A point is at most a window size off the window: no segment needs more than ~700 moves.
   if (g_moves > 1000 * long(size)) __builtin_trap();
   return 0;

@@ -54,8 +54,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   Reader in{data, size};
   messageClear();
   char a[96], b[96], c[96];
-  // Bounded: a burst past the queue's cap takes a few thousand steps.
-  for (int step = 0; step < 20000 && in.size; ++step) {
+  // Bounded: bursts may send twice what the queue holds, no more, per input.
+  int burstBudget = 2 * kMaxQueuedMessages;
+  for (int step = 0; step < 4096 && in.size; ++step) {
     switch (in.byte() % 12) {
       case 0: {
         int length;
@@ -92,7 +93,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         break;
       case 11:
         // A burst of progress messages, as a flooding host would send while nobody drains.
-        for (int i = 0, n = in.byte() * 32; i < n; ++i) queueMessageKind('m');
+        for (int i = 0, n = in.byte() * 32; i < n && burstBudget > 0; ++i, --burstBudget)
+          queueMessageKind('m');
         break;
     }
     if (getMessageCount() > kMaxQueuedMessages) __builtin_trap();

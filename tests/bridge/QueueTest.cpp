@@ -91,7 +91,11 @@ TEST_F(QueueTest, AFullQueueDropsNewMessagesWithOneTraceLinePerRun) {
   send(9001);
   EXPECT_EQ(getMessageCount(), kMaxQueuedMessages);
   EXPECT_EQ(drops(), 2);
-  for (int n = 1; n < kMaxQueuedMessages; ++n) ASSERT_EQ(take(), 'm') << n;
+  for (int n = 1; n < kMaxQueuedMessages; ++n) {
+    ASSERT_EQ(take(), 'm') << n;
+    ASSERT_EQ(ex_cMultiPlayMsg[1] | ex_cMultiPlayMsg[2] << 8, n);
+  }
+  EXPECT_EQ(take(), 'm');
   EXPECT_EQ(ex_cMultiPlayMsg[1] | ex_cMultiPlayMsg[2] << 8, 9000);
   EXPECT_EQ(take(), 0);
 }

@@ -165,8 +165,11 @@ TEST(TextureDecode, TruncatedAndLyingPngsEndRefused) {
   const std::vector<uint8_t> good = rendertest::readFile(dir.file("good.png"));
   ASSERT_NE(Texture::decode(good), nullptr);
 
-  // A header and an IDAT that claims far more bytes than follow: decoders that re-read a
-  // stream past its end never finish this one.
+  // A header, then a text chunk that claims far more bytes than follow: a decoder that reads
+  // a stream past its end gets stale bytes back and never finishes this one.
+  std::vector<uint8_t> shortText = pngStart();
+  putBig32(shortText, 100);
+  for (char c : std::string("tEXtabc\0def", 11)) shortText.push_back(uint8_t(c));
   std::vector<uint8_t> shortIdat = pngStart();
   putBig32(shortIdat, 1000);
   shortIdat.insert(shortIdat.end(), {'I', 'D', 'A', 'T', 0x78, 0x9C, 0x63, 0x60});
@@ -181,7 +184,7 @@ TEST(TextureDecode, TruncatedAndLyingPngsEndRefused) {
   const struct {
     const char* name;
     std::vector<uint8_t> bytes;
-  } cases[] = {{"short IDAT", shortIdat}, {"huge length", hugeLength}, {"bad CRC", badCrc},
+  } cases[] = {{"short text", shortText}, {"short IDAT", shortIdat}, {"huge length", hugeLength}, {"bad CRC", badCrc},
                {"no IDAT", noIdat}};
   for (const auto& c : cases) EXPECT_EQ(Texture::decode(c.bytes), nullptr) << c.name;
   // Every cut of a good file past its header is refused too.
@@ -191,13 +194,14 @@ TEST(TextureDecode, TruncatedAndLyingPngsEndRefused) {
 
 TEST(TextureDecode, AnApprovedHeaderIsDecodedOnlyAsItsOwnFormat) {
   // A small WebP header passes the size check; what follows it is an SVG, which a decoder
-  // that guesses the format would render at its own size.
-  std::vector<uint8_t> bytes = {'R', 'I', 'F', 'F', 0x8D, 0, 0, 0, 'W', 'E', 'B', 'P',
-                                'V', 'P', '8', 'X', 10, 0, 0, 0, 0, 0, 0, 0,
-                                15, 0, 0, 15, 0, 0};
-  const std::string svg = "<svg width=\"64\" height=\"64\" xmlns=\"http://www.w3.org/2000/svg\">"
+  // that guesses the format would render at its own size. No NUL byte anywhere, so a guess
+  // that searches the text for "<svg" finds it.
+  const std::string header("RIFF\x01\x01\x01\x01WEBPVP8L\x01\x01\x01\x01\x2f\x01\x01\x01\x01");
+  const std::string svg = " <svg width=\"64\" height=\"64\" xmlns=\"http://www.w3.org/2000/svg\">"
                           "<rect width=\"64\" height=\"64\" fill=\"red\"/></svg>";
-  bytes.insert(bytes.end(), svg.begin(), svg.end());
+  const std::string text = header + svg;
+  ASSERT_EQ(text.find('\0'), std::string::npos);
+  const std::vector<uint8_t> bytes(text.begin(), text.end());
   EXPECT_EQ(Texture::decode(bytes), nullptr);
 }
 

@@ -1,4 +1,5 @@
 #include <signal.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -90,6 +91,22 @@ TEST_F(SaveFilesTest, AWriteBeforeItsReadBuiltThePathDoesNothing) {
   EXPECT_EQ(attendWrite(), 0);
   EXPECT_TRUE(fileBytes(path("tessalinInfo.dat")).empty());
   EXPECT_FALSE(tracedPrefix("save"));
+}
+
+TEST_F(SaveFilesTest, NamedPipesInPlaceOfTheSaveFilesCountAsAbsentAndAreReplaced) {
+  // Opening a pipe for reading blocks until a writer comes: start-up must not wait for one.
+  const char* names[] = {"tessalinInfo.dat", "flowprob.dat", "flowattend.dat"};
+  for (const char* name : names) ASSERT_EQ(::mkfifo(path(name).c_str(), 0600), 0) << name;
+  initGameState();
+  EXPECT_EQ(ex_cInfo[2], 5);
+  EXPECT_EQ(ex_cProb[0], 0);
+  for (const char* name : names) {
+    struct stat st;
+    ASSERT_EQ(::stat(path(name).c_str(), &st), 0) << name;
+    EXPECT_TRUE(S_ISREG(st.st_mode)) << name;
+    EXPECT_TRUE(traced(std::string("save ") + name)) << name;
+  }
+  EXPECT_EQ(fileBytes(path("tessalinInfo.dat")).size(), 10u);
 }
 
 TEST_F(SaveFilesTest, AnUnwritableDataDirectoryLeavesDefaultsAndSavesIgnored) {

@@ -119,4 +119,19 @@ TEST_F(LevelgenCli, ShowPrintsDotsAndSolution) {
   EXPECT_NE(out.find("second solution"), std::string::npos) << out;
 }
 
+TEST_F(LevelgenCli, ShowCutsAnExpensiveProofShortAndSaysSo) {
+  // A shipped 14x14 board with two flows joined into one: still unique, but its proof takes
+  // hundreds of thousands of solver nodes, far past the generator's budget.
+  const puzzle::Level joined = fixtures::levelFromRows({
+      "55444444422222", "544888114293b2", "548811144293b2", "588214442293b2", "500214222993b2",
+      "550214299933b2", "75021429333bb2", "750214293bbba2", "750214293b66a2", "750211293b6aa2",
+      "750221293b6a22", "750022293b6a2b", "755555793b6a2b", "777777799bbbbb"});
+  ASSERT_TRUE(levelgen::writeFile(file("joined.dat"), fixtures::bytesOf(joined)));
+  std::string out;
+  EXPECT_EQ(run(kLevelgen + " --show '" + file("joined.dat") + "'", out), 1);
+  EXPECT_NE(out.find("14x14, 12 colours, uniqueness not proved: proof cut short at 600 solver nodes"),
+            std::string::npos) << out;
+  EXPECT_EQ(out.find("difficulty"), std::string::npos) << out;
+}
+
 }  // namespace

@@ -278,10 +278,29 @@ int runShow(const Args& a) {
     std::printf("%s: wrong length: %zu bytes is no square board\n", a.show.c_str(), bytes.size());
     return 1;
   }
-  puzzle::Validation v =
-      puzzle::validateLevel(bytes.data(), bytes.size(), size, puzzle::kMaxColours, puzzle::kCheckUnique);
+  puzzle::Validation v = puzzle::validateLevel(bytes.data(), bytes.size(), size, puzzle::kMaxColours);
   puzzle::Level level;
   puzzle::readLevel(bytes.data(), bytes.size(), size, level);
+  // Any file may be shown, so the proof gets the generator's budget: an unbounded proof of a
+  // hostile board can take minutes and gigabytes. Every shipped board is proved within it.
+  const long budget = puzzle::GeneratorOptions().proofBudget;
+  bool cutShort = false;
+  if (v.ok()) {
+    puzzle::SolveOptions options;
+    options.nodeBudget = budget;
+    puzzle::SolveResult r = puzzle::solve(puzzle::levelPuzzle(level), options);
+    if (!r.complete) {
+      cutShort = true;
+      std::snprintf(v.text, sizeof v.text, "uniqueness not proved: proof cut short at %ld solver nodes", budget);
+    } else if (r.solutions == 0) {
+      v.fault = puzzle::LevelFault::NoSolution;
+      std::snprintf(v.text, sizeof v.text, "the dots cannot be joined");
+    } else if (r.solutions > 1) {
+      v.fault = puzzle::LevelFault::SecondSolution;
+      std::snprintf(v.text, sizeof v.text, "the dots allow a second solution");
+    }
+  }
+  const bool proved = v.ok() && !cutShort;
   const bool tty = isatty(1);
   // Terminal stand-ins for the sixteen flow colours.
   static const int kAnsi[puzzle::kMaxColours] = {196, 34, 27, 226, 208, 51, 201, 124,
@@ -306,7 +325,7 @@ int runShow(const Args& a) {
     return std::string(" ") + sym;
   };
   std::printf("%s: %dx%d, %d colours, %s\n", a.show.c_str(), size, size, puzzle::levelColours(level),
-              v.ok() ? "valid, exactly one solution" : v.text);
+              proved ? "valid, exactly one solution" : v.text);
   for (int r = 0; r < size; ++r) {
     std::string left, right;
     for (int c = 0; c < size; ++c) {
@@ -315,10 +334,10 @@ int runShow(const Args& a) {
     }
     std::printf("%s   %s\n", left.c_str(), right.c_str());
   }
-  if (v.ok())
+  if (proved)
     std::printf("self-touches %d, difficulty %ld\n", puzzle::countSelfTouches(level),
                 puzzle::levelDifficulty(level));
-  return v.ok() ? 0 : 1;
+  return proved ? 0 : 1;
 }
 
 }  // namespace

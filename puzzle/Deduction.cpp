@@ -47,6 +47,8 @@ class Deducer {
     if (!valid_) {
       result.contradiction = true;
       result.undecided = cells_;
+      if (colour)
+        for (int c = 0; c < cells_; ++c) colour[c] = -1;
       return result;
     }
     for (int c = 0; c < cells_; ++c) push(c);

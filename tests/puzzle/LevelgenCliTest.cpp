@@ -89,6 +89,29 @@ TEST_F(LevelgenCli, VerifyPassesTheIntactPackAndFlagsEditsAgainstTheManifest) {
   EXPECT_NE(out.find("data/6-6/flow6_6_000.dat: manifest"), std::string::npos) << out;
 }
 
+TEST_F(LevelgenCli, VerifyMarksARowThatOpensHard) {
+  std::string out;
+  ASSERT_EQ(run(kLevelgen + " --jobs 2 --no-unique --verify '" + dir_ + "'", out), 0) << out;
+  EXPECT_EQ(out.find("<- not gentle"), std::string::npos) << out;
+  // The hardest level of the row moved to its front.
+  std::vector<uint8_t> first, last;
+  ASSERT_TRUE(levelgen::readFile(file("9-8/flow9_8_000.dat"), first));
+  ASSERT_TRUE(levelgen::readFile(file("9-8/flow9_8_029.dat"), last));
+  ASSERT_TRUE(levelgen::writeFile(file("9-8/flow9_8_000.dat"), last));
+  ASSERT_TRUE(levelgen::writeFile(file("9-8/flow9_8_029.dat"), first));
+  std::remove(file("manifest.txt").c_str());  // judged on the row alone
+  EXPECT_EQ(run(kLevelgen + " --jobs 2 --no-unique --verify '" + dir_ + "'", out), 1);
+  size_t row = out.find("\n9-8 ");
+  ASSERT_NE(row, std::string::npos) << out;
+  std::string line = out.substr(row + 1, out.find('\n', row + 1) - row - 1);
+  EXPECT_NE(line.find("4/5"), std::string::npos) << line;
+  EXPECT_NE(line.find("<- not gentle"), std::string::npos) << line;
+  EXPECT_NE(out.find("2250 of 2250 files ok, 0 broken, 0 levels with a flow touching itself, "
+                     "1 rows not gentle"),
+            std::string::npos)
+      << out;
+}
+
 TEST_F(LevelgenCli, RowGeneratedAgainMatchesThePackOnAnyThreadCount) {
   for (const char* jobs : {"1", "3"}) {
     std::string out;

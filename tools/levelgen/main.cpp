@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "puzzle/Catalog.h"
+#include "puzzle/Deduction.h"
 #include "puzzle/Generator.h"
 #include "puzzle/Level.h"
 #include "puzzle/Solver.h"
@@ -218,6 +219,7 @@ int runVerify(const Args& a) {
   bool haveManifest = levelgen::loadManifest(assets + "/data/manifest.txt", manifest, error);
   std::vector<std::string> problems(puzzle::kLevelCount);
   std::vector<int> touches(puzzle::kLevelCount, 0);
+  std::vector<puzzle::Deduction> deductions(puzzle::kLevelCount);
   ProgressBar bar(puzzle::kLevelCount);
   std::atomic<int> done{0};
   auto start = std::chrono::steady_clock::now();
@@ -237,6 +239,7 @@ int runVerify(const Args& a) {
         puzzle::Level level;
         puzzle::readLevel(bytes.data(), bytes.size(), ce.size, level);
         touches[size_t(i)] = puzzle::countSelfTouches(level);
+        deductions[size_t(i)] = puzzle::deduce(puzzle::levelPuzzle(level));
         if (puzzle::hasSquareBlock(level)) problem = "square-block: a 2x2 block of one colour";
         const levelgen::ManifestEntry& e = manifest.entries.empty() ? levelgen::ManifestEntry()
                                                                     : manifest.entries[size_t(i)];
@@ -259,11 +262,34 @@ int runVerify(const Args& a) {
     }
     if (touches[size_t(i)] > 0) ++touching;
   }
+  // How each row reads to a player: it must open with levels that deductions alone solve and
+  // grow harder along the row. Rows with a broken file are already reported above.
+  std::printf("%-6s %6s %10s %7s %10s %10s %10s %9s\n", "row", "levels", "first-five", "solved",
+              "undecided", "worst", "lookahead", "rank-corr");
+  int harsh = 0;
+  for (int r = 0; r < puzzle::kCatalogRows; ++r) {
+    const puzzle::CatalogRow& row = puzzle::catalogRow(r);
+    std::vector<puzzle::Deduction> levels;
+    bool intact = true;
+    for (int i = row.first; i < row.first + row.count; ++i) {
+      intact &= problems[size_t(i)].empty();
+      puzzle::Deduction d = deductions[size_t(i)];
+      if (d.cells == 0) d.cells = d.undecided = row.size * row.size;  // unreadable: all open
+      levels.push_back(d);
+    }
+    levelgen::RowFigures f = levelgen::rowFigures(levels);
+    bool gentle = levelgen::rowIsGentle(f);
+    std::printf("%-6s %6d %8d/%d %7d %9.1f%% %9.1f%% %10.2f %9.3f%s\n", row.folder, f.levels,
+                f.firstSolved, std::min(levelgen::kGentleStart, f.levels), f.solved,
+                100 * f.meanUndecided, 100 * f.maxUndecided, f.meanLookahead, f.correlation,
+                gentle ? "" : "  <- not gentle");
+    if (intact && !gentle) ++harsh;
+  }
   std::printf("levelgen: %d of %d files ok, %d broken, %d levels with a flow touching itself, "
-              "%s%.1f s on %d threads\n",
-              puzzle::kLevelCount - broken, puzzle::kLevelCount, broken, touching,
+              "%d rows not gentle, %s%.1f s on %d threads\n",
+              puzzle::kLevelCount - broken, puzzle::kLevelCount, broken, touching, harsh,
               a.unique ? "uniqueness proved, " : "", secs, jobCount(a));
-  return broken ? 1 : 0;
+  return broken || harsh ? 1 : 0;
 }
 
 int runShow(const Args& a) {

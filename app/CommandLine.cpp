@@ -15,7 +15,8 @@ const char kUsage[] =
     "  --script FILE    feed input from FILE (down/move/up/drag/key back/wait/shot/quit)\n"
     "  --trace          print one line per event on standard output\n"
     "  --consent-server URL  base address of the consent service (http://HOST:PORT);\n"
-    "                   without it the consent check fails and the notice is shown\n";
+    "                   without it the consent check fails and the notice is shown\n"
+    "  -h, --help       print this help and exit\n";
 
 namespace {
 bool parseInt(const std::string& s, int lo, int hi, int& out) {

@@ -13,6 +13,7 @@ PACKAGES=(
   fonts-noto-core fonts-noto-cjk  # the type the game resolves its names to: Noto Sans, Thai, Devanagari; CJK
   openjdk-17-jdk-headless
   minisat cadical
+  appstream desktop-file-utils  # the install test validates the desktop entry and the metadata
 )
 
 missing=()

@@ -12,8 +12,10 @@ class AudioEngine {
  public:
   static AudioEngine& instance();
 
-  // Opens the device; `silent` keeps state only (used by the offscreen backend).
-  void init(bool silent);
+  // Opens the device; `silent` keeps state only (used by the offscreen backend). False when a
+  // device was asked for and none could be opened: the player then keeps the same state,
+  // silently, as in silent mode.
+  bool init(bool silent);
   void shutdown();
   // True when no device is open (asked for, or the device could not be opened).
   bool isSilent() const;

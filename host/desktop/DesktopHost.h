@@ -44,6 +44,12 @@ void showToast(const std::string& text);
 // possible (headless, no opener). Other schemes are refused and only shown.
 void openLink(const std::string& url);
 
+// The asset folder of an installed game, PREFIX/share/tessalin beside PREFIX/bin, or "" when
+// there is none (the game runs from its build tree and keeps the build's asset folders).
+std::string installedAssetDir();
+// The same for a given path of the executable.
+std::string assetDirBeside(const std::string& executable);
+
 // The file analytics events are appended to, one JSON object per line.
 std::string analyticsPath();
 

@@ -4,6 +4,7 @@
 //   assetgen --contact-sheet FILE.png [SHEET]  every frame on one page, with its name
 //   assetgen --board-preview FILE.png      boards composed from the pipe pieces, for checking
 //   assetgen --screens DIR                 mock-ups of the screens built from the frames
+//   assetgen --icons DIR                   the game's desktop icon, DIR/NxN/apps/tessalin.png
 #include <algorithm>
 #include <atomic>
 #include <cstdio>
@@ -16,6 +17,7 @@
 #include <thread>
 #include <vector>
 
+#include "tools/assetgen/AppIcon.h"
 #include "tools/assetgen/Art.h"
 #include "tools/assetgen/AssetNames.h"
 #include "tools/assetgen/Output.h"
@@ -130,7 +132,8 @@ void usage() {
                "usage: assetgen OUT_DIR [--source DIR] [--jobs N]\n"
                "       assetgen --contact-sheet FILE.png [gfx/NAME | files]\n"
                "       assetgen --board-preview FILE.png\n"
-               "       assetgen --screens DIR\n");
+               "       assetgen --screens DIR\n"
+               "       assetgen --icons DIR\n");
 }
 
 }  // namespace
@@ -142,6 +145,7 @@ int main(int argc, char** argv) {
     std::filesystem::create_directories(argv[2]);
     return assetgen::writeScreens(argv[2]) ? 0 : 1;
   }
+  if (argc >= 3 && std::strcmp(argv[1], "--icons") == 0) return assetgen::writeAppIcons(argv[2]) ? 0 : 1;
   if (argc >= 3 && std::strcmp(argv[1], "--board-preview") == 0)
     return assetgen::writeBoardPreview(argv[2]) ? 0 : 1;
   if (argc < 2 || argv[1][0] == '-') {

@@ -65,6 +65,7 @@ struct AudioEngine::Impl {
     Mix_Chunk* chunk = nullptr;  // null in silent mode
   };
   std::map<std::string, Effect, std::less<>> effects;
+  std::vector<std::string> loadOrder;  // the loaded effects' names, oldest first
   float effectsVolume = 1.0f;
   int nextSilentChannel = 0;
 
@@ -108,6 +109,7 @@ struct AudioEngine::Impl {
       if (!effect.chunk) return false;
     }
     effects.emplace(std::string(file), effect);
+    loadOrder.emplace_back(file);
     return true;
   }
 };
@@ -244,10 +246,16 @@ void AudioEngine::unloadEffect(std::string_view file) {
   if (it == impl_->effects.end()) return;
   impl_->freeEffect(it->second);
   impl_->effects.erase(it);
+  auto& order = impl_->loadOrder;
+  order.erase(std::find(order.begin(), order.end(), file));
 }
 
 bool AudioEngine::isEffectLoaded(std::string_view file) const {
   return impl_ && impl_->effects.find(file) != impl_->effects.end();
+}
+
+std::vector<std::string> AudioEngine::loadedEffects() const {
+  return impl_ ? impl_->loadOrder : std::vector<std::string>();
 }
 
 int AudioEngine::playEffect(std::string_view file, bool loop, float pitch, float pan, float gain) {

@@ -5,6 +5,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace engine {
 
@@ -36,6 +37,8 @@ class AudioEngine {
   void preloadEffect(std::string_view file);
   void unloadEffect(std::string_view file);
   bool isEffectLoaded(std::string_view file) const;
+  // The loaded effects in the order they were loaded (preloads and loads on first play).
+  std::vector<std::string> loadedEffects() const;
   // Loads the effect if needed. Returns a channel id, or -1 when nothing plays (missing file,
   // no free channel). Silent mode hands out ids too, so callers behave the same. SDL_mixer
   // cannot change pitch; it is accepted and ignored.

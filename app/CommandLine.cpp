@@ -20,7 +20,8 @@ const char kUsage[] =
     "  --cross-service URL  the cross-promotion notification service (base address)\n"
     "  --installed PKG      report PKG as installed (repeatable)\n"
     "  --consent-server URL  base address of the consent service (http://HOST:PORT);\n"
-    "                   without it the consent check fails and the notice is shown\n";
+    "                   without it the consent check fails and the notice is shown\n"
+    "  -h, --help       print this help and exit\n";
 
 namespace {
 bool parseInt(const std::string& s, int lo, int hi, int& out) {

@@ -14,6 +14,7 @@ PACKAGES=(
   openjdk-17-jdk-headless
   minisat cadical
   clang libclang-rt-dev
+  appstream desktop-file-utils  # the install test validates the desktop entry and the metadata
 )
 
 missing=()

@@ -11,6 +11,7 @@
 #include "engine/platform/AudioEngine.h"
 #include "engine/platform/Director.h"
 #include "engine/render/SpriteFrame.h"
+#include "start/FirstScene.h"
 
 using namespace engine;
 
@@ -83,4 +84,5 @@ void AppDelegate::applicationWillEnterForeground() {
 
 AppDelegate::~AppDelegate() {
   for (const char* sheet : kSharedSheets) SpriteFrameCache::instance().removeSpriteFramesFromFile(sheet);
+  releaseManagers();
 }

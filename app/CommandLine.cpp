@@ -5,6 +5,7 @@
 const char kUsage[] =
     "usage: tessalin [--data-dir DIR] [--lang CODE] [--country CODE]\n"
     "                [--level N | --group G] [--headless] [--script FILE] [--trace]\n"
+    "                [--consent-server URL]\n"
     "  --data-dir DIR   writable directory for saves and settings\n"
     "  --lang CODE      device language reported by the host (ko, en, zh_TW ...)\n"
     "  --country CODE   device country reported by the host (kr, us ...)\n"
@@ -12,7 +13,9 @@ const char kUsage[] =
     "  --group G        open the level map of group G (0..4)\n"
     "  --headless       offscreen rendering and a manual clock\n"
     "  --script FILE    feed input from FILE (down/move/up/drag/key back/wait/shot/quit)\n"
-    "  --trace          print one line per event on standard output\n";
+    "  --trace          print one line per event on standard output\n"
+    "  --consent-server URL  base address of the consent service (http://HOST:PORT);\n"
+    "                   without it the consent check fails and the notice is shown\n";
 
 namespace {
 bool parseInt(const std::string& s, int lo, int hi, int& out) {
@@ -43,6 +46,8 @@ bool parseCommandLine(const std::vector<std::string>& args, CommandLine& out, st
       if (!value(out.lang)) return false;
     } else if (a == "--country") {
       if (!value(out.country)) return false;
+    } else if (a == "--consent-server") {
+      if (!value(out.consentServer)) return false;
     } else if (a == "--level") {
       if (!value(v)) return false;
       if (!parseInt(v, 0, 2249, out.level)) { error = "--level takes 0..2249"; return false; }

@@ -8,6 +8,7 @@ struct CommandLine {
   std::string dataDir;
   std::string lang;
   std::string country;
+  std::string consentServer;
   int level = -1;
   int group = -1;
   bool headless = false;

@@ -1,14 +1,12 @@
 #include "app/Launch.h"
 
 #include "app/Globals.h"
-#include "app/StartLayer.h"
 #include "game/BoardLayer.h"
 #include "map/MapLayer.h"
 #include "map/MapRules.h"
+#include "start/FirstScene.h"
 
 LaunchRequest g_launchRequest;
-
-engine::Scene* createStartScene() { return StartLayer::createScene(); }
 
 engine::Scene* createFirstScene() {
   // --level N: single play on level N whatever its lock state; nothing is saved for it.
@@ -29,5 +27,5 @@ engine::Scene* createFirstScene() {
     ex_cFlowLvl = static_cast<signed char>(g_launchRequest.group);
     return MapLayer::createScene();
   }
-  return createStartScene();
+  return createLaunchScene();
 }

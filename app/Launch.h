@@ -9,8 +9,6 @@ struct LaunchRequest {
 };
 extern LaunchRequest g_launchRequest;
 
-// The last launch step: the scene the game starts with.
+// The last launch step: the scene the game starts with (the phone's first scene unless the
+// command line asks for a level or a group).
 engine::Scene* createFirstScene();
-
-// The plain start scene shown where a destination screen does not exist yet.
-engine::Scene* createStartScene();

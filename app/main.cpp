@@ -40,6 +40,7 @@ int main(int argc, char** argv) {
   host.headless = cl.headless;
   host.country = cl.country;
   host.lang = cl.lang;
+  host.consentServer = cl.consentServer;
   hostdesktop::install(host);
   g_launchRequest.level = cl.level;
   g_launchRequest.group = cl.group;

@@ -1,9 +1,14 @@
 #include "game/Destinations.h"
 
-#include "app/Launch.h"
+#include "app/Globals.h"
 #include "map/MapLayer.h"
 
 engine::Scene* createLevelMapScene() { return MapLayer::createScene(); }
 
-// The title screen takes this over once it exists.
-engine::Scene* createTitleScene() { return createStartScene(); }
+// The level map of the easy group stands in for the title screen.
+engine::Scene* createTitleScene() {
+  ex_cFlowLvl = 0;
+  return MapLayer::createScene();
+}
+
+engine::Scene* createAfterLogoScene() { return createTitleScene(); }

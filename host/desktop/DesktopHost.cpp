@@ -15,6 +15,7 @@
 #include "engine/core/Trace.h"
 #include "engine/platform/HostCall.h"
 #include "host/desktop/DesktopInternal.h"
+#include "start/GdprManager.h"
 
 using engine::HostArg;
 
@@ -220,6 +221,7 @@ void install(const Options& options) {
   s.country = options.country.empty() ? locale.country : normaliseCountry(options.country);
   s.language = options.lang.empty() ? locale.language : normaliseLanguage(options.lang);
 
+  setConsentServer(options.consentServer);
   registerActivity();
   registerGdpr();
   registerCross();

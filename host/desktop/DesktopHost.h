@@ -15,6 +15,7 @@ struct Options {
   // Program that opens links when not headless; "" looks for xdg-open on PATH.
   std::string linkOpener;
   float quickMatchDelay = 1.5f;  // seconds until a quick-match request is answered
+  std::string consentServer;     // base address of the consent service ("" for none)
 };
 
 // Registers every host method and reports country and language to the game, as the phone's

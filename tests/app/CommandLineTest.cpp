@@ -23,6 +23,8 @@ TEST(CommandLineTest, OptionsAndTheirValues) {
       {{"--level", "3", "--group", "1"}, false},
       {{"--script"}, false},
       {{"--fullscreen"}, false},
+      {{"--consent-server", "http://127.0.0.1:8080"}, true},
+      {{"--consent-server"}, false},
   };
   for (const Case& c : cases) {
     CommandLine cl;
@@ -35,6 +37,9 @@ TEST(CommandLineTest, OptionsAndTheirValues) {
   EXPECT_EQ(cl.level, 900);
   EXPECT_EQ(cl.script, "s.txt");
   EXPECT_EQ(cl.group, -1);
+  EXPECT_EQ(cl.consentServer, "") << "no consent service unless one is named";
+  ASSERT_TRUE(parseCommandLine({"--consent-server", "http://127.0.0.1:8080/"}, cl, err));
+  EXPECT_EQ(cl.consentServer, "http://127.0.0.1:8080/");
 }
 
 int runGame(const std::string& args, std::string* out = nullptr) {

@@ -41,6 +41,13 @@ class MapLayerTest : public GameFixture {
     return "";
   }
 
+  // The easy group's level map stands in for the title screen.
+  void expectTitle() {
+    EXPECT_EQ(runningScene(), "MapLayer");
+    ASSERT_NE(layer(), nullptr);
+    EXPECT_EQ(layer()->m_nGroup, 0);
+  }
+
   // Level button i of the page in view, in screen units.
   static Vec2 buttonPoint(int i) { return Vec2(27 + 213 - (2 - i % 5) * 80.0f, 634 - 50 - (i / 5) * 94.0f); }
   // Drags on the strip under the buttons, clear of every button, and lets the glide end.
@@ -369,7 +376,7 @@ TEST_F(MapLayerTest, NotYetGrantedExtraLevelShowsThePopUp) {
   driver.key(KeyCode::Back);
   frame();
   EXPECT_TRUE(traced("music stop"));
-  EXPECT_EQ(runningScene(), "StartLayer");
+  expectTitle();
 }
 
 TEST_F(MapLayerTest, BackButtonAndBackKeyLeaveTheMap) {
@@ -384,7 +391,7 @@ TEST_F(MapLayerTest, BackButtonAndBackKeyLeaveTheMap) {
     EXPECT_TRUE(traced("music stop"));
     EXPECT_EQ(m->m_pKeyListener, nullptr);
     frame();
-    EXPECT_EQ(runningScene(), "StartLayer");
+    expectTitle();
   }
 }
 
@@ -419,8 +426,8 @@ TEST_F(MapLayerTest, GroupRequestAtLaunchOpensThatGroupsMap) {
     int group;
     const char* scene;
   };
-  for (Case c : {Case{0, "MapLayer"}, Case{3, "MapLayer"}, Case{4, "MapLayer"}, Case{5, "StartLayer"},
-                 Case{-1, "StartLayer"}}) {
+  for (Case c : {Case{0, "MapLayer"}, Case{3, "MapLayer"}, Case{4, "MapLayer"}, Case{5, "LogoLayer"},
+                 Case{-1, "LogoLayer"}}) {
     SCOPED_TRACE(c.group);
     ex_cFlowLvl = 0;
     g_launchRequest = LaunchRequest();

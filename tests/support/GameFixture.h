@@ -23,6 +23,7 @@
 #include "engine/platform/UserDefault.h"
 #include "engine/render/SpriteFrame.h"
 #include "host/desktop/DesktopHost.h"
+#include "start/GdprManager.h"
 
 class GameFixture : public ::testing::Test {
  protected:
@@ -44,6 +45,7 @@ class GameFixture : public ::testing::Test {
     host.headless = true;
     host.country = country();
     host.lang = language();
+    host.consentServer = consentServer();
     hostdesktop::install(host);
     if (launchState()) initGameState();
     for (const char* sheet : kSharedSheets) engine::SpriteFrameCache::instance().addSpriteFramesWithFile(sheet);
@@ -51,6 +53,7 @@ class GameFixture : public ::testing::Test {
   }
 
   void TearDown() override {
+    GdprManager::purgeGdprManager();
     engine::Director::getInstance()->reset();
     hostdesktop::uninstall();
     engine::AudioEngine::instance().stopBackgroundMusic(true);
@@ -64,6 +67,8 @@ class GameFixture : public ::testing::Test {
   // What the desktop host reports as the device's country and language.
   virtual std::string country() const { return "us"; }
   virtual std::string language() const { return "en"; }
+  // Base address of the consent service; none by default.
+  virtual std::string consentServer() const { return ""; }
 
   // Runs a scene and lets its first frame pass.
   void run(engine::Scene* scene) {

@@ -5,17 +5,22 @@
 const char kUsage[] =
     "usage: tessalin [--data-dir DIR] [--lang CODE] [--country CODE]\n"
     "                [--level N | --group G] [--headless] [--script FILE] [--trace]\n"
-    "                [--consent-server URL]\n"
+    "                [--consent-server URL] [--more-list URL] [--cross-list URL] [--cross-service URL]\n"
+    "                [--installed PKG]...\n"
     "  --data-dir DIR   writable directory for saves and settings\n"
     "  --lang CODE      device language reported by the host (ko, en, zh_TW ...)\n"
     "  --country CODE   device country reported by the host (kr, us ...)\n"
     "  --level N        open the play screen on level N (0..2249)\n"
     "  --group G        open the level map of group G (0..4)\n"
     "  --headless       offscreen rendering and a manual clock\n"
-    "  --script FILE    feed input from FILE (down/move/up/drag/key back/wait/shot/quit)\n"
+    "  --script FILE    feed input from FILE (down/move/up/drag/key back/wait/settle/sleep/shot/quit)\n"
     "  --trace          print one line per event on standard output\n"
     "  --consent-server URL  base address of the consent service (http://HOST:PORT);\n"
-    "                   without it the consent check fails and the notice is shown\n";
+    "                   without it the consent check fails and the notice is shown\n"
+    "  --more-list URL      the more-games list\n"
+    "  --cross-list URL     a cross-promotion list\n"
+    "  --cross-service URL  the cross-promotion notification service (base address)\n"
+    "  --installed PKG      report PKG as installed (repeatable)\n";
 
 namespace {
 bool parseInt(const std::string& s, int lo, int hi, int& out) {
@@ -56,6 +61,15 @@ bool parseCommandLine(const std::vector<std::string>& args, CommandLine& out, st
       if (!parseInt(v, 0, 4, out.group)) { error = "--group takes 0..4"; return false; }
     } else if (a == "--script") {
       if (!value(out.script)) return false;
+    } else if (a == "--more-list") {
+      if (!value(out.moreList)) return false;
+    } else if (a == "--cross-list") {
+      if (!value(out.crossList)) return false;
+    } else if (a == "--cross-service") {
+      if (!value(out.crossService)) return false;
+    } else if (a == "--installed") {
+      if (!value(v)) return false;
+      out.installed.push_back(v);
     } else if (a == "--headless") {
       out.headless = true;
     } else if (a == "--trace") {

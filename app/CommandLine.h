@@ -15,6 +15,11 @@ struct CommandLine {
   std::string script;
   bool trace = false;
   bool help = false;
+  // Promotion sources for the desktop host (see README).
+  std::string moreList;
+  std::string crossList;
+  std::string crossService;
+  std::vector<std::string> installed;
 };
 
 extern const char kUsage[];

@@ -15,6 +15,7 @@
 #include "engine/platform/FileUtils.h"
 #include "engine/platform/HttpClient.h"
 #include "host/desktop/DesktopHost.h"
+#include "promo/PromoNativeReceivers.h"
 
 using namespace engine;
 
@@ -41,6 +42,11 @@ int main(int argc, char** argv) {
   host.country = cl.country;
   host.lang = cl.lang;
   host.consentServer = cl.consentServer;
+  host.moreList = cl.moreList;
+  host.crossList = cl.crossList;
+  host.crossService = cl.crossService;
+  host.installed = cl.installed;
+  installPromoReceivers();
   hostdesktop::install(host);
   g_launchRequest.level = cl.level;
   g_launchRequest.group = cl.group;

@@ -3,6 +3,8 @@
 #include <cstring>
 
 #include "app/Globals.h"
+#include "promo/CrossManager.h"
+#include "promo/MoreManager.h"
 #include "start/AgreeLayer.h"
 #include "start/GdprLayer.h"
 #include "start/GdprManager.h"
@@ -20,5 +22,7 @@ engine::Scene* createLaunchScene() {
 
 void releaseManagers() {
   // In this order: cross promotion, more games, consent.
+  CrossManager::purgeCrossManager();
+  MoreManager::closeInstance();
   GdprManager::purgeGdprManager();
 }

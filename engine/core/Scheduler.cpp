@@ -141,7 +141,25 @@ void Scheduler::sweep() {
   anyDead_ = false;
 }
 
+void Scheduler::performFunctionInMainThread(std::function<void()> fn) {
+  if (!fn) return;
+  std::lock_guard<std::mutex> lock(postedLock_);
+  posted_.push_back(std::move(fn));
+}
+
+int Scheduler::runFunctionsFromOtherThreads() {
+  std::vector<std::function<void()>> ready;
+  {
+    std::lock_guard<std::mutex> lock(postedLock_);
+    ready.swap(posted_);
+  }
+  // Outside the lock: a function may post again (it runs next time).
+  for (auto& fn : ready) fn();
+  return int(ready.size());
+}
+
 void Scheduler::update(float dt) {
+  runFunctionsFromOtherThreads();
   updating_ = true;
   // Index loops: callbacks may schedule (into added_) or unschedule (mark dead) at any time.
   for (size_t i = 0; i < updates_.size(); ++i) {

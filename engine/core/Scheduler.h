@@ -4,6 +4,7 @@
 #pragma once
 
 #include <functional>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -47,6 +48,12 @@ class Scheduler {
   void update(float dt);
   size_t timerCount() const;
 
+  // Hands work from another thread (a host callback) to the main thread: `fn` runs at the start
+  // of the next update, in the order posted. Safe from any thread; kept across unscheduleAll().
+  void performFunctionInMainThread(std::function<void()> fn);
+  // Runs the posted functions now (main thread; update() does it too). Returns how many ran.
+  int runFunctionsFromOtherThreads();
+
  private:
   struct Timer {
     Ref* target;
@@ -73,6 +80,8 @@ class Scheduler {
   std::vector<Update> addedUpdates_;  // scheduled during update, appended afterwards
   bool updating_ = false;
   bool anyDead_ = false;
+  std::mutex postedLock_;
+  std::vector<std::function<void()>> posted_;
 };
 
 }  // namespace engine

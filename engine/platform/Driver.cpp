@@ -1,10 +1,14 @@
 #include "engine/platform/Driver.h"
 
+#include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <fstream>
 #include <sstream>
+#include <thread>
 
 #include "engine/platform/Director.h"
+#include "engine/platform/HttpClient.h"
 
 namespace engine {
 
@@ -55,6 +59,40 @@ void Driver::wait(float seconds) {
   for (long long i = 0; i < frames && !Director::getInstance()->isEnded(); ++i) frame();
 }
 
+namespace {
+
+// One round of delivery without a frame: posted functions, then finished requests.
+int deliver() {
+  return Director::getInstance()->getScheduler()->runFunctionsFromOtherThreads() +
+         HttpClient::instance().dispatchCompletions();
+}
+
+constexpr auto kPoll = std::chrono::milliseconds(2);
+
+}  // namespace
+
+bool Driver::settle(float maxSeconds) {
+  auto deadline = std::chrono::steady_clock::now() +
+                  std::chrono::duration<double>(std::min(std::max(maxSeconds, 0.0f), kMaxSettle));
+  for (;;) {
+    // A delivered completion may start the next request, so quiet means both counts at zero.
+    if (deliver() == 0 && HttpClient::instance().inFlight() == 0) return true;
+    if (std::chrono::steady_clock::now() >= deadline) return false;
+    std::this_thread::sleep_for(kPoll);
+  }
+}
+
+void Driver::sleep(float seconds) {
+  if (!(seconds > 0)) return;
+  auto deadline = std::chrono::steady_clock::now() +
+                  std::chrono::duration<double>(std::min(seconds, kMaxSleep));
+  while (std::chrono::steady_clock::now() < deadline) {
+    deliver();
+    std::this_thread::sleep_for(kPoll);
+  }
+  deliver();
+}
+
 bool Driver::shot(const std::string& path) {
   Director* d = Director::getInstance();
   d->drawScene();
@@ -66,7 +104,7 @@ namespace {
 constexpr float kMaxWait = 86400;
 
 struct Command {
-  enum Kind { Down, Move, Up, Drag, Key, Wait, Shot, Quit } kind;
+  enum Kind { Down, Move, Up, Drag, Key, Wait, Settle, Sleep, Shot, Quit } kind;
   std::vector<Vec2> points;
   float seconds = 0;
   std::string text;
@@ -109,6 +147,14 @@ bool parseLine(const std::string& raw, Command& c, bool& empty) {
     // Beyond a day of game time a wait is a typo, not a test: refuse it rather than hang.
     if (!parseFloats(in, nums) || nums.size() != 1 || nums[0] < 0 || nums[0] > kMaxWait) return false;
     c.kind = Command::Wait;
+    c.seconds = nums[0];
+  } else if (word == "settle") {
+    if (!parseFloats(in, nums) || !nums.empty()) return false;
+    c.kind = Command::Settle;
+  } else if (word == "sleep") {
+    if (!parseFloats(in, nums) || nums.size() != 1 || nums[0] < 0 || nums[0] > Driver::kMaxSleep)
+      return false;
+    c.kind = Command::Sleep;
     c.seconds = nums[0];
   } else if (word == "shot") {
     std::string file, extra;
@@ -154,6 +200,8 @@ int runScriptText(const std::string& text, const std::string& name, Driver& driv
       case Command::Drag: driver.drag(c.points); break;
       case Command::Key: driver.key(KeyCode::Back); break;
       case Command::Wait: driver.wait(c.seconds); break;
+      case Command::Settle: driver.settle(); break;
+      case Command::Sleep: driver.sleep(c.seconds); break;
       case Command::Shot:
         if (!driver.shot(c.text) && error) *error = name + ": could not write " + c.text;
         break;

@@ -26,6 +26,13 @@ class Driver {
   // Advances the clock frame by frame (1/60 s each).
   void wait(float seconds);
   void frame();
+  // Real time passes while the game clock stands still; network completions and work handed
+  // over from other threads are delivered as they arrive. settle() returns once no request is
+  // in flight and nothing is left to deliver (true), or after `maxSeconds` (false).
+  bool settle(float maxSeconds = kMaxSettle);
+  void sleep(float seconds);
+  static constexpr float kMaxSettle = 10.0f;
+  static constexpr float kMaxSleep = 60.0f;
   // Draws the current state and saves it.
   bool shot(const std::string& pngPath);
 

@@ -229,6 +229,7 @@ void install(const Options& options) {
   // The phone's host reports these before the game starts; so does this one.
   setCountryLang(s.country.data(), int(s.country.size()), s.language.data(),
                  int(s.language.size()));
+  reportPromotionSettings(s.options, s.country);
 }
 
 void uninstall() {

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 namespace hostdesktop {
 
@@ -16,6 +17,11 @@ struct Options {
   std::string linkOpener;
   float quickMatchDelay = 1.5f;  // seconds until a quick-match request is answered
   std::string consentServer;     // base address of the consent service ("" for none)
+  // Promotion sources, fed through the phone's native setters at install (none when empty).
+  std::string moreList;             // the more-games list address
+  std::string crossList;            // a promotion list address (kind 0)
+  std::string crossService;         // the notification service's base address (kind 1)
+  std::vector<std::string> installed;  // the maker's applications reported as installed
 };
 
 // Registers every host method and reports country and language to the game, as the phone's

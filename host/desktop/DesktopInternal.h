@@ -26,6 +26,8 @@ std::string validUtf8(const char* text);
 // Runs fn after `seconds` of game time (the engine's clock, so headless runs stay exact).
 void runLater(float seconds, std::function<void()> fn);
 void cancelLater();
+// Reports the promotion settings through the native setters, as the phone's host does at start.
+void reportPromotionSettings(const Options& options, const std::string& country);
 void clearToast();
 
 }  // namespace hostdesktop

@@ -16,13 +16,17 @@ namespace platform_test {
 
 namespace {
 
-int listenOnLoopback(int* port, bool listening, int backlog = 64) {
+int listenOnLoopback(int* port, bool listening, int backlog = 64, int fixedPort = 0) {
   int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
   if (fd < 0) throw std::runtime_error("socket failed");
+  if (fixedPort) {
+    int on = 1;
+    ::setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);  // restart without waiting
+  }
   sockaddr_in addr{};
   addr.sin_family = AF_INET;
   addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  addr.sin_port = 0;
+  addr.sin_port = htons(static_cast<uint16_t>(fixedPort));
   if (::bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0 || (listening && ::listen(fd, backlog) != 0))
     throw std::runtime_error("bind/listen failed");
   socklen_t len = sizeof addr;
@@ -44,8 +48,8 @@ const char* reason(int status) {
 
 }  // namespace
 
-LoopbackServer::LoopbackServer(Handler handler) : handler_(std::move(handler)) {
-  listenFd_ = listenOnLoopback(&port_, true);
+LoopbackServer::LoopbackServer(Handler handler, int port) : handler_(std::move(handler)) {
+  listenFd_ = listenOnLoopback(&port_, true, 64, port);
   if (::pipe2(stopPipe_, O_CLOEXEC) != 0) throw std::runtime_error("pipe failed");
   acceptor_ = std::thread([this] { acceptLoop(); });
 }
@@ -55,12 +59,12 @@ LoopbackServer::~LoopbackServer() {
   ssize_t n = ::write(stopPipe_[1], &byte, 1);
   (void)n;
   acceptor_.join();
-  std::vector<std::thread> connections;
+  std::vector<Connection> connections;
   {
     std::lock_guard<std::mutex> lock(mutex_);
     connections.swap(connections_);
   }
-  for (std::thread& t : connections) t.join();
+  for (Connection& c : connections) c.thread.join();
   ::close(listenFd_);
   ::close(stopPipe_[0]);
   ::close(stopPipe_[1]);
@@ -81,7 +85,20 @@ void LoopbackServer::acceptLoop() {
     int fd = ::accept4(listenFd_, nullptr, nullptr, SOCK_CLOEXEC);
     if (fd < 0) continue;
     std::lock_guard<std::mutex> lock(mutex_);
-    connections_.emplace_back([this, fd] { serve(fd); });
+    for (size_t i = 0; i < connections_.size();) {
+      if (connections_[i].done->load()) {
+        connections_[i].thread.join();
+        connections_.erase(connections_.begin() + long(i));
+      } else {
+        ++i;
+      }
+    }
+    auto done = std::make_shared<std::atomic<bool>>(false);
+    connections_.push_back({std::thread([this, fd, done] {
+                              serve(fd);
+                              done->store(true);
+                            }),
+                            done});
   }
 }
 
@@ -154,6 +171,14 @@ void LoopbackServer::hold(int fd) {
       if (::recv(fd, buffer, sizeof buffer, 0) <= 0) return;
     }
   }
+}
+
+bool LoopbackServer::pause(int ms) {
+  pollfd fds[1] = {{stopPipe_[0], POLLIN, 0}};
+  int rc;
+  while ((rc = ::poll(fds, 1, ms)) < 0 && errno == EINTR) {
+  }
+  return rc == 0;
 }
 
 int closedPort() {

@@ -1,9 +1,11 @@
-// A tiny HTTP/1.1 server on 127.0.0.1 with an ephemeral port, one thread per connection.
-// Each connection serves one request and is closed afterwards.
+// A tiny HTTP/1.1 server on 127.0.0.1 (an ephemeral port unless one is given), one thread per
+// connection. Each connection serves one request and is closed afterwards. The promotion
+// service (tools/services) runs on it as well.
 #pragma once
 
 #include <atomic>
 #include <functional>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -21,7 +23,7 @@ struct ServerRequest {
 class LoopbackServer {
  public:
   using Handler = std::function<void(LoopbackServer& server, int fd, const ServerRequest& request)>;
-  explicit LoopbackServer(Handler handler);
+  explicit LoopbackServer(Handler handler, int port = 0);
   ~LoopbackServer();  // releases held connections and joins every thread
 
   int port() const { return port_; }
@@ -34,6 +36,8 @@ class LoopbackServer {
   static void sendAll(int fd, const std::string& bytes);
   // Keeps the connection open without answering until the peer goes or the server stops.
   void hold(int fd);
+  // Waits up to `ms` milliseconds; false when the server is stopping (handlers that trickle).
+  bool pause(int ms);
 
  private:
   void acceptLoop();
@@ -44,8 +48,12 @@ class LoopbackServer {
   int stopPipe_[2] = {-1, -1};
   int port_ = 0;
   std::thread acceptor_;
+  struct Connection {
+    std::thread thread;
+    std::shared_ptr<std::atomic<bool>> done;
+  };
   std::mutex mutex_;
-  std::vector<std::thread> connections_;
+  std::vector<Connection> connections_;  // finished ones are joined at the next accept
 };
 
 // A loopback port with nothing listening on it.

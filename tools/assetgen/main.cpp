@@ -4,6 +4,7 @@
 //   assetgen --contact-sheet FILE.png [SHEET]  every frame on one page, with its name
 //   assetgen --board-preview FILE.png      boards composed from the pipe pieces, for checking
 //   assetgen --screens DIR                 mock-ups of the screens built from the frames
+//   assetgen --promo-samples DIR           sample pictures for the promotion service
 #include <algorithm>
 #include <atomic>
 #include <cstdio>
@@ -20,6 +21,7 @@
 #include "tools/assetgen/AssetNames.h"
 #include "tools/assetgen/Output.h"
 #include "tools/assetgen/Preview.h"
+#include "tools/assetgen/PromoSamples.h"
 #include "tools/assetgen/Sound.h"
 
 namespace fs = std::filesystem;
@@ -130,7 +132,8 @@ void usage() {
                "usage: assetgen OUT_DIR [--source DIR] [--jobs N]\n"
                "       assetgen --contact-sheet FILE.png [gfx/NAME | files]\n"
                "       assetgen --board-preview FILE.png\n"
-               "       assetgen --screens DIR\n");
+               "       assetgen --screens DIR\n"
+               "       assetgen --promo-samples DIR\n");
 }
 
 }  // namespace
@@ -141,6 +144,10 @@ int main(int argc, char** argv) {
   if (argc >= 3 && std::strcmp(argv[1], "--screens") == 0) {
     std::filesystem::create_directories(argv[2]);
     return assetgen::writeScreens(argv[2]) ? 0 : 1;
+  }
+  if (argc >= 3 && std::strcmp(argv[1], "--promo-samples") == 0) {
+    std::filesystem::create_directories(argv[2]);
+    return assetgen::writePromoSamples(argv[2]) ? 0 : 1;
   }
   if (argc >= 3 && std::strcmp(argv[1], "--board-preview") == 0)
     return assetgen::writeBoardPreview(argv[2]) ? 0 : 1;

@@ -1,0 +1,97 @@
+// The cross-promotion manager: fetches the list of the maker's other applications to promote,
+// filters it (country, this application's id, launch counts), downloads the pictures into the
+// writable directory and keeps the list in the key/value store ("CDN_CROSS_" keys) for the
+// title screen, which shows it entry by entry.
+//
+// Main thread only. The host's NativeCrossSet is handed over to the main thread first
+// (promo/PromoNativeReceivers.h).
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "engine/core/Ref.h"
+
+// `setCrossCDNOrientation` takes the screen orientation: 1 portrait ("col"), anything else "row".
+using Oriental_ = int;
+
+class CrossManager : public engine::Ref {
+ public:
+  // Created on first use: counts the launch and asks the host for country and language.
+  static CrossManager* getInstance();
+  // Releases the instance (process end); a manager never created is left alone.
+  static void purgeCrossManager();
+  // The instance when one exists, without creating it.
+  static CrossManager* peekInstance() { return m_Instance; }
+
+  // Stores the source settings and requests the list: kind 0 GETs `url` (a list of the host's
+  // choosing), kind 1 POSTs to the notification service at base address `url`.
+  void setCrossKind(const char* os, const char* imgExt, const char* size, int kind,
+                    const char* appId, const char* url, int orientation);
+
+  // Kind-1 and kind-0 replies.
+  void setCrossCDNJson(const std::string& text);
+  void setCrossJson(const std::string& text);
+
+  std::string getCountry();
+  void setCountry(const std::string& v);
+  std::string getLanguage();
+  void setLanguage(const std::string& v);
+  std::string getAID();
+  void setAID(const std::string& v);
+  int getPlayCnt();
+  void setPlayCnt(int v);
+  std::string getCrossUrl(int k);
+  void setCrossUrl(int k, const std::string& v);
+  std::string getCrossPackage(int k);
+  void setCrossPackage(int k, const std::string& v);
+  bool getCrossOn();
+  void setCrossOn(bool v);
+  int getCrossCnt();
+  void setCrossCnt(int v);
+  int getCrossIndex();
+  void setCrossIndex(int v);
+  std::string getCrossOs();
+  void setCrossOs(const std::string& v);
+  std::string getCrossSize();
+  void setCrossSize(const std::string& v);
+  std::string getCrossImgExt();
+  void setCrossImgExt(const std::string& v);
+  int getCDNCrossStartPlayCnt();
+  void setCDNCrossStartPlayCnt(int v);
+  bool getCDNCrossStartOn();
+  void setCDNCrossStartOn(bool v);
+  int getCDNCrossDelayPlayCnt();
+  void setCDNCrossDelayPlayCnt(int v);
+  int getCDNCrossSkipPlayCnt();
+  void setCDNCrossSkipPlayCnt(int v);
+  std::string getCrossCDNOrientation();  // "col" or "row"
+  void setCrossCDNOrientation(Oriental_ orientation);
+
+  // In memory: whether list replies may still store promotions in this run. Switching it off
+  // also clears the stored list (on, count and index).
+  bool getCrossCDNEnable() const { return m_bCdnEnable; }
+  void setCrossCDNEnable(bool on);
+
+  // The local picture of promotion k: the writable directory and the last segment of its
+  // address, "" when that is not a plain file name.
+  std::string getCrossFile(int k);
+
+  static bool iequals(const std::string& a, const std::string& b);
+  static void parse(std::vector<std::string>& list, const std::string& text, char delimiter);
+
+  bool m_bPushCross = false;  // the current source is a kind-0 list (analytics names, gating)
+  bool m_bCdnEnable = true;
+
+ private:
+  CrossManager() = default;
+  ~CrossManager() override;
+  void init();
+  // Stores promotion k (address without extension, package) and fetches its picture if needed.
+  void storeEntry(int k, std::string address, const std::string& package);
+  void downloadPicture(const std::string& address);
+
+  static CrossManager* m_Instance;
+  // Which set-up a reply belongs to: a reply for an older set-up (or instance) is dropped.
+  unsigned m_nRequest = 0;
+};

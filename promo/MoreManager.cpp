@@ -10,6 +10,7 @@
 
 #include "engine/platform/HttpClient.h"
 #include "engine/render/Texture.h"
+#include "promo/PictureDecoder.h"
 #include "promo/PromoText.h"
 
 using engine::HttpClient;
@@ -99,6 +100,8 @@ void MoreManager::connect_cdn(QUEN_OS os, QUEN_IMGTYPE imageType, QUEN_SCREEN sc
   m_strOwnId = ownId ? ownId : "";
   m_strCountry = country ? country : "";
   unsigned setup = m_nSetup = ++g_nextSetup;
+  m_nDecoding = 0;
+  m_bCheckWaiting = false;
 
   HttpRequest r;
   r.url = address ? address : "";
@@ -149,8 +152,10 @@ void MoreManager::setMoreJson(const std::string& text) {
     std::string address = picture + m_strImgExt;
     std::string local = promo::picturePath(address);
     if (local.empty()) continue;  // no plain file name: as if it had no picture
-    if (is_exist_file(local))
+    if (is_exist_file(local)) {
       m_vIcons.push_back(_IconInfo{1, local, package});
+      preparePicture(local);
+    }
     else
       m_vIcons.push_back(_IconInfo{0, address, package});
   }
@@ -172,6 +177,7 @@ void MoreManager::setEtcProc(char index) {
   if (is_exist_file(local)) {
     ++m_nEtcCount;
     e = EtcInfo{1, local};
+    preparePicture(local);
   } else {
     downloadEtc(e.path);
   }
@@ -187,6 +193,7 @@ void MoreManager::downloadIcon(const std::string& address) {
     if (!m || m->m_nSetup != setup || !response.succeeded || response.status != 200) return;
     std::string local = promo::picturePath(address);
     if (!promo::savePicture(local, response.body)) return;
+    m->preparePicture(local);
     for (_IconInfo& icon : m->m_vIcons) {
       if (icon.state == 0 && icon.picture == address) {
         icon = _IconInfo{1, local, icon.package};
@@ -209,6 +216,7 @@ void MoreManager::downloadEtc(const std::string& address) {
     if (!m || m->m_nSetup != setup || !response.succeeded || response.status != 200) return;
     std::string local = promo::picturePath(address);
     if (!promo::savePicture(local, response.body)) return;
+    m->preparePicture(local);
     for (EtcInfo& e : g_etcInfo) {
       if (e.state == 0 && e.path == address) {
         e = EtcInfo{1, local};
@@ -225,8 +233,26 @@ bool MoreManager::everythingLocal() const {
          m_nIconCount >= kIconsShown;
 }
 
+void MoreManager::preparePicture(const std::string& local) {
+  engine::TextureCache::instance().removeTexture(local);  // the file may be new
+  ++m_nDecoding;
+  unsigned setup = m_nSetup;
+  promo::decodePictureInBackground(local, [setup](bool) {
+    MoreManager* m = m_Instance;
+    if (!m || m->m_nSetup != setup) return;
+    if (--m->m_nDecoding == 0 && m->m_bCheckWaiting) {
+      m->m_bCheckWaiting = false;
+      m->package_install_check();
+    }
+  });
+}
+
 void MoreManager::package_install_check() {
   if (!everythingLocal()) return;
+  if (m_nDecoding > 0) {
+    m_bCheckWaiting = true;  // runs again when the last picture has decoded
+    return;
+  }
 
   bool etcOk = true;
   for (EtcInfo& e : g_etcInfo) {

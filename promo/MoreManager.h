@@ -78,7 +78,12 @@ class MoreManager : public engine::Ref {
   void downloadIcon(const std::string& address);
   void downloadEtc(const std::string& address);
   bool everythingLocal() const;
+  // Decodes a local picture off the main thread ahead of the final check.
+  void preparePicture(const std::string& local);
 
   // Which set-up replies belong to; those of an earlier connect_cdn are dropped.
   unsigned m_nSetup = 0;
+  // Pictures still decoding; the final check waits for them instead of decoding on a frame.
+  int m_nDecoding = 0;
+  bool m_bCheckWaiting = false;
 };

@@ -3,6 +3,7 @@
 // retain targets: a node unschedules everything in cleanup(), other targets in their destructor.
 #pragma once
 
+#include <atomic>
 #include <functional>
 #include <mutex>
 #include <string>
@@ -53,6 +54,11 @@ class Scheduler {
   void performFunctionInMainThread(std::function<void()> fn);
   // Runs the posted functions now (main thread; update() does it too). Returns how many ran.
   int runFunctionsFromOtherThreads();
+  // Work running on another thread that will post its result here: counted from when it is
+  // handed out until its result has run, so a script's settle waits for it too.
+  void beginBackgroundWork() { ++backgroundWork_; }
+  void endBackgroundWork() { --backgroundWork_; }
+  int backgroundWork() const { return backgroundWork_.load(); }
 
  private:
   struct Timer {
@@ -82,6 +88,7 @@ class Scheduler {
   bool anyDead_ = false;
   std::mutex postedLock_;
   std::vector<std::function<void()>> posted_;
+  std::atomic<int> backgroundWork_{0};
 };
 
 }  // namespace engine

@@ -76,16 +76,17 @@ bool Driver::settle(float maxSeconds) {
                   std::chrono::duration<double>(std::min(std::max(maxSeconds, 0.0f), kMaxSettle));
   for (;;) {
     // A delivered completion may start the next request, so quiet means both counts at zero.
-    if (deliver() == 0 && HttpClient::instance().inFlight() == 0) return true;
+    if (deliver() == 0 && HttpClient::instance().inFlight() == 0 &&
+        Director::getInstance()->getScheduler()->backgroundWork() == 0)
+      return true;
     if (std::chrono::steady_clock::now() >= deadline) return false;
     std::this_thread::sleep_for(kPoll);
   }
 }
 
 void Driver::sleep(float seconds) {
-  if (!(seconds > 0)) return;
   auto deadline = std::chrono::steady_clock::now() +
-                  std::chrono::duration<double>(std::min(seconds, kMaxSleep));
+                  std::chrono::duration<double>(seconds > 0 ? std::min(seconds, kMaxSleep) : 0.0f);
   while (std::chrono::steady_clock::now() < deadline) {
     deliver();
     std::this_thread::sleep_for(kPoll);

@@ -28,7 +28,8 @@ class Driver {
   void frame();
   // Real time passes while the game clock stands still; network completions and work handed
   // over from other threads are delivered as they arrive. settle() returns once no request is
-  // in flight and nothing is left to deliver (true), or after `maxSeconds` (false).
+  // in flight, no background work is out and nothing is left to deliver (true), or after
+  // `maxSeconds` (false).
   bool settle(float maxSeconds = kMaxSettle);
   void sleep(float seconds);
   static constexpr float kMaxSettle = 10.0f;

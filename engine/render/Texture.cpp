@@ -132,6 +132,12 @@ TexturePtr TextureCache::addImage(const std::string& path) {
   return texture;
 }
 
+void TextureCache::addTexture(const std::string& path, TexturePtr texture) {
+  if (!texture) return;
+  removeTexture(path);
+  entries_.emplace_back(path, std::move(texture));
+}
+
 TexturePtr TextureCache::find(const std::string& path) const {
   for (const auto& entry : entries_)
     if (entry.first == path) return entry.second;

@@ -50,6 +50,9 @@ class TextureCache {
  public:
   static TextureCache& instance();
   TexturePtr addImage(const std::string& path);
+  // Remembers a texture decoded elsewhere (off the main thread) under `path`; addImage(path)
+  // then returns it without reading the file.
+  void addTexture(const std::string& path, TexturePtr texture);
   TexturePtr find(const std::string& path) const;
   void removeTexture(const std::string& path);
   void removeAll();

@@ -25,6 +25,9 @@ TEST(CommandLineTest, OptionsAndTheirValues) {
       {{"--fullscreen"}, false},
       {{"--consent-server", "http://127.0.0.1:8080"}, true},
       {{"--consent-server"}, false},
+      {{"--more-list"}, false},
+      {{"--installed"}, false},
+      {{"--cross-service", "http://127.0.0.1:1", "--cross-list", "http://127.0.0.1:1/l"}, true},
   };
   for (const Case& c : cases) {
     CommandLine cl;
@@ -40,6 +43,14 @@ TEST(CommandLineTest, OptionsAndTheirValues) {
   EXPECT_EQ(cl.consentServer, "") << "no consent service unless one is named";
   ASSERT_TRUE(parseCommandLine({"--consent-server", "http://127.0.0.1:8080/"}, cl, err));
   EXPECT_EQ(cl.consentServer, "http://127.0.0.1:8080/");
+
+  // The promotion options: --installed repeats.
+  CommandLine promo;
+  ASSERT_TRUE(parseCommandLine({"--more-list", "http://127.0.0.1:9/m", "--installed", "a.b", "--installed", "c.d"},
+                               promo, err));
+  EXPECT_EQ(promo.moreList, "http://127.0.0.1:9/m");
+  EXPECT_EQ(promo.installed, (std::vector<std::string>{"a.b", "c.d"}));
+  EXPECT_TRUE(promo.crossList.empty());
 }
 
 int runGame(const std::string& args, std::string* out = nullptr) {

@@ -1,4 +1,6 @@
+#include <atomic>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "EngineFixture.h"
@@ -82,6 +84,48 @@ TEST_F(ScriptTest, DownMoveUpAndShot) {
   EXPECT_EQ(std::fread(sig, 1, 8, f), 8u);
   std::fclose(f);
   EXPECT_EQ(sig[1], 'P');
+}
+
+}  // namespace
+
+namespace {
+
+class ScriptNetworkTest : public EngineFixture {};
+
+// settle and sleep let work from other threads arrive while the game clock stands still.
+TEST_F(ScriptNetworkTest, SettleAndSleepDeliverWithoutAdvancingTheClock) {
+  struct Case {
+    const char* script;
+    int expected;  // 2: malformed
+  };
+  const Case cases[] = {{"settle\n", 0}, {"sleep 0.05\n", 0}, {"sleep 0\n", 0},
+                        {"settle 3\n", 2}, {"sleep\n", 2}, {"sleep 61\n", 2}, {"sleep -1\n", 2}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.script);
+    std::atomic<int> ran{0};
+    std::thread other([&] {
+      director()->getScheduler()->performFunctionInMainThread([&] { ++ran; });
+    });
+    other.join();
+    unsigned long frames = director()->frameCount();
+    std::string err;
+    EXPECT_EQ(runScriptText(c.script, "s.txt", driver, &err), c.expected) << err;
+    EXPECT_EQ(director()->frameCount(), frames);
+    EXPECT_EQ(ran.load(), c.expected == 0 ? 1 : 0);
+    director()->getScheduler()->runFunctionsFromOtherThreads();
+  }
+}
+
+TEST_F(ScriptNetworkTest, WorkPostedFromAnotherThreadRunsOnTheNextFrameInOrder) {
+  std::vector<int> order;
+  std::thread other([&] {
+    for (int i = 0; i < 3; ++i) director()->getScheduler()->performFunctionInMainThread([&order, i] { order.push_back(i); });
+  });
+  other.join();
+  EXPECT_TRUE(order.empty());
+  director()->getScheduler()->unscheduleAll();  // posted work is not a timer
+  driver.frame();
+  EXPECT_EQ(order, (std::vector<int>{0, 1, 2}));
 }
 
 }  // namespace

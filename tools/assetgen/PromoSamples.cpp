@@ -31,19 +31,19 @@ std::string appName(int i) {
 void moreBackground(cairo_t* cr, int w, int h) {
   background(cr, w, h);
   TextStyle st;
-  st.size = h > w ? 44 : 40;
+  st.size = h > w ? 40 : 34;
   st.display = true;
   st.gradient = true;
   st.colour = pal::kGold;
   st.colourBottom = pal::kOrange;
   st.outline = 3;
   st.shadow = 2;
-  text(cr, "MORE GAMES", w / 2.0, h > w ? 70 : 52, st);
+  text(cr, "MORE GAMES", w / 2.0, h > w ? 46 : 40, st);
   TextStyle sub;
-  sub.size = 18;
+  sub.size = 16;
   sub.bold = false;
   sub.alpha = 0.75;
-  text(cr, "from the makers of Tessalin", w / 2.0, h > w ? 112 : 88, sub);
+  text(cr, "from the makers of Tessalin", w / 2.0, h > w ? 84 : 72, sub);
 }
 
 // One application icon: a rounded tile in its colour with a glyph and its number.

@@ -1,5 +1,6 @@
 #include "tools/services/PromoService.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -81,8 +82,15 @@ std::string brokenPicture() {
 
 PromoService::PromoService(Options options)
     : options_(std::move(options)),
-      server_([this](LoopbackServer& s, int fd, const platform_test::ServerRequest& r) { handle(s, fd, r); },
-              options_.port) {}
+      server_(
+          [this](LoopbackServer& s, int fd, const platform_test::ServerRequest& r) {
+            int now = ++active_;
+            for (int seen = peak_.load(); now > seen && !peak_.compare_exchange_weak(seen, now);) {
+            }
+            handle(s, fd, r);
+            --active_;
+          },
+          options_.port) {}
 
 std::string PromoService::gameOptions() const {
   return "--more-list " + url("/more/list.json") + " --cross-list " + url("/cross/list.json");
@@ -162,6 +170,18 @@ std::string PromoService::notifyList() const {
   return write(root);
 }
 
+void PromoService::reply(LoopbackServer& server, int fd, const std::string& body, const std::string& headers) {
+  if (options_.bytesPerSecond <= 0) return LoopbackServer::respond(fd, 200, body, headers);
+  LoopbackServer::sendAll(fd, "HTTP/1.1 200 OK\r\nContent-Length: " + std::to_string(body.size()) +
+                                  "\r\nConnection: close\r\n" + headers + "\r\n");
+  const size_t piece = 4096;
+  const int pieceMs = std::max(1, int(1000.0 * piece / options_.bytesPerSecond));
+  for (size_t at = 0; at < body.size(); at += piece) {
+    if (!server.pause(pieceMs)) return;
+    LoopbackServer::sendAll(fd, body.substr(at, piece));
+  }
+}
+
 void PromoService::handle(LoopbackServer& server, int fd, const platform_test::ServerRequest& r) {
   size_t q = r.path.find('?');
   const std::string path = r.path.substr(0, q);
@@ -182,9 +202,9 @@ void PromoService::handle(LoopbackServer& server, int fd, const platform_test::S
   if (path == "/more/list.json") {
     int apps = queryInt(query, "apps", 20, 0, 200);
     int rate = queryInt(query, "rate", options_.moreRate, 0, 100);
-    return LoopbackServer::respond(fd, 200, moreList(apps, rate), json);
+    return reply(server, fd, moreList(apps, rate), json);
   }
-  if (path == "/cross/list.json") return LoopbackServer::respond(fd, 200, crossList(), json);
+  if (path == "/cross/list.json") return reply(server, fd, crossList(), json);
   if (path == "/QuenExtNotify/ExtNotify.aspx" && r.method == "POST")
     return LoopbackServer::respond(fd, 200, notifyList(), json);
   if (path == "/GdprServer/euip.aspx" && r.method == "POST")
@@ -195,13 +215,18 @@ void PromoService::handle(LoopbackServer& server, int fd, const platform_test::S
     std::string name = path.substr(5), bytes;
     if (!plainName(name) || !readFile(options_.picturesDir + "/" + name, &bytes))
       return LoopbackServer::respond(fd, 404, "no such picture");
-    return LoopbackServer::respond(fd, 200, bytes, "Content-Type: image/webp\r\n");
+    return reply(server, fd, bytes, "Content-Type: image/webp\r\n");
   }
 
-  if (path == "/fault/404") return LoopbackServer::respond(fd, 404, "not here");
-  if (path == "/fault/500") return LoopbackServer::respond(fd, 500, "broken");
-  if (path == "/fault/hang") return server.hold(fd);
-  if (path == "/fault/slow") {
+  // Fault routes answer the same with a picture extension, so a list can use them as pictures.
+  std::string fault = path;
+  if (fault.rfind("/fault/", 0) == 0 && fault != "/fault/broken.webp" && fault.size() > 5 &&
+      fault.compare(fault.size() - 5, 5, ".webp") == 0)
+    fault.resize(fault.size() - 5);
+  if (fault == "/fault/404") return LoopbackServer::respond(fd, 404, "not here");
+  if (fault == "/fault/500") return LoopbackServer::respond(fd, 500, "broken");
+  if (fault == "/fault/hang") return server.hold(fd);
+  if (fault == "/fault/slow") {
     std::string body = moreList(20, options_.moreRate);
     LoopbackServer::sendAll(fd, "HTTP/1.1 200 OK\r\nContent-Length: " + std::to_string(body.size()) +
                                     "\r\nConnection: close\r\n\r\n");
@@ -213,18 +238,18 @@ void PromoService::handle(LoopbackServer& server, int fd, const platform_test::S
     }
     return;
   }
-  if (path == "/fault/huge") return LoopbackServer::respond(fd, 200, std::string(kHugeBytes, 'x'));
-  if (path == "/fault/huge-stream") {
+  if (fault == "/fault/huge") return LoopbackServer::respond(fd, 200, std::string(kHugeBytes, 'x'));
+  if (fault == "/fault/huge-stream") {
     LoopbackServer::sendAll(fd, "HTTP/1.1 200 OK\r\nConnection: close\r\n\r\n");
     const std::string chunk(64 * 1024, 'x');
     for (size_t sent = 0; sent < kHugeBytes; sent += chunk.size()) LoopbackServer::sendAll(fd, chunk);
     return;
   }
-  if (path == "/fault/redirect")
+  if (fault == "/fault/redirect")
     return LoopbackServer::respond(fd, 302, "", "Location: file:///etc/passwd\r\n");
-  if (path == "/fault/redirect-ftp")
+  if (fault == "/fault/redirect-ftp")
     return LoopbackServer::respond(fd, 302, "", "Location: ftp://127.0.0.1/more_app01.webp\r\n");
-  if (path == "/fault/badjson") return LoopbackServer::respond(fd, 200, "{\"PACKAGE\": [ {\"IMG_URL\": ", json);
+  if (fault == "/fault/badjson") return LoopbackServer::respond(fd, 200, "{\"PACKAGE\": [ {\"IMG_URL\": ", json);
   if (path == "/fault/broken.webp") return LoopbackServer::respond(fd, 200, brokenPicture());
   LoopbackServer::respond(fd, 404, "unknown route");
 }

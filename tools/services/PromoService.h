@@ -18,6 +18,7 @@
 //   /fault/broken.webp                     200 with bytes that are no picture
 #pragma once
 
+#include <atomic>
 #include <map>
 #include <mutex>
 #include <string>
@@ -31,6 +32,9 @@ struct Options {
   char consentAnswer = 'N';
   int moreRate = 100;       // "RATE" of the more-games list
   int port = 0;             // 0: any free port
+  // Lists and pictures go out at this many bytes a second per connection, as over a real
+  // link (0: as fast as loopback goes).
+  int bytesPerSecond = 0;
 };
 
 class PromoService {
@@ -46,6 +50,8 @@ class PromoService {
   void setRoute(const std::string& path, int status, const std::string& body);
   // Requests served so far, by path without query.
   int requestCount(const std::string& path) const;
+  // The most requests that were being served at the same time.
+  int peakConcurrent() const { return peak_.load(); }
 
   // The sample lists, with addresses on this service.
   std::string moreList(int apps, int rate) const;
@@ -54,11 +60,13 @@ class PromoService {
 
  private:
   void handle(platform_test::LoopbackServer& server, int fd, const platform_test::ServerRequest& r);
+  void reply(platform_test::LoopbackServer& server, int fd, const std::string& body, const std::string& headers);
 
   Options options_;
   mutable std::mutex mutex_;
   std::map<std::string, std::pair<int, std::string>> routes_;
   std::map<std::string, int> counts_;
+  std::atomic<int> active_{0}, peak_{0};
   platform_test::LoopbackServer server_;  // last: it stops before the rest goes
 };
 

@@ -73,7 +73,7 @@ void TitleLayer::buildDialogWindow() {
   m_pDlgMenu->setPosition(0, 0);
   m_pDlgWindow->addChild(m_pDlgMenu, 1);
 
-  m_pDlgLabel = Label::createWithSystemFont("", "arial", 24);
+  m_pDlgLabel = Label::createWithSystemFont("", "arial", 24, Size(), TextHAlign::Center);
   m_pDlgLabel->setColor(Color3B::black());
   m_pDlgLabel->setPosition(w / 2, h / 2);
   m_pDlgWindow->addChild(m_pDlgLabel, 1);

@@ -4,6 +4,7 @@
 
 #include "bridge/Language.h"
 #include "engine/render/SpriteFrame.h"
+#include "game/Destinations.h"
 #include "map/MapLayer.h"
 #include "tests/title/TitleFixture.h"
 
@@ -365,6 +366,65 @@ TEST_F(TitleLayerTest, BackKeyOpensAndClosesTheExitQuestion) {
   EXPECT_EQ(t->m_nDlgNo, 0);
   EXPECT_TRUE(traced("host doMiddleAdView 0"));
   EXPECT_FALSE(t->m_pDimSprite->isVisible());
+}
+
+}  // namespace
+
+namespace {
+
+class TitleMoreGamesTest : public TitleFixture {
+ protected:
+  // A manager that has made its first draw and is ready.
+  static void moreReady() {
+    MoreManager* more = MoreManager::getInstance();
+    more->m_bReady = true;
+    more->m_bFirstCheck = false;
+  }
+};
+
+TEST_F(TitleMoreGamesTest, EveryMoreButtonOpensTheMoreGamesScreenWhenItsListIsReady) {
+  struct Case {
+    const char* button;
+    std::function<Node*()> press;
+  };
+  const Case cases[] = {
+      {"main", [&] { return mainButton(TitleLayer::kMainMore); }},
+      {"bottom", [&] { return bottomButton(TitleLayer::kBottomMore); }},
+      {"exit question",
+       [&] {
+         tap(mainButton(TitleLayer::kMainBack));
+         return dialogButton(3);
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.button);
+    moreReady();
+    open();
+    lines.clear();
+    tap(c.press());
+    EXPECT_TRUE(traced("music stop"));
+    EXPECT_FALSE(traced("host doRecommand"));
+    EXPECT_EQ(runningScene(), "MoreLayer");
+    EXPECT_FALSE(SpriteFrameCache::instance().hasSheet("gfx/title1.plist"));
+  }
+}
+
+TEST_F(TitleMoreGamesTest, TheLogoLeadsToTheMoreGamesScreenOnAWinningFirstDrawElseToTheTitle) {
+  for (bool wins : {true, false}) {
+    SCOPED_TRACE(wins);
+    MoreManager* more = MoreManager::getInstance();
+    more->m_bReady = true;
+    more->m_bFirstCheck = true;
+    more->m_nRate = wins ? 100 : 0;
+    CrossManager::getInstance()->setCrossCDNEnable(true);
+    storePromotions({true});
+    run(createAfterLogoScene());
+    EXPECT_EQ(runningScene(), wins ? "MoreLayer" : "TitleLayer");
+    // After the more-games screen no promotion picture follows in this run.
+    EXPECT_EQ(CrossManager::getInstance()->getCrossCDNEnable(), !wins);
+    EXPECT_EQ(CrossManager::getInstance()->getCrossCnt(), wins ? 0 : 1);
+    if (!wins) EXPECT_NE(cdnPicture(), nullptr);
+  }
 }
 
 }  // namespace

@@ -92,8 +92,7 @@ void TitleLayer::buildMainMenu() {
     int tag;
     float x, y, width, height;
   };
-  // In the order they join the menu; x is from the left edge for a left-hand item, from the
-  // right edge (negative) for a right-hand one, 0 for the centre.
+  // In the order they join the menu; the last two numbers are the art's frame size.
   const Item items[] = {
       {"menu_easy.png", kMainEasy, v.left + 120, v.cy + 55, 220, 77},
       {"menu_normal.png", kMainNormal, v.right - 120, v.cy + 55, 220, 77},

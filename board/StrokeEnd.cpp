@@ -3,6 +3,7 @@
 
 #include "app/Globals.h"
 #include "app/Sound.h"
+#include "bridge/HostCalls.h"
 #include "game/BoardLayer.h"
 
 using namespace engine;
@@ -42,11 +43,22 @@ void BoardLayer::touch_end() {
   }
   m_nStrokeStart = -1;
 
-  for (int i = 0; i < ex_cColor; ++i)
-    if (!isJoined(i)) return;
-  if (!check_flowdone()) return;
+  // In versus every stroke ends with exactly one message to the other side: the board as it
+  // stands, or, once solved, after the next board is built.
+  const bool versus = ex_cPlayType == kPlayVersus;
+  if (versus) draw_multi_griding(0);
+  bool solved = true;
+  for (int i = 0; i < ex_cColor && solved; ++i)
+    if (!isJoined(i)) solved = false;
+  if (solved) solved = check_flowdone();
+  if (!solved) {
+    if (versus) doGridMove(reinterpret_cast<const signed char*>(m_cGridMoveMsg));
+    return;
+  }
 
-  if (ex_cPlayType == 1) {
+  if (versus) {
+    multi_stageSolved();
+  } else if (ex_cPlayType == 1) {
     if (m_pTouchListener) m_pTouchListener->setEnabled(false);
     if (m_pKeyListener) m_pKeyListener->setEnabled(false);
     if (m_pTopMenu) m_pTopMenu->setEnabled(false);

@@ -23,7 +23,8 @@ const char kUsage[] =
     "                   without it the consent check fails and the notice is shown\n"
     "  --opponent-pace SECONDS  the built-in opponent draws one cell every SECONDS (0.01..60);\n"
     "                   without it the opponent follows the player's pace\n"
-    "  --seed N         seed of the opponent's choices (0..2^53); without it, the time\n";
+    "  --seed N         seed of the opponent's choices (0..2^53); without it, the time\n"
+    "  -h, --help       print this help and exit\n";
 
 namespace {
 bool parseInt(const std::string& s, int lo, int hi, int& out) {

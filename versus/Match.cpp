@@ -98,7 +98,7 @@ void BoardLayer::draw_multi_griding(int player) {
     const int n = gridSize() < side ? gridSize() : side;
     Sprite* const* mini = stage == 0 ? m_pMiniCell5[0] : stage == 1 ? m_pMiniCell6[0] : m_pMiniCell7[0];
     for (int i = 0; i < n * n; ++i) {
-      const bool covered = isCovered(i);
+      const bool covered = m_board.isCovered(i);
       mini[i]->setVisible(covered);
       versus::setCell(m_cGridMoveMsg, i, covered);
     }

@@ -36,6 +36,12 @@ BoardLayer::~BoardLayer() {
         pop->release();
         pop = nullptr;
       }
+  for (auto& marks : m_pMarkPulse)
+    for (FiniteTimeAction*& pulse : marks)
+      if (pulse) {
+        pulse->release();
+        pulse = nullptr;
+      }
 }
 
 void BoardLayer::game_loadSheets(bool load) {
@@ -91,8 +97,7 @@ bool BoardLayer::init() {
   read_data();
   flow_init();
 
-  // The match start (countdown and mini boards) follows here in versus play.
-  if (!single) playEffect(sfx::kNetIntro);
+  if (!single) multi_startScreen();
 
   // A level that cannot be loaded has already started leaving; the screen then has no heartbeat.
   if (!isScheduled(&BoardLayer::cb_replaceTimer)) schedule(&BoardLayer::cb_boardTimer, 0.1f);

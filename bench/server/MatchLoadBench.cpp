@@ -1,0 +1,275 @@
+// Load on the match server over loopback: many players in pairs, each side sending a progress
+// message every 100 ms; relay latency, loss, reordering and the server's memory per connection.
+// One server, then two servers on one Redis. Bounded in count and time:
+//   TESSALIN_LOAD_CONNECTIONS (default 2000, even), TESSALIN_LOAD_SECONDS (default 30).
+#include <benchmark/benchmark.h>
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <atomic>
+#include <boost/asio.hpp>
+#include <boost/beast/core.hpp>
+#include <boost/beast/websocket.hpp>
+#include <cstdlib>
+#include <deque>
+#include <fstream>
+#include <mutex>
+#include <thread>
+
+#include "server/Protocol.h"
+#include "tests/server/MatchSupport.h"
+
+namespace {
+
+namespace beast = boost::beast;
+namespace websocket = beast::websocket;
+namespace net = boost::asio;
+using tcp = net::ip::tcp;
+using Clock = std::chrono::steady_clock;
+
+constexpr int kStampAt = 30;  // bytes past the 5x5 board: the game never reads them
+constexpr int kSeqAt = 38;
+
+int envInt(const char* name, int fallback, int lo, int hi) {
+  const char* v = std::getenv(name);
+  if (!v || !*v) return fallback;
+  return std::clamp(std::atoi(v), lo, hi);
+}
+
+std::uint64_t nowNs() {
+  return std::chrono::duration_cast<std::chrono::nanoseconds>(Clock::now().time_since_epoch()).count();
+}
+
+void putBytes(std::string& m, int at, std::uint64_t v, int n) {
+  for (int i = 0; i < n; ++i) m[at + i] = static_cast<char>((v >> (8 * i)) & 0xff);
+}
+std::uint64_t getBytes(const std::string& m, int at, int n) {
+  std::uint64_t v = 0;
+  for (int i = n - 1; i >= 0; --i) v = v << 8 | static_cast<std::uint8_t>(m[at + i]);
+  return v;
+}
+
+long residentKiB(int pid) {
+  std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+  std::string key;
+  long value = 0;
+  while (status >> key) {
+    if (key == "VmRSS:") {
+      status >> value;
+      return value;
+    }
+    status.ignore(1 << 20, '\n');
+  }
+  return 0;
+}
+
+struct Player : std::enable_shared_from_this<Player> {
+  Player(net::io_context& ioc, int index) : ws(ioc), timer(ioc), index(index) {}
+  websocket::stream<tcp::socket> ws;
+  net::steady_timer timer;
+  beast::flat_buffer buffer;
+  std::deque<std::string> out;
+  bool writing = false;
+  int index;
+  std::string opponent;
+  std::atomic<bool> matched{false}, failed{false};
+  std::uint32_t sent = 0, received = 0, lastSeq = 0, reordered = 0;
+  bool sending = false;
+  std::vector<std::uint32_t> latencyUs;
+
+  void send(std::string frame) {
+    out.push_back(std::move(frame));
+    if (!writing) writeNext();
+  }
+  void writeNext() {
+    writing = true;
+    ws.async_write(net::buffer(out.front()), [self = shared_from_this()](beast::error_code ec, std::size_t) {
+      self->writing = false;
+      self->out.pop_front();
+      if (ec) return void(self->failed = true);
+      if (!self->out.empty()) self->writeNext();
+    });
+  }
+  void read() {
+    ws.async_read(buffer, [self = shared_from_this()](beast::error_code ec, std::size_t) {
+      if (ec) return void(self->failed = true);
+      std::string bytes = beast::buffers_to_string(self->buffer.data());
+      self->buffer.consume(self->buffer.size());
+      self->onFrame(bytes);
+      self->read();
+    });
+  }
+  void onFrame(const std::string& bytes) {
+    if (bytes.empty()) return;
+    if (bytes[0] == match::kMatched) {
+      auto f = match::decodeServer(bytes);
+      if (f) opponent = f->matchedInfo.name;
+      matched = true;
+    } else if (bytes[0] == match::kRelay && bytes.size() == match::kGameMessageSize) {
+      std::uint64_t stamp = getBytes(bytes, kStampAt, 8);
+      std::uint32_t seq = static_cast<std::uint32_t>(getBytes(bytes, kSeqAt, 4));
+      latencyUs.push_back(static_cast<std::uint32_t>((nowNs() - stamp) / 1000));
+      if (seq <= lastSeq) ++reordered;
+      lastSeq = std::max(lastSeq, seq);
+      ++received;
+    }
+  }
+  void tick(Clock::time_point until) {
+    if (Clock::now() >= until) return void(sending = false);
+    std::string m = match_test::progress(0, static_cast<int>(sent % 25));
+    putBytes(m, kStampAt, nowNs(), 8);
+    putBytes(m, kSeqAt, ++sent, 4);
+    send(std::move(m));
+    timer.expires_after(std::chrono::milliseconds(100));
+    timer.async_wait([self = shared_from_this(), until](beast::error_code ec) {
+      if (!ec) self->tick(until);
+    });
+  }
+};
+
+void raiseFileLimit() {
+  rlimit r{};
+  getrlimit(RLIMIT_NOFILE, &r);
+  r.rlim_cur = r.rlim_max;
+  setrlimit(RLIMIT_NOFILE, &r);
+}
+
+// Polls `done` for at most `limit`.
+template <class Done>
+bool waitFor(Done done, std::chrono::seconds limit) {
+  auto end = Clock::now() + limit;
+  while (!done()) {
+    if (Clock::now() > end) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  return true;
+}
+
+void runLoad(benchmark::State& state, int servers) {
+  raiseFileLimit();
+  const int connections = envInt("TESSALIN_LOAD_CONNECTIONS", 2000, 2, 20000) / 2 * 2;
+  const int seconds = envInt("TESSALIN_LOAD_SECONDS", 30, 1, 120);
+  char dirTemplate[] = "/tmp/tessalin-load-XXXXXX";
+  std::string dir = mkdtemp(dirTemplate);
+
+  match_test::RedisServer redis;
+  std::vector<std::unique_ptr<match_test::MatchServer>> procs;
+  if (servers > 1 && !redis.start(dir)) {
+    state.SkipWithError("redis-server could not be started");
+    return;
+  }
+  for (int s = 0; s < servers; ++s) {
+    procs.push_back(std::make_unique<match_test::MatchServer>());
+    std::vector<std::string> extra;
+    if (servers > 1) extra = {"--redis", redis.hostPort()};
+    if (!procs.back()->start(dir + "/s" + std::to_string(s) + ".db", extra)) {
+      state.SkipWithError("tessalin-match could not be started");
+      return;
+    }
+  }
+  std::vector<long> baseKiB;
+  for (auto& p : procs) baseKiB.push_back(residentKiB(p->pid()));
+
+  const int threads = 4;
+  std::vector<std::unique_ptr<net::io_context>> contexts;
+  std::vector<net::executor_work_guard<net::io_context::executor_type>> guards;
+  for (int t = 0; t < threads; ++t) {
+    contexts.push_back(std::make_unique<net::io_context>(1));
+    guards.push_back(net::make_work_guard(*contexts.back()));
+  }
+  std::vector<std::thread> pool;
+  for (auto& c : contexts) pool.emplace_back([ctx = c.get()] { ctx->run(); });
+
+  std::vector<std::shared_ptr<Player>> players;
+  bool ok = true;
+  for (int i = 0; i < connections && ok; ++i) {
+    auto p = std::make_shared<Player>(*contexts[i % threads], i);
+    unsigned short port = procs[i % servers]->port();
+    beast::error_code ec;
+    p->ws.next_layer().connect(tcp::endpoint(net::ip::make_address("127.0.0.1"), port), ec);
+    if (!ec) p->ws.handshake("127.0.0.1", "/", ec);
+    if (ec) {
+      ok = false;
+      break;
+    }
+    p->ws.binary(true);
+    std::string name = "load" + std::to_string(i);
+    // Sign-in and the request go through the player's own context, like everything after.
+    net::post(p->ws.get_executor(), [p, name] {
+      p->send(match::hello(name, "kr"));
+      p->send(match::simple(match::kQuick));
+      p->read();
+    });
+    players.push_back(p);
+  }
+  if (!ok || !waitFor([&] {
+        return std::all_of(players.begin(), players.end(), [](auto& p) { return p->matched.load(); });
+      }, std::chrono::seconds(60))) {
+    state.SkipWithError("not every player was matched");
+  } else {
+    for (auto _ : state) {
+      auto start = Clock::now();
+      auto until = start + std::chrono::seconds(seconds);
+      for (auto& p : players) {
+        // Spread the senders over the 100 ms period.
+        auto delay = std::chrono::microseconds((p->index * 100000LL / connections));
+        net::post(p->ws.get_executor(), [p, delay, until] {
+          p->sending = true;
+          p->timer.expires_after(delay);
+          p->timer.async_wait([p, until](beast::error_code ec) {
+            if (!ec) p->tick(until);
+          });
+        });
+      }
+      std::this_thread::sleep_until(until - std::chrono::seconds(1));
+      std::vector<long> peakKiB;
+      for (auto& proc : procs) peakKiB.push_back(residentKiB(proc->pid()));
+      std::this_thread::sleep_until(until + std::chrono::seconds(2));  // the last ones land
+      state.SetIterationTime(std::chrono::duration<double>(Clock::now() - start).count());
+
+      std::vector<std::uint32_t> all;
+      std::uint64_t sent = 0, received = 0, reordered = 0, failed = 0;
+      for (auto& c : contexts) c->stop();
+      for (auto& t : pool) t.join();
+      pool.clear();
+      for (auto& p : players) {
+        all.insert(all.end(), p->latencyUs.begin(), p->latencyUs.end());
+        sent += p->sent;
+        received += p->received;
+        reordered += p->reordered;
+        failed += p->failed ? 1 : 0;
+      }
+      std::sort(all.begin(), all.end());
+      auto pct = [&](double q) { return all.empty() ? 0.0 : double(all[std::size_t(q * (all.size() - 1))]); };
+      long grownKiB = 0;
+      for (std::size_t s = 0; s < procs.size(); ++s) grownKiB += peakKiB[s] - baseKiB[s];
+      state.counters["connections"] = connections;
+      state.counters["messages"] = double(sent);
+      state.counters["p50_us"] = pct(0.5);
+      state.counters["p99_us"] = pct(0.99);
+      state.counters["max_us"] = all.empty() ? 0 : all.back();
+      state.counters["lost"] = double(sent - received);
+      state.counters["reordered"] = double(reordered);
+      state.counters["dropped_conns"] = double(failed);
+      state.counters["KiB_per_conn"] = double(grownKiB) / connections;
+    }
+  }
+  for (auto& c : contexts) c->stop();
+  for (auto& t : pool) t.join();
+  players.clear();
+  for (auto& p : procs) p->stop();
+  redis.stop();
+  std::string cleanup = "rm -rf '" + dir + "'";
+  if (std::system(cleanup.c_str()) != 0) {}
+}
+
+void BM_RelayOneServer(benchmark::State& state) { runLoad(state, 1); }
+void BM_RelayTwoServersOneRedis(benchmark::State& state) { runLoad(state, 2); }
+
+BENCHMARK(BM_RelayOneServer)->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
+BENCHMARK(BM_RelayTwoServersOneRedis)->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();

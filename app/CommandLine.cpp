@@ -2,11 +2,15 @@
 
 #include <cstdlib>
 
+#include "host/desktop/MatchService.h"
+#include "server/Protocol.h"
+
 const char kUsage[] =
     "usage: tessalin [--data-dir DIR] [--lang CODE] [--country CODE]\n"
     "                [--level N | --group G] [--headless] [--script FILE] [--trace]\n"
     "                [--more-list URL] [--cross-list URL] [--cross-service URL] [--installed PKG]...\n"
     "                [--consent-server URL] [--opponent-pace SECONDS] [--seed N]\n"
+    "                [--match-server ws://HOST:PORT] [--player-name NAME] [--challenge NAME]\n"
     "  --data-dir DIR   writable directory for saves and settings\n"
     "  --lang CODE      device language reported by the host (ko, en, zh_TW ...)\n"
     "  --country CODE   device country reported by the host (kr, us ...)\n"
@@ -26,6 +30,9 @@ const char kUsage[] =
     "  --opponent-pace SECONDS  the built-in opponent draws one cell every SECONDS (0.01..60);\n"
     "                   without it the opponent follows the player's pace\n"
     "  --seed N         seed of the opponent's choices (0..2^53); without it, the time\n"
+    "  --match-server ws://HOST:PORT  versus through tessalin-match instead of the built-in opponent\n"
+    "  --player-name NAME  the name to sign in with (1..31 bytes; default Player)\n"
+    "  --challenge NAME the player the friends button challenges\n"
     "  -h, --help       print this help and exit\n";
 
 namespace {
@@ -91,6 +98,21 @@ bool parseCommandLine(const std::vector<std::string>& args, CommandLine& out, st
         return false;
       }
       out.seed = seed;
+    } else if (a == "--match-server") {
+      if (!value(out.matchServer)) return false;
+      std::string host;
+      unsigned short port = 0;
+      if (!hostdesktop::parseMatchServerUrl(out.matchServer, host, port)) {
+        error = "--match-server takes ws://HOST:PORT";
+        return false;
+      }
+    } else if (a == "--player-name" || a == "--challenge") {
+      std::string& name = a == "--player-name" ? out.playerName : out.challengeName;
+      if (!value(name)) return false;
+      if (!match::validName(name)) {
+        error = a + " takes 1..31 bytes of UTF-8 without control characters";
+        return false;
+      }
     } else if (a == "--installed") {
       if (!value(v)) return false;
       out.installed.push_back(v);

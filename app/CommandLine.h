@@ -23,6 +23,10 @@ struct CommandLine {
   // The built-in versus opponent: fixed seconds per drawn cell (0: adapts), seed (-1: the time).
   float opponentPace = 0;
   long long seed = -1;
+  // Versus through tessalin-match: "ws://HOST:PORT", the name to sign in with, whom to challenge.
+  std::string matchServer;
+  std::string playerName;
+  std::string challengeName;
 };
 
 extern const char kUsage[];

@@ -53,6 +53,9 @@ int main(int argc, char** argv) {
   host.crossService = cl.crossService;
   host.opponentPace = cl.opponentPace;
   host.seed = cl.seed;
+  host.matchServer = cl.matchServer;
+  host.playerName = cl.playerName;
+  host.challengeName = cl.challengeName;
   host.installed = cl.installed;
   installPromoReceivers();
   hostdesktop::install(host);

@@ -63,11 +63,13 @@ bool decodeEvent(const std::string& bytes, std::uint64_t& toConn, Event& e) {
   e.from.server = in.u64();
   e.from.conn = in.u64();
   e.matchId = in.text();
-  e.round = static_cast<std::uint32_t>(in.u64());
+  std::uint64_t round = in.u64();
+  e.round = static_cast<std::uint32_t>(round);
   std::string info = in.text();
   e.message = in.text();
   e.name = in.text();
-  if (!in.ok || in.pos != bytes.size()) return false;
+  if (!in.ok || in.pos != bytes.size() || round > 0xffffffffu) return false;
+  if (e.type != EventType::Matched && !info.empty()) return false;
   if (e.type == EventType::Matched) {
     auto f = decodeServer(info);
     if (!f || f->type != kMatched) return false;

@@ -258,10 +258,19 @@ void install(const Options& options) {
   s.country = options.country.empty() ? locale.country : normaliseCountry(options.country);
   s.language = options.lang.empty() ? locale.language : normaliseLanguage(options.lang);
 
-  OpponentSettings opponent;
-  opponent.pace = options.opponentPace;
-  opponent.seed = options.seed >= 0 ? uint64_t(options.seed) : uint64_t(std::time(nullptr));
-  setMatchService(makeBuiltInOpponent(opponent));
+  NetworkSettings network;
+  if (!options.matchServer.empty() &&
+      parseMatchServerUrl(options.matchServer, network.host, network.port)) {
+    network.playerName = options.playerName.empty() ? "Player" : options.playerName;
+    network.country = s.country;
+    network.challengeName = options.challengeName;
+    setMatchService(makeNetworkMatchService(network));
+  } else {
+    OpponentSettings opponent;
+    opponent.pace = options.opponentPace;
+    opponent.seed = options.seed >= 0 ? uint64_t(options.seed) : uint64_t(std::time(nullptr));
+    setMatchService(makeBuiltInOpponent(opponent));
+  }
 
   registerActivity();
   registerGdpr();

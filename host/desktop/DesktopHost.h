@@ -19,6 +19,11 @@ struct Options {
   // seed of its choices (-1: from the time).
   float opponentPace = 0;
   long long seed = -1;
+  // The network match service instead of the built-in opponent (when matchServer is set):
+  // "ws://HOST:PORT", the name to sign in with, and whom doSelectPlayers challenges.
+  std::string matchServer;
+  std::string playerName;
+  std::string challengeName;
   // Promotion sources, fed through the phone's native setters at install (none when empty).
   std::string moreList;             // the more-games list address
   std::string crossList;            // a promotion list address (kind 0)

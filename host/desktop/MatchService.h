@@ -14,8 +14,9 @@
 //   The 52-byte layouts are those of versus/Protocol.h.
 // - The player's own record is the host's (PlayerRecord below): the host reports it with
 //   setMultiPlayMyScore before it calls quickMatch, challenge, inbox, rematch or
-//   forfeitRestart, and stores what doPlayResult reports before it calls reportResult. A
-//   service does not call setMultiPlayMyScore itself.
+//   forfeitRestart, and stores what doPlayResult reports before it calls reportResult. The
+//   built-in opponent never calls setMultiPlayMyScore; the network service does once, at
+//   sign-in, with the record the server keeps, and stores that record as the host's.
 // - Timing follows the engine's clock (Director::now, the scheduler), so a headless run with a
 //   manual clock is exact and repeatable.
 #pragma once
@@ -56,6 +57,18 @@ struct OpponentSettings {
   uint64_t seed = 0;
 };
 std::unique_ptr<MatchService> makeBuiltInOpponent(const OpponentSettings& settings);
+
+// The network service: tessalin-match at host:port (server/PROTOCOL.md), signed in as
+// playerName (1..31 bytes of UTF-8) from country; challengeName is whom doSelectPlayers
+// challenges ("" : a toast says how to name someone).
+struct NetworkSettings {
+  std::string host;
+  unsigned short port = 0;
+  std::string playerName, country, challengeName;
+};
+std::unique_ptr<MatchService> makeNetworkMatchService(const NetworkSettings& settings);
+// "ws://HOST:PORT" (a path after it is ignored); false when it is not of that form.
+bool parseMatchServerUrl(const std::string& url, std::string& host, unsigned short& port);
 
 // The service the activity methods use; install() sets the built-in opponent. Tests and other
 // services replace it (null: every match request goes unanswered).

@@ -172,6 +172,7 @@ std::string ChildProcess::waitForLine(const std::string& text, std::chrono::mill
     while ((nl = buffered_.find('\n')) != std::string::npos) {
       std::string line = buffered_.substr(0, nl);
       buffered_.erase(0, nl + 1);
+      seen_ += line + "\n";
       if (line.find(text) != std::string::npos) return line;
     }
     auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
@@ -186,6 +187,24 @@ std::string ChildProcess::waitForLine(const std::string& text, std::chrono::mill
   }
 }
 
+std::string ChildProcess::output(std::chrono::milliseconds wait) {
+  auto end = std::chrono::steady_clock::now() + wait;
+  while (out_ >= 0) {
+    auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+        end - std::chrono::steady_clock::now());
+    if (left.count() <= 0) break;
+    pollfd p{out_, POLLIN, 0};
+    if (poll(&p, 1, static_cast<int>(left.count())) <= 0) continue;
+    char buf[4096];
+    ssize_t n = read(out_, buf, sizeof buf);
+    if (n <= 0) break;
+    buffered_.append(buf, static_cast<std::size_t>(n));
+  }
+  seen_ += buffered_;
+  buffered_.clear();
+  return seen_;
+}
+
 void ChildProcess::stop(int signal) {
   if (pid_ > 0) {
     kill(pid_, signal);
@@ -198,6 +217,7 @@ void ChildProcess::stop(int signal) {
     out_ = -1;
   }
   buffered_.clear();
+  seen_.clear();
 }
 
 unsigned short freePort() {

@@ -51,13 +51,15 @@ class ChildProcess {
   bool start(const std::vector<std::string>& argv);
   // Reads standard output until a line contains `text`; returns that line ("" on time-out or exit).
   std::string waitForLine(const std::string& text, std::chrono::milliseconds wait = 10s);
+  // Everything it printed until it exits (or `wait` passes), including lines waitForLine read.
+  std::string output(std::chrono::milliseconds wait = 60s);
   void stop(int signal = 15);  // signal, then wait for the exit
   int pid() const { return pid_; }
 
  private:
   int pid_ = -1;
   int out_ = -1;
-  std::string buffered_;
+  std::string buffered_, seen_;
 };
 
 // tessalin-match from the build tree on 127.0.0.1 and a free port.

@@ -1,0 +1,191 @@
+// Two headless games race each other through the real match server on loopback, each driven by
+// its own script, as two windows on one machine would.
+#include <gtest/gtest.h>
+#include <signal.h>
+
+#include <fstream>
+#include <sstream>
+
+#include "puzzle/Catalog.h"
+#include "puzzle/Level.h"
+#include "tests/platform/TestDir.h"
+#include "tests/server/MatchSupport.h"
+#include "tools/assetgen/AssetNames.h"
+
+using namespace match;
+using namespace match_test;
+
+namespace {
+
+constexpr int kSeed = 11;
+
+std::string gamePath() { return std::string(TESSALIN_BINARY_DIR) + "/tessalin"; }
+
+// The title's way in: two daily rewards to collect, then the online button (design units).
+const char kToTheMatch[] =
+    "wait 2\ndown 240 183\nup\nwait 1\ndown 240 183\nup\nwait 1\n"
+    "down 360 280\nup\nwait 0.2\n"
+    "sleep 2\n"      // both are queued and paired meanwhile
+    "wait 0.5\n"     // the title takes 'c'
+    "wait 3.3\n";    // the countdown
+
+// The drags that solve one board, one per flow, from its level file's stored solution.
+std::vector<std::string> solvingDrags(int level, float top) {
+  puzzle::CatalogEntry entry;
+  EXPECT_TRUE(puzzle::catalogEntry(level, entry));
+  std::string bytes;
+  EXPECT_TRUE(platform_test::readFile(std::string(TESSALIN_SOURCE_DIR) + "/assets/" + entry.path, &bytes));
+  const int n = entry.size;
+  const float cell = tessalin::assets::kCellSize[n - 5];
+  std::vector<std::string> drags;
+  for (int colour = 0; colour < entry.colours; ++colour) {
+    std::int16_t path[196];
+    int len = puzzle::solutionPath(reinterpret_cast<const std::int8_t*>(bytes.data()),
+                                   n, colour, path, 196);
+    std::ostringstream drag;
+    drag << "drag";
+    for (int i = 0; i < len; ++i)
+      drag << ' ' << cell / 2 + (path[i] % n) * cell << ' ' << top - cell / 2 - (path[i] / n) * cell;
+    drags.push_back(drag.str());
+  }
+  return drags;
+}
+
+struct Game {
+  ChildProcess process;
+  std::string dataDir;
+};
+
+class VersusRaceTest : public ::testing::Test {
+ protected:
+  // The levels the seeded server gives its first match: played once by two bare clients,
+  // then the server starts again, fresh, with the same seed.
+  void SetUp() override {
+    ASSERT_TRUE(server_.start(dir_.file("probe.db"), {"--seed", std::to_string(kSeed)}));
+    Client a(server_.port()), b(server_.port());
+    a.send(hello("probeA", "")), b.send(hello("probeB", ""));
+    a.next(), b.next();
+    a.send(simple(kQuick)), b.send(simple(kQuick));
+    a.next(), b.next();
+    auto m = a.nextFrame();
+    ASSERT_TRUE(m && m->type == kMatched);
+    offsets_ = m->matchedInfo.offsets;
+    server_.stop();
+    ASSERT_TRUE(server_.start(dir_.file("records.db"), {"--seed", std::to_string(kSeed)}));
+    top_ = boardTop();
+  }
+
+  // Where the play screen puts the board's top edge: one single-play run reports it.
+  float boardTop() {
+    std::string script = dir_.file("quit.txt");
+    std::ofstream(script) << "quit\n";
+    ChildProcess p;
+    EXPECT_TRUE(p.start({gamePath(), "--headless", "--trace", "--country", "us", "--lang", "en",
+                         "--data-dir", dir_.file("probe-data"), "--level", "0", "--script", script}));
+    std::string line = p.waitForLine("board 5 ");
+    auto at = line.find("top=");
+    return at == std::string::npos ? 0 : std::stof(line.substr(at + 4));
+  }
+
+  void startGame(Game& g, const std::string& name, const std::string& script) {
+    std::string file = dir_.file(name + ".txt");
+    std::ofstream(file) << script;
+    g.dataDir = dir_.file(name + "-data");
+    ASSERT_TRUE(g.process.start({gamePath(), "--headless", "--trace", "--country", "us", "--lang",
+                                 "en", "--data-dir", g.dataDir, "--match-server",
+                                 "ws://127.0.0.1:" + std::to_string(server_.port()),
+                                 "--player-name", name, "--script", file}));
+  }
+
+  std::string solveAll(float pause) {
+    std::ostringstream s;
+    for (int stage = 0; stage < 3; ++stage)
+      for (const auto& d : solvingDrags(stage * 150 + offsets_.stage[stage], top_))
+        s << d << "\nwait " << pause << "\n";
+    return s.str();
+  }
+
+  Record recordOf(const std::string& name) {
+    Client c(server_.port());
+    c.send(hello(name, ""));
+    auto w = c.nextFrame();
+    EXPECT_TRUE(w && w->type == kWelcome) << name;
+    return w ? w->record : Record{};
+  }
+
+  static std::string levelsLine(const Offsets& o) {
+    return "versus levels " + std::to_string(o.stage[0]) + " " + std::to_string(150 + o.stage[1]) +
+           " " + std::to_string(300 + o.stage[2]);
+  }
+
+  static bool has(const std::string& text, const std::string& line) {
+    return text.find(line) != std::string::npos;
+  }
+
+  // The host's own copy of the record, in the key/value store.
+  static std::string stored(const Game& g) {
+    std::string content;
+    platform_test::readFile(g.dataDir + "/UserDefault.xml", &content);
+    return content;
+  }
+  static std::string entry(const char* key, int value) {
+    return std::string("<entry key=\"") + key + "\">" + std::to_string(value) + "</entry>";
+  }
+
+  platform_test::TestDir dir_;
+  MatchServer server_;
+  Offsets offsets_;
+  float top_ = 0;
+};
+
+TEST_F(VersusRaceTest, TheFasterScriptWinsAndBothSidesAgree) {
+  ASSERT_GT(top_, 0);
+  Game fast, slow;
+  startGame(fast, "Fast", std::string(kToTheMatch) + solveAll(0.1f) + "wait 1\nsleep 1\nquit\n");
+  // The slow one draws a little, then only watches until the other's last board arrives.
+  std::string slowDrags = solvingDrags(offsets_.stage[0], top_)[0];
+  startGame(slow, "Slow", std::string(kToTheMatch) + slowDrags + "\nwait 0.5\nsleep 4\nwait 8\nsleep 1\nquit\n");
+  std::string fastOut = fast.process.output(), slowOut = slow.process.output();
+  fast.process.stop();
+  slow.process.stop();
+
+  EXPECT_TRUE(has(fastOut, levelsLine(offsets_))) << fastOut;
+  EXPECT_TRUE(has(slowOut, levelsLine(offsets_))) << slowOut;
+  EXPECT_TRUE(has(fastOut, "host doPlayResult 1 0 ")) << fastOut;
+  EXPECT_TRUE(has(slowOut, "host doPlayResult 0 1 ")) << slowOut;
+  EXPECT_FALSE(has(fastOut, "host doPlayResult 0 ")) << fastOut;
+  // Each side's host stored the record it reported.
+  for (auto [game, wins, losses] : {std::tuple{&fast, 1, 0}, std::tuple{&slow, 0, 1}}) {
+    std::string s = stored(*game);
+    EXPECT_TRUE(has(s, entry("HOST_VERSUS_WIN", wins))) << s;
+    EXPECT_TRUE(has(s, entry("HOST_VERSUS_LOSE", losses))) << s;
+  }
+
+  // The server counted it once, and keeps it across a restart.
+  for (int run = 0; run < 2; ++run) {
+    Record f = recordOf("Fast"), s = recordOf("Slow");
+    EXPECT_EQ(f.win, 1u) << run;
+    EXPECT_EQ(f.loss, 0u) << run;
+    EXPECT_EQ(s.win, 0u) << run;
+    EXPECT_EQ(s.loss, 1u) << run;
+    server_.stop();
+    ASSERT_TRUE(server_.start(dir_.file("records.db")));
+  }
+}
+
+TEST_F(VersusRaceTest, AKilledClientGivesTheOtherLeftAndAWin) {
+  Game doomed, stayer;
+  startGame(doomed, "Doomed", std::string(kToTheMatch) + "sleep 30\nquit\n");
+  startGame(stayer, "Stayer", std::string(kToTheMatch) + "sleep 3\nwait 2\nsleep 1\nquit\n");
+  ASSERT_FALSE(doomed.process.waitForLine("scene BoardLayer").empty());
+  doomed.process.stop(SIGKILL);
+  std::string out = stayer.process.output();
+  stayer.process.stop();
+  EXPECT_TRUE(has(out, "scene BoardLayer")) << out;
+  EXPECT_TRUE(has(out, "host doPlayResult 1 0 ")) << out;
+  Record s = recordOf("Stayer"), d = recordOf("Doomed");
+  EXPECT_EQ(s.win, 1u);
+  EXPECT_EQ(d.loss, 1u);
+}
+
+}  // namespace

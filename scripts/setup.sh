@@ -6,7 +6,7 @@ cd "$(dirname "$0")/.."
 
 PACKAGES=(
   build-essential cmake ninja-build pkg-config
-  libsdl2-dev libsdl2-mixer-dev libsdl2-image-dev
+  libsdl2-dev libsdl2-mixer-dev
   libpango1.0-dev libcairo2-dev libpng-dev zlib1g-dev libwebp-dev libvorbis-dev libogg-dev
   libcurl4-openssl-dev libpugixml-dev libjsoncpp-dev
   libgtest-dev libgmock-dev libbenchmark-dev

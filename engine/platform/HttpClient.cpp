@@ -140,6 +140,7 @@ struct HttpClient::Impl {
   std::vector<Completion> completions;
   int inFlight = 0;
   bool stopping = false;
+  bool offline = false;  // every request fails at once
   CURLM* multi = nullptr;
   std::thread worker;
 
@@ -247,6 +248,13 @@ void HttpClient::setUserAgent(const std::string& agent) {
 void HttpClient::send(HttpRequest request) {
   std::unique_lock<std::mutex> lock(impl_->mutex);
   if (impl_->stopping) return;  // the client is going away; nobody is left to call back
+  if (impl_->offline) {
+    HttpResponse failed;
+    failed.error = "offline";
+    failed.tag = request.tag;
+    impl_->completions.push_back({std::move(request.onComplete), std::move(failed)});
+    return;
+  }
   if (!impl_->worker.joinable()) {
     impl_->multi = curl_multi_init();
     if (!impl_->multi) {
@@ -262,6 +270,11 @@ void HttpClient::send(HttpRequest request) {
   impl_->pending.back()->userAgent = impl_->userAgent;
   ++impl_->inFlight;
   curl_multi_wakeup(impl_->multi);
+}
+
+void HttpClient::setOffline(bool offline) {
+  std::lock_guard<std::mutex> lock(impl_->mutex);
+  impl_->offline = offline;
 }
 
 int HttpClient::dispatchCompletions() {

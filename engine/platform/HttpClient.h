@@ -42,6 +42,9 @@ class HttpClient {
   int dispatchCompletions();
   // The User-Agent header of every later request; none when empty (the default).
   void setUserAgent(const std::string& agent);
+  // Offline, every request fails at once without touching the network (its completion still
+  // arrives through dispatchCompletions). For harnesses that feed the game made-up addresses.
+  void setOffline(bool offline);
   // Pending + running requests (tests wait on this).
   int inFlight() const;
   // Aborts running requests and joins the worker; pending requests and undelivered completions

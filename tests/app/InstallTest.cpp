@@ -176,7 +176,7 @@ TEST(DebianPackageTest, PacksTheInstalledTreeWithItsDependencies) {
 
   Outcome depends = run("dpkg-deb -f '" + deb.string() + "' Depends");
   ASSERT_EQ(depends.status, 0) << depends.output;
-  for (const char* package : {"libsdl2-2.0-0", "libsdl2-mixer-2.0-0", "libsdl2-image-2.0-0",
+  for (const char* package : {"libsdl2-2.0-0", "libsdl2-mixer-2.0-0", "libpng16-16", "libwebp7",
                               "libpango-1.0-0", "libcairo2", "libcurl4", "libjsoncpp",
                               "fonts-noto-core", "fonts-noto-cjk"})
     EXPECT_NE(depends.output.find(package), std::string::npos) << package << " in " << depends.output;

@@ -176,6 +176,8 @@ TEST_F(OpponentTest, ThePaceFollowsThePlayerWithinABeginnerAndAStrongPlayer) {
 TEST_F(OpponentTest, AnswersSignInTimeOutRematchAndLeaving) {
   installOpponent(5, 0.1f);
   doMultiPlayLogin();
+  EXPECT_EQ(getMessageCount(), 0);  // never inside the call
+  wait(0.6f);
   ASSERT_EQ(getMessageCount(), 1);
   getMessage();
   EXPECT_EQ(ex_cMultiPlayMsg[0], 'g');
@@ -184,6 +186,8 @@ TEST_F(OpponentTest, AnswersSignInTimeOutRematchAndLeaving) {
   doMultiQuickStart();
   wait(0.5f);
   doConnectTimeOut();  // the title gave up: no match comes after it
+  EXPECT_EQ(getMessageCount(), 0);
+  wait(0.6f);
   ASSERT_EQ(getMessageCount(), 1);
   getMessage();
   EXPECT_EQ(ex_cMultiPlayMsg[0], 'd');

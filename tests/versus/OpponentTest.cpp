@@ -18,17 +18,6 @@ class OpponentTest : public VersusFixture {
     for (int i = 0; i < 450; ++i) writeLevel(i);
   }
 
-  void installOpponent(long long seed, float pace) {
-    hostdesktop::Options host;
-    host.dataDir = dataDir_;
-    host.headless = true;
-    host.country = "us";
-    host.lang = "en";
-    host.seed = seed;
-    host.opponentPace = pace;
-    hostdesktop::install(host);
-  }
-
   // Steps the clock frame by frame until a message is queued (at most `seconds`); the time.
   double waitForMessage(float seconds) {
     engine::Director* d = engine::Director::getInstance();

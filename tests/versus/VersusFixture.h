@@ -11,6 +11,7 @@
 #include "bridge/HostCalls.h"
 #include "bridge/MessageQueue.h"
 #include "bridge/NativeSetters.h"
+#include "host/desktop/DesktopHost.h"
 #include "host/desktop/MatchService.h"
 #include "tests/game/PlayFixture.h"
 #include "versus/Protocol.h"
@@ -42,6 +43,18 @@ class VersusFixture : public PlayFixture {
     return layer();
   }
   void countdown() { wait(3.05f); }
+
+  // The desktop host again, with a seeded built-in opponent (pace 0: it adapts).
+  void installOpponent(long long seed, float pace) {
+    hostdesktop::Options host;
+    host.dataDir = dataDir_;
+    host.headless = true;
+    host.country = "us";
+    host.lang = "en";
+    host.seed = seed;
+    host.opponentPace = pace;
+    hostdesktop::install(host);
+  }
   void tick() { wait(0.1f); }
 
   void queue(std::initializer_list<unsigned char> bytes) {

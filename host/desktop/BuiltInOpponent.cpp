@@ -33,6 +33,7 @@ const char kPaceKey[] = "HOST_VERSUS_PACE";  // the player's recent seconds per 
 
 constexpr float kFindMin = 1.0f, kFindMax = 3.0f;  // a quick match takes this long to find someone
 constexpr float kAnswerDelay = 1.0f;               // thinking over a rematch
+constexpr float kServiceDelay = 0.5f;              // a sign-in or a give-up, as a service answers
 // The game's countdown, plus the moment a person needs to put a finger down.
 constexpr float kStartDelay = 3.2f;
 constexpr float kBeginnerPace = 1.2f;  // seconds per cell: never slower than this
@@ -112,8 +113,11 @@ class BuiltInOpponent : public MatchService {
       : fixedPace_(settings.pace), rng_(settings.seed) {}
 
   void signIn() override {
-    const char login[2] = {char(versus::kLogin), 1};
-    setMultiPlayMessage(login, 2);
+    // Answers arrive later, never inside the call: the screen that asked acts on them next tick.
+    runLater(kServiceDelay, [] {
+      const char login[2] = {char(versus::kLogin), 1};
+      setMultiPlayMessage(login, 2);
+    });
   }
   void signOut() override {}
   void quickMatch() override { find(); }
@@ -151,10 +155,13 @@ class BuiltInOpponent : public MatchService {
 
   void connectTimeOut() override {
     cancelPending();
-    sendKind(versus::kDisconnected);
+    stopRace();
+    later(kServiceDelay, &BuiltInOpponent::giveUp);
   }
 
  private:
+  void giveUp() { sendKind(versus::kDisconnected); }
+
   void sendKind(unsigned char kind) {
     const char bytes[1] = {char(kind)};
     setMultiPlayMessage(bytes, 1);

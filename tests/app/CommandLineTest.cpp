@@ -32,6 +32,17 @@ TEST(CommandLineTest, OptionsAndTheirValues) {
       {{"--more-list"}, false},
       {{"--installed"}, false},
       {{"--cross-service", "http://127.0.0.1:1", "--cross-list", "http://127.0.0.1:1/l"}, true},
+      {{"--match-server", "ws://127.0.0.1:7788", "--player-name", "Mina", "--challenge", "Joon"}, true},
+      {{"--match-server", "ws://localhost:7788/"}, true},
+      {{"--match-server", "http://127.0.0.1:7788"}, false},
+      {{"--match-server", "ws://127.0.0.1"}, false},
+      {{"--match-server", "ws://127.0.0.1:0"}, false},
+      {{"--match-server", "ws://127.0.0.1:70000"}, false},
+      {{"--match-server"}, false},
+      {{"--player-name", ""}, false},
+      {{"--player-name", std::string(32, 'x')}, false},
+      {{"--player-name", "a\tb"}, false},
+      {{"--challenge", "\xff"}, false},
   };
   for (const Case& c : cases) {
     CommandLine cl;
@@ -55,6 +66,12 @@ TEST(CommandLineTest, OptionsAndTheirValues) {
   EXPECT_EQ(promo.moreList, "http://127.0.0.1:9/m");
   EXPECT_EQ(promo.installed, (std::vector<std::string>{"a.b", "c.d"}));
   EXPECT_TRUE(promo.crossList.empty());
+
+  CommandLine net;
+  ASSERT_TRUE(parseCommandLine({"--match-server", "ws://127.0.0.1:9", "--player-name", "Mina"}, net, err));
+  EXPECT_EQ(net.matchServer, "ws://127.0.0.1:9");
+  EXPECT_EQ(net.playerName, "Mina");
+  EXPECT_TRUE(net.challengeName.empty());
 }
 
 int runGame(const std::string& args, std::string* out = nullptr, const std::string& exe = TESSALIN_EXE) {

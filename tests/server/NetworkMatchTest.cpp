@@ -1,0 +1,171 @@
+// The desktop host's network match service against the real server, with a bare client as the
+// other player: what the server says arrives in the game's queue and globals.
+#include <signal.h>
+#include <unistd.h>
+
+#include <cstring>
+#include <thread>
+
+#include "engine/platform/Director.h"
+#include "engine/platform/View.h"
+#include "host/desktop/DesktopHost.h"
+#include "host/desktop/MatchService.h"
+#include "tests/bridge/BridgeFixture.h"
+#include "tests/platform/TestDir.h"
+#include "tests/server/MatchSupport.h"
+
+using namespace match;
+using namespace match_test;
+
+namespace {
+
+class NetworkMatchTest : public BridgeTest {
+ protected:
+  void SetUp() override {
+    BridgeTest::SetUp();
+    engine::View::setBackendKind(engine::BackendKind::Offscreen);
+    std::unique_ptr<engine::View> view = engine::View::create("network match test");
+    view->setDesignResolutionSize(480, 800, engine::ResolutionPolicy::ExactFit);
+    engine::Director::getInstance()->setView(std::move(view));
+    ASSERT_TRUE(server_.start(dir_.file("records.db"), {"--seed", "5"}));
+    install(server_.port());
+  }
+  void TearDown() override {
+    hostdesktop::uninstall();
+    engine::Director::getInstance()->reset();
+    engine::Director::getInstance()->setView(nullptr);
+    BridgeTest::TearDown();
+  }
+
+  void install(unsigned short port) {
+    hostdesktop::uninstall();
+    hostdesktop::Options options;
+    options.dataDir = dir_.path();
+    options.headless = true;
+    options.country = "KR";
+    options.lang = "en";
+    options.matchServer = "ws://127.0.0.1:" + std::to_string(port);
+    options.playerName = "Me";
+    hostdesktop::install(options);
+    messageClear();
+  }
+
+  hostdesktop::MatchService& service() { return *hostdesktop::matchService(); }
+
+  // The next message the socket thread queues, taken as a screen's timer takes it.
+  unsigned char next() {
+    for (int i = 0; i < 400; ++i) {
+      if (getMessageCount() > 0) return take();
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    return 0;
+  }
+
+  std::unique_ptr<Client> opponent(const std::string& name, const std::string& country) {
+    auto c = std::make_unique<Client>(server_.port());
+    c->send(hello(name, country));
+    auto w = c->nextFrame();
+    EXPECT_TRUE(w && w->type == kWelcome);
+    return c;
+  }
+
+  platform_test::TestDir dir_;
+  MatchServer server_;
+};
+
+TEST_F(NetworkMatchTest, AMatchFromQuickStartToTheOpponentLeaving) {
+  service().quickMatch();
+  EXPECT_EQ(next(), 'g');
+  EXPECT_EQ(ex_cMultiPlayMsg[1], 1);
+  EXPECT_EQ(next(), 'w');
+  auto opp = opponent("Opp", "se");
+  opp->send(simple(kQuick));
+  opp->nextFrame();  // waiting
+  auto m = opp->nextFrame();
+  ASSERT_TRUE(m && m->type == kMatched);
+  EXPECT_EQ(m->matchedInfo.name, "Me");
+  EXPECT_EQ(m->matchedInfo.country, "kr");
+  EXPECT_EQ(next(), 'c');
+  EXPECT_STREQ(ex_szPlayer2Name, "Opp");
+  EXPECT_STREQ(ex_szPlayer2Flag, "se");
+  for (int k = 0; k < 3; ++k) EXPECT_EQ(ex_nMultiProb[k], m->matchedInfo.offsets.stage[k]);
+
+  // Progress both ways, byte for byte.
+  std::string theirs = progress(1, 30, 0x5a);
+  opp->send(theirs);
+  EXPECT_EQ(next(), 'm');
+  EXPECT_EQ(std::string(reinterpret_cast<const char*>(ex_cMultiPlayMsg), kGameMessageSize), theirs);
+  std::string mine = progress(0, 7);
+  service().sendProgress(reinterpret_cast<const unsigned char*>(mine.data()));
+  EXPECT_EQ(opp->next(), mine);
+
+  // The opponent forfeits and asks again; this side agrees; both restart on one set of levels.
+  opp->send(simple(kForfeit));
+  EXPECT_EQ(next(), 'r');
+  service().rematch();
+  auto s = opp->nextFrame();
+  ASSERT_TRUE(s && s->type == kRestart);
+  EXPECT_EQ(next(), 's');
+  for (int k = 0; k < 3; ++k) EXPECT_EQ(ex_nMultiProb[k], s->offsets.stage[k]);
+
+  opp->send(simple(kLeave));
+  EXPECT_EQ(next(), 'o');
+}
+
+TEST_F(NetworkMatchTest, ALostConnectionGivesDisconnected) {
+  struct Case {
+    const char* when;
+    bool matched;
+  };
+  for (const Case c : {Case{"while waiting", false}, Case{"during a match", true}}) {
+    std::unique_ptr<Client> opp;
+    service().quickMatch();
+    EXPECT_EQ(next(), 'g') << c.when;
+    EXPECT_EQ(next(), 'w') << c.when;
+    if (c.matched) {
+      opp = opponent("Opp", "");
+      opp->send(simple(kQuick));
+      EXPECT_EQ(next(), 'c') << c.when;
+    }
+    server_.stop(SIGKILL);
+    EXPECT_EQ(next(), 'd') << c.when;
+    EXPECT_EQ(getMessageCount(), 0) << c.when;
+    ASSERT_TRUE(server_.start(dir_.file("records.db")));
+    install(server_.port());
+  }
+  // No server at all: the request fails the same way.
+  install(freePort());
+  service().quickMatch();
+  EXPECT_EQ(next(), 'd');
+}
+
+TEST_F(NetworkMatchTest, TheInboxAcceptsTheOldestChallengeAndResultsReachTheServer) {
+  service().signIn();
+  EXPECT_EQ(next(), 'g');
+  auto first = opponent("First", "jp");
+  auto second = opponent("Second", "");
+  first->send(challenge("Me"));
+  EXPECT_EQ(first->nextFrame()->type, kWaiting);  // First's challenge is on its way to Me
+  second->send(challenge("Me"));
+  EXPECT_EQ(second->nextFrame()->type, kWaiting);
+  std::this_thread::sleep_for(std::chrono::milliseconds(100));  // both invitations are in
+  service().inbox();
+  EXPECT_EQ(next(), 'c');
+  EXPECT_STREQ(ex_szPlayer2Name, "First");
+  auto m = first->nextFrame();
+  ASSERT_TRUE(m && m->type == kMatched);
+  // This side lost: the host reports its wins unchanged and one more loss. A progress message
+  // behind the report shows when the server has handled it.
+  service().reportResult(0, 1, 0);
+  std::string after = progress(0, 1);
+  service().sendProgress(reinterpret_cast<const unsigned char*>(after.data()));
+  EXPECT_EQ(first->next(), after);
+  Client check(server_.port());
+  check.send(hello("First", ""));
+  auto w = check.nextFrame();
+  ASSERT_TRUE(w && w->type == kWelcome);
+  EXPECT_EQ(w->record.win, 1u);
+  EXPECT_EQ(w->record.loss, 0u);
+}
+
+}  // namespace

@@ -88,9 +88,9 @@ class Session : public EventSink, public std::enable_shared_from_this<Session> {
     DecodeResult decoded = decodeClient(bytes);
     if (!decoded.frame) return closeWith(decoded.error);
     const ClientFrame& f = *decoded.frame;
-    if (f.type == kHello) return onHello(f);
-    if (!signedIn_) return sendFrame(refused(kNotSignedIn, "sign in first"));
     try {
+      if (f.type == kHello) return onHello(f);
+      if (!signedIn_) return sendFrame(refused(kNotSignedIn, "sign in first"));
       switch (f.type) {
         case kQuick: return onQuick();
         case kChallenge: return onChallenge(f.name);
@@ -334,10 +334,10 @@ class Session : public EventSink, public std::enable_shared_from_this<Session> {
     if (finished_) return;
     try {
       leaveMatch();
+      if (signedIn_) hub_.signOut(name_, addr_);
     } catch (const std::exception& e) {
       logLine("%s (%s)", e.what(), name_);
     }
-    if (signedIn_) hub_.signOut(name_, addr_);
     hub_.detach(addr_.conn);
     finished_ = true;
   }

@@ -10,7 +10,7 @@
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string bytes(reinterpret_cast<const char*>(data), size);
   match::DecodeResult r = match::decodeClient(data, size);
-  if (r.frame.has_value() == r.error.empty()) __builtin_trap();
+  if (r.frame.has_value() != r.error.empty()) __builtin_trap();
   if (r.frame) {
     const match::ClientFrame& f = *r.frame;
     std::string again;

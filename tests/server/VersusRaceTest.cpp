@@ -70,6 +70,14 @@ class VersusRaceTest : public ::testing::Test {
     auto m = a.nextFrame();
     ASSERT_TRUE(m && m->type == kMatched);
     offsets_ = m->matchedInfo.offsets;
+    b.nextFrame();
+    // And the levels of a forfeit-and-restart right after.
+    a.send(simple(kForfeit));
+    b.next();
+    b.send(simple(kRematch));
+    auto r = a.nextFrame();
+    ASSERT_TRUE(r && r->type == kRestart);
+    restarted_ = r->offsets;
     server_.stop();
     ASSERT_TRUE(server_.start(dir_.file("records.db"), {"--seed", std::to_string(kSeed)}));
     top_ = boardTop();
@@ -97,10 +105,11 @@ class VersusRaceTest : public ::testing::Test {
                                  "--player-name", name, "--script", file}));
   }
 
-  std::string solveAll(float pause) {
+  std::string solveAll(float pause) { return solveAll(offsets_, pause); }
+  std::string solveAll(const Offsets& offsets, float pause) {
     std::ostringstream s;
     for (int stage = 0; stage < 3; ++stage)
-      for (const auto& d : solvingDrags(stage * 150 + offsets_.stage[stage], top_))
+      for (const auto& d : solvingDrags(stage * 150 + offsets.stage[stage], top_))
         s << d << "\nwait " << pause << "\n";
     return s.str();
   }
@@ -134,7 +143,7 @@ class VersusRaceTest : public ::testing::Test {
 
   platform_test::TestDir dir_;
   MatchServer server_;
-  Offsets offsets_;
+  Offsets offsets_, restarted_;
   float top_ = 0;
 };
 
@@ -171,6 +180,47 @@ TEST_F(VersusRaceTest, TheFasterScriptWinsAndBothSidesAgree) {
     server_.stop();
     ASSERT_TRUE(server_.start(dir_.file("records.db")));
   }
+}
+
+// Every "versus levels" line of a run, in order.
+std::vector<std::string> levelLines(const std::string& out) {
+  std::vector<std::string> lines;
+  std::istringstream in(out);
+  for (std::string line; std::getline(in, line);)
+    if (line.rfind("versus levels ", 0) == 0) lines.push_back(line);
+  return lines;
+}
+
+TEST_F(VersusRaceTest, ForfeitAndRestartThenRematchRestartBothOnTheSameLevels) {
+  ASSERT_GT(top_, 0);
+  // The pause overlay's retry and the dialogs' yes; the result menu's retry.
+  const std::string forfeit = "key back\nwait 0.3\ndown 240 300\nup\nwait 0.3\ndown 340 279\nup\nwait 0.2\n";
+  const std::string yes = "down 340 279\nup\nwait 0.2\n";
+  const std::string again = "down 414 52\nup\nwait 0.2\n";
+  Game quitter, stayer;
+  // The quitter forfeits at once, waits for the restart, then wins the new round and asks for
+  // a rematch; the other accepts the restart, loses the new round and asks too.
+  startGame(quitter, "Quitter",
+            std::string(kToTheMatch) + "sleep 1\n" + forfeit + "sleep 3\nwait 0.5\nwait 3.3\n" +
+                solveAll(restarted_, 0.1f) + "wait 1\n" + again + "sleep 8\nwait 1\nquit\n");
+  startGame(stayer, "Stayer",
+            std::string(kToTheMatch) + "sleep 2\nwait 0.5\n" + yes +
+                "sleep 1\nwait 0.5\nwait 3.3\nsleep 4\nwait 8\n" + again + "sleep 2\nwait 1\nquit\n");
+  std::string q = quitter.process.output(), s = stayer.process.output();
+  quitter.process.stop();
+  stayer.process.stop();
+  EXPECT_TRUE(has(q, "host doPlayRetry")) << q;
+  EXPECT_TRUE(has(s, "host doMultiPlayStart")) << s;
+  auto ql = levelLines(q), sl = levelLines(s);
+  ASSERT_EQ(ql.size(), 3u) << q;
+  ASSERT_EQ(sl.size(), 3u) << s;
+  EXPECT_EQ(ql, sl) << "both sides play the same levels in every round";
+  EXPECT_EQ(ql[1], levelsLine(restarted_));
+  // The forfeit counted for the stayer, the second round for the quitter.
+  EXPECT_TRUE(has(q, "host doPlayResult 0 1 ")) << q;
+  EXPECT_TRUE(has(q, "host doPlayResult 1 1 ")) << q;
+  EXPECT_TRUE(has(s, "host doPlayResult 1 0 ")) << s;
+  EXPECT_TRUE(has(s, "host doPlayResult 1 1 ")) << s;
 }
 
 TEST_F(VersusRaceTest, AKilledClientGivesTheOtherLeftAndAWin) {

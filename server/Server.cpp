@@ -475,6 +475,9 @@ bool parseOptions(int argc, char** argv, ServerOptions& o, std::string& error) {
     } else if (arg == "--threads") {
       if (!number(1, 256, n)) return false;
       o.threads = static_cast<unsigned>(n);
+    } else if (arg == "--frame-rate" || arg == "--frame-burst") {
+      if (!number(1, 1000000, n)) return false;
+      (arg == "--frame-rate" ? o.frameRate : o.frameBurst) = double(n);
     } else if (arg == "--idle") {
       if (!number(1, 3600, n)) return false;
       o.idleSeconds = static_cast<int>(n);

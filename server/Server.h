@@ -20,8 +20,8 @@ struct ServerOptions {
   unsigned threads = 0;                 // 0: one per core
   int idleSeconds = 30;                 // no frame and no pong for this long closes the connection
   std::size_t sendQueueFrames = 64;     // a reader this far behind is dropped
-  double frameRate = 50;                // frames per second a client may send on average
-  double frameBurst = 100;              // ... and in one burst
+  double frameRate = 50;                // --frame-rate: frames a second a client may send on average
+  double frameBurst = 100;              // --frame-burst: ... and at once
 };
 
 // Parses the command line; false (with a message in `error`) when it is wrong.

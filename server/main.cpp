@@ -15,7 +15,8 @@ int main(int argc, char** argv) {
     std::fprintf(stderr,
                  "tessalin-match: %s\n"
                  "usage: tessalin-match [--listen ADDR:PORT] [--db FILE] [--seed N]\n"
-                 "                      [--redis HOST:PORT] [--threads N] [--idle SECONDS]\n",
+                 "                      [--redis HOST:PORT] [--threads N] [--idle SECONDS]\n"
+                 "                      [--frame-rate N] [--frame-burst N]\n",
                  error.c_str());
     return 2;
   }

@@ -55,8 +55,12 @@ struct Client::Impl {
   }
 };
 
-Client::Client(unsigned short port) : impl_(new Impl) {
+Client::Client(unsigned short port, int receiveBuffer) : impl_(new Impl) {
   beast::error_code ec;
+  if (receiveBuffer > 0) {
+    impl_->ws.next_layer().open(tcp::v4(), ec);
+    impl_->ws.next_layer().set_option(net::socket_base::receive_buffer_size(receiveBuffer), ec);
+  }
   impl_->ws.next_layer().connect(tcp::endpoint(net::ip::make_address("127.0.0.1"), port), ec);
   if (ec) return;
   impl_->ws.handshake("127.0.0.1", "/", ec);

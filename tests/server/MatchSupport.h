@@ -16,8 +16,9 @@ using namespace std::chrono_literals;
 
 class Client {
  public:
-  // Connects and completes the WebSocket handshake; check ok().
-  explicit Client(unsigned short port);
+  // Connects and completes the WebSocket handshake; check ok(). receiveBuffer > 0 shrinks the
+  // socket's receive buffer first (a reader that falls behind fills it sooner).
+  explicit Client(unsigned short port, int receiveBuffer = 0);
   ~Client();
   Client(const Client&) = delete;
   Client& operator=(const Client&) = delete;

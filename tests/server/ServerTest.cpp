@@ -337,6 +337,36 @@ TEST_F(ServerTest, AFloodOfFramesIsCutOffWithoutHurtingOthers) {
   expectRelay(b, a, 3);
 }
 
+TEST_F(ServerTest, AReaderThatFallsBehindIsDroppedNotBuffered) {
+  // Senders may go fast here, so that one reader can fall far behind quickly.
+  server_.stop();
+  ASSERT_TRUE(server_.start(dir_.file("records.db"),
+                            {"--frame-rate", "1000000", "--frame-burst", "1000000"}));
+  Player sender = signIn("Fast");
+  Player reader;
+  reader.client = std::make_unique<Client>(server_.port(), 4096);
+  reader.client->send(hello("Slow", ""));
+  expect(*reader.client, kWelcome);
+  quickMatch(sender, reader);
+  // The reader stops reading; the sender sends far more than any buffer on the way holds.
+  bool left = false;
+  for (int i = 0; i < 200000 && !left; ++i) {
+    ASSERT_TRUE(sender.client->send(progress(0, i % 25)));
+    if (i % 1000 == 999)
+      while (auto f = sender.client->next(std::chrono::milliseconds(1)))
+        left = left || (*f)[0] == kOpponentLeft;
+  }
+  // (The dropped reader gets a close frame it never reads: the close gives up after 5 s.)
+  while (!left) {
+    auto f = sender.client->next(10s);
+    ASSERT_TRUE(f) << "the reader was never dropped";
+    left = (*f)[0] == kOpponentLeft;
+  }
+  // The sender is served as before: its match is over, so it may look for another.
+  sender.client->send(simple(kQuick));
+  expect(*sender.client, kWaiting);
+}
+
 TEST_F(ServerTest, ASilentPeerTimesOut) {
   server_.stop();
   ASSERT_TRUE(server_.start(dir_.file("records.db"), {"--idle", "1"}));

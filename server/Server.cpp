@@ -374,16 +374,25 @@ struct Server::Impl {
   std::unique_ptr<SqliteRecords> sqlite;
   std::unique_ptr<Hub> hub;
   std::unique_ptr<tcp::acceptor> acceptor;
+  std::unique_ptr<net::steady_timer> retry;
   std::size_t next = 0;
 
   void accept() {
     net::io_context& target = *contexts[next++ % contexts.size()];
     acceptor->async_accept(target, [this](beast::error_code ec, tcp::socket socket) {
       if (ec == net::error::operation_aborted) return;
-      if (!ec) {
-        socket.set_option(tcp::no_delay(true));
-        std::make_shared<Session>(std::move(socket), *hub, options)->start();
+      if (ec) {
+        // Out of descriptors, most likely: try again shortly rather than spin.
+        std::fprintf(stderr, "tessalin-match: accept: %s\n", ec.message().c_str());
+        retry->expires_after(std::chrono::milliseconds(100));
+        retry->async_wait([this](beast::error_code e) {
+          if (!e) accept();
+        });
+        return;
       }
+      beast::error_code ignored;
+      socket.set_option(tcp::no_delay(true), ignored);
+      std::make_shared<Session>(std::move(socket), *hub, options)->start();
       accept();
     });
   }
@@ -403,6 +412,7 @@ Server::Server(const ServerOptions& options) : impl_(new Impl) {
                                 : makeRedisHub(options.redis, seed, *m.sqlite);
   tcp::endpoint at(net::ip::make_address(options.listenAddress), options.port);
   m.acceptor = std::make_unique<tcp::acceptor>(*m.contexts[0]);
+  m.retry = std::make_unique<net::steady_timer>(*m.contexts[0]);
   m.acceptor->open(at.protocol());
   m.acceptor->set_option(net::socket_base::reuse_address(true));
   m.acceptor->bind(at);
@@ -414,6 +424,7 @@ Server::~Server() {
   stop();
   // Sessions hold the hub; they go with their contexts, before it.
   impl_->acceptor.reset();
+  impl_->retry.reset();
   impl_->contexts.clear();
 }
 

@@ -1,6 +1,8 @@
 // tessalin-match: versus matches between machines (server/PROTOCOL.md).
 #include <boost/asio/signal_set.hpp>
 
+#include <sys/resource.h>
+
 #include <csignal>
 #include <cstdio>
 #include <exception>
@@ -19,6 +21,12 @@ int main(int argc, char** argv) {
                  "                      [--frame-rate N] [--frame-burst N]\n",
                  error.c_str());
     return 2;
+  }
+  // One descriptor per player: take all the system allows.
+  rlimit files{};
+  if (getrlimit(RLIMIT_NOFILE, &files) == 0 && files.rlim_cur < files.rlim_max) {
+    files.rlim_cur = files.rlim_max;
+    setrlimit(RLIMIT_NOFILE, &files);
   }
   try {
     match::Server server(options);

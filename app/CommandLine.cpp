@@ -6,7 +6,7 @@ const char kUsage[] =
     "usage: tessalin [--data-dir DIR] [--lang CODE] [--country CODE]\n"
     "                [--level N | --group G] [--headless] [--script FILE] [--trace]\n"
     "                [--more-list URL] [--cross-list URL] [--cross-service URL] [--installed PKG]...\n"
-    "                [--consent-server URL]\n"
+    "                [--consent-server URL] [--colour-marks]\n"
     "  --data-dir DIR   writable directory for saves and settings\n"
     "  --lang CODE      device language reported by the host (ko, en, zh_TW ...)\n"
     "  --country CODE   device country reported by the host (kr, us ...)\n"
@@ -20,7 +20,8 @@ const char kUsage[] =
     "  --cross-service URL  the cross-promotion notification service (base address)\n"
     "  --installed PKG      report PKG as installed (repeatable)\n"
     "  --consent-server URL  base address of the consent service (http://HOST:PORT);\n"
-    "                   without it the consent check fails and the notice is shown\n";
+    "                   without it the consent check fails and the notice is shown\n"
+    "  --colour-marks   draw a shape of its own on every colour's dots (the M key switches it)\n";
 
 namespace {
 bool parseInt(const std::string& s, int lo, int hi, int& out) {
@@ -74,6 +75,8 @@ bool parseCommandLine(const std::vector<std::string>& args, CommandLine& out, st
       out.headless = true;
     } else if (a == "--trace") {
       out.trace = true;
+    } else if (a == "--colour-marks") {
+      out.colourMarks = true;
     } else if (a == "--help" || a == "-h") {
       out.help = true;
     } else {

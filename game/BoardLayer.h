@@ -183,6 +183,10 @@ class BoardLayer : public engine::Layer {
   void game_buildCelebration();     // the extra-level celebration
   void game_buildKeyListener();
   void game_loadSheets(bool load);  // the screen's sheets into (or out of) the frame cache
+  // Colour marks (game/ColourMarks.cpp): built once, shown while ex_bColourMarks is on.
+  void game_buildColourMarks();
+  void game_showColourMarks();
+  void game_switchColourMarks();    // the M key: on or off, and remembered
   void setScores();                 // the four versus score labels
 
   // Loop and clear sequence (game/GameLoop.cpp, game/ClearSequence.cpp).
@@ -243,6 +247,10 @@ class BoardLayer : public engine::Layer {
   engine::Sprite* m_pGetItemImage = nullptr;
   engine::Sprite* m_pGetFreeText = nullptr;
   engine::Sprite* m_pGetFree[3] = {};
+
+  // Colour marks: one on each dot (its child), one above each head marker.
+  engine::Sprite* m_pDotMark[kMaxColor][2] = {};
+  engine::Sprite* m_pHeadMark[kMaxColor] = {};
 
   // Versus nodes; index 0 is the own side, 1 the opponent.
   engine::Sprite* m_pMiniCell5[2][25] = {};

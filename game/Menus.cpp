@@ -154,6 +154,10 @@ void BoardLayer::closeCelebration() {
 void BoardLayer::cb_addmapOpen_touched(Ref*) { closeCelebration(); }
 
 void BoardLayer::game_keyReleased(KeyCode key, Event*) {
+  if (key == KeyCode::M) {
+    game_switchColourMarks();
+    return;
+  }
   if (key != KeyCode::Back) return;
   if (celebrationShowing()) {
     closeCelebration();

@@ -30,26 +30,26 @@ double contrast(Rgb a, Rgb b) {
 // The shapes, in colour-index order. Pairs that a colour-blind eye merges (orange, clay, green;
 // yellow, yellow-green; sky, white-pink; red, clay) get shapes of different families.
 enum class Shape {
-  Disc, Square, Cross, TriangleUp, Plus, Ring, Diamond, Star, TriangleDown, Bar, HollowSquare,
-  Hourglass, Column, TwoDots, Crescent, Heart
+  Disc, Square, Cross, TriangleUp, Plus, Ring, Diamond, Star, TriangleDown, TriangleRight, Bar,
+  Hourglass, Column, TriangleLeft, Crescent, Bowtie
 };
 constexpr Shape kShapes[16] = {
-    Shape::Disc,          // red
-    Shape::Square,        // blue
-    Shape::Cross,         // yellow
-    Shape::TriangleUp,    // green
-    Shape::Plus,          // orange
-    Shape::Ring,          // pink
-    Shape::Diamond,       // navy
-    Shape::Star,          // purple
-    Shape::TriangleDown,  // sky
-    Shape::Bar,           // brown
-    Shape::HollowSquare,  // gray
-    Shape::Hourglass,     // yellow-green
-    Shape::Column,        // apricot
-    Shape::TwoDots,       // clay
-    Shape::Crescent,      // white-pink
-    Shape::Heart,         // blue-green
+    Shape::Disc,           // red
+    Shape::Square,         // blue
+    Shape::Cross,          // yellow
+    Shape::TriangleUp,     // green
+    Shape::Plus,           // orange
+    Shape::Ring,           // pink
+    Shape::Diamond,        // navy
+    Shape::Star,           // purple
+    Shape::TriangleDown,   // sky
+    Shape::TriangleRight,  // brown
+    Shape::Bar,            // gray
+    Shape::Hourglass,      // yellow-green
+    Shape::Column,         // apricot
+    Shape::TriangleLeft,   // clay
+    Shape::Crescent,       // white-pink
+    Shape::Bowtie,         // blue-green
 };
 
 void polygon(cairo_t* cr, const double* xy, int points) {
@@ -63,7 +63,7 @@ void shapePath(cairo_t* cr, Shape shape, double cx, double cy, double u) {
   const double bar = u * 0.46;  // stroke width of the line shapes
   switch (shape) {
     case Shape::Disc:
-      circle(cr, cx, cy, u * 0.78);
+      circle(cr, cx, cy, u * 0.5);  // small, so that it is not a square or a diamond
       break;
     case Shape::Ring:
       cairo_set_fill_rule(cr, CAIRO_FILL_RULE_EVEN_ODD);
@@ -71,13 +71,7 @@ void shapePath(cairo_t* cr, Shape shape, double cx, double cy, double u) {
       circle(cr, cx, cy, u * 0.92 - bar);
       break;
     case Shape::Square:
-      cairo_rectangle(cr, cx - u * 0.72, cy - u * 0.72, u * 1.44, u * 1.44);
-      break;
-    case Shape::HollowSquare:
-      cairo_set_fill_rule(cr, CAIRO_FILL_RULE_EVEN_ODD);
-      cairo_rectangle(cr, cx - u * 0.86, cy - u * 0.86, u * 1.72, u * 1.72);
-      cairo_rectangle(cr, cx - u * 0.86 + bar, cy - u * 0.86 + bar, u * 1.72 - 2 * bar,
-                      u * 1.72 - 2 * bar);
+      cairo_rectangle(cr, cx - u * 0.78, cy - u * 0.78, u * 1.56, u * 1.56);
       break;
     case Shape::TriangleUp: {
       const double p[] = {cx, cy - u * 0.95, cx + u, cy + u * 0.8, cx - u, cy + u * 0.8};
@@ -89,8 +83,18 @@ void shapePath(cairo_t* cr, Shape shape, double cx, double cy, double u) {
       polygon(cr, p, 3);
       break;
     }
+    case Shape::TriangleRight: {
+      const double p[] = {cx + u * 0.95, cy, cx - u * 0.8, cy - u, cx - u * 0.8, cy + u};
+      polygon(cr, p, 3);
+      break;
+    }
+    case Shape::TriangleLeft: {
+      const double p[] = {cx - u * 0.95, cy, cx + u * 0.8, cy - u, cx + u * 0.8, cy + u};
+      polygon(cr, p, 3);
+      break;
+    }
     case Shape::Diamond: {
-      const double p[] = {cx, cy - u, cx + u * 0.8, cy, cx, cy + u, cx - u * 0.8, cy};
+      const double p[] = {cx, cy - u * 1.05, cx + u * 0.62, cy, cx, cy + u * 1.05, cx - u * 0.62, cy};
       polygon(cr, p, 4);
       break;
     }
@@ -123,25 +127,16 @@ void shapePath(cairo_t* cr, Shape shape, double cx, double cy, double u) {
       polygon(cr, p, 6);
       break;
     }
-    case Shape::TwoDots:
-      circle(cr, cx - u * 0.52, cy, u * 0.44);
-      cairo_new_sub_path(cr);
-      circle(cr, cx + u * 0.52, cy, u * 0.44);
-      break;
     case Shape::Crescent:
       cairo_set_fill_rule(cr, CAIRO_FILL_RULE_EVEN_ODD);
       circle(cr, cx - u * 0.12, cy, u * 0.9);
       cairo_new_sub_path(cr);
       circle(cr, cx + u * 0.32, cy - u * 0.08, u * 0.7);
       break;
-    case Shape::Heart: {
-      // Two lobes on top, the point at the bottom.
-      const double r = u * 0.5;
-      cairo_move_to(cr, cx, cy + u * 0.95);
-      cairo_line_to(cr, cx - u * 0.95, cy - u * 0.05);
-      cairo_arc(cr, cx - r * 0.95, cy - u * 0.3, r, M_PI * 0.8, M_PI * 1.95);
-      cairo_arc(cr, cx + r * 0.95, cy - u * 0.3, r, M_PI * 1.05, M_PI * 0.2 + 2 * M_PI);
-      cairo_close_path(cr);
+    case Shape::Bowtie: {
+      const double p[] = {cx - u * 0.95, cy - u * 0.8, cx, cy, cx + u * 0.95, cy - u * 0.8,
+                          cx + u * 0.95, cy + u * 0.8, cx, cy, cx - u * 0.95, cy + u * 0.8};
+      polygon(cr, p, 6);
       break;
     }
   }

@@ -96,22 +96,22 @@ inline constexpr Picture kLoading{"loading.png", sheet::kCommon.name, 64, 64};
 // Colour marks, one a flow colour in colour-index order: a shape drawn on the dots (and faintly
 // on the pipe head) so that colours a player cannot tell apart still read as different.
 inline constexpr Picture kColourMark[16] = {
-    {"mark_red.png", sheet::kCommon.name, 40, 40},
-    {"mark_blue.png", sheet::kCommon.name, 40, 40},
-    {"mark_yellow.png", sheet::kCommon.name, 40, 40},
-    {"mark_green.png", sheet::kCommon.name, 40, 40},
-    {"mark_orange.png", sheet::kCommon.name, 40, 40},
-    {"mark_pink.png", sheet::kCommon.name, 40, 40},
-    {"mark_navy.png", sheet::kCommon.name, 40, 40},
-    {"mark_purple.png", sheet::kCommon.name, 40, 40},
-    {"mark_sky.png", sheet::kCommon.name, 40, 40},
-    {"mark_brown.png", sheet::kCommon.name, 40, 40},
-    {"mark_gray.png", sheet::kCommon.name, 40, 40},
-    {"mark_ygreen.png", sheet::kCommon.name, 40, 40},
-    {"mark_apricot.png", sheet::kCommon.name, 40, 40},
-    {"mark_clay.png", sheet::kCommon.name, 40, 40},
-    {"mark_wpink.png", sheet::kCommon.name, 40, 40},
-    {"mark_bgreen.png", sheet::kCommon.name, 40, 40},
+    {"mark_red.png", sheet::kCommon.name, 46, 46},
+    {"mark_blue.png", sheet::kCommon.name, 46, 46},
+    {"mark_yellow.png", sheet::kCommon.name, 46, 46},
+    {"mark_green.png", sheet::kCommon.name, 46, 46},
+    {"mark_orange.png", sheet::kCommon.name, 46, 46},
+    {"mark_pink.png", sheet::kCommon.name, 46, 46},
+    {"mark_navy.png", sheet::kCommon.name, 46, 46},
+    {"mark_purple.png", sheet::kCommon.name, 46, 46},
+    {"mark_sky.png", sheet::kCommon.name, 46, 46},
+    {"mark_brown.png", sheet::kCommon.name, 46, 46},
+    {"mark_gray.png", sheet::kCommon.name, 46, 46},
+    {"mark_ygreen.png", sheet::kCommon.name, 46, 46},
+    {"mark_apricot.png", sheet::kCommon.name, 46, 46},
+    {"mark_clay.png", sheet::kCommon.name, 46, 46},
+    {"mark_wpink.png", sheet::kCommon.name, 46, 46},
+    {"mark_bgreen.png", sheet::kCommon.name, 46, 46},
 };
 
 // --- level map ---

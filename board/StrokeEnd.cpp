@@ -1,86 +1,54 @@
 // The end of a stroke: the pop of a joined pair, the move count and the completion check.
 #include <cstdint>
 
-#include "app/Globals.h"
-#include "app/Sound.h"
-#include "game/BoardLayer.h"
-
-using namespace engine;
+#include "board/BoardModel.h"
 
 namespace {
 constexpr int kMaxMoves = INT16_MAX;  // the count stops here instead of wrapping
-constexpr int kShownMovesCap = 999;
 }  // namespace
 
-void BoardLayer::touch_end() {
-  const int cells = gridSize() * gridSize();
+void BoardModel::touch_end(BoardChanges& out) {
+  const int cells = m_nGrid * m_nGrid;
   const int head = m_nHeadCell;
   const int k = head >= 0 && head < cells ? m_nCell[head].content % 100 : -1;
 
   if (k >= 0 && isJoined(k)) {
-    const float base = cellSize() / 96;
-    for (int e = 0; e < 2; ++e) {
-      Sprite* dot = m_pDot[k][e];
-      // Restart the pop from the dot's own size, even if the last one is still running.
-      dot->stopAction(m_pDotPop[k][e]);
-      dot->setScale(base);
-      dot->runAction(m_pDotPop[k][e]);
-    }
-    playEffect("snd/connect_end.ogg");
+    out.add(BoardChange::PairJoined, k);
+    out.add(BoardChange::Sound, -1, -1, BoardChange::ConnectEnd);
   }
 
   m_nHeadCell = -1;
 
-  if (ex_cPlayType == 1 && m_nStrokeStart >= 0 && m_nStrokeStart < cells) {
+  if (m_bCountMoves && m_nStrokeStart >= 0 && m_nStrokeStart < cells) {
+    // A move is a cell the stroke added: the chain after the cell it started from.
     int added = 0;
     for (int c = m_nCell[m_nStrokeStart].next; c >= 0 && c < cells && added < cells;
          c = m_nCell[c].next)
       ++added;
-    int total = m_nMoveCount + added;
+    const int total = m_nMoveCount + added;
     m_nMoveCount = int16_t(total > kMaxMoves ? kMaxMoves : total);
-    draw_moveNum();
+    out.add(BoardChange::MovesCounted, -1, m_nMoveCount);
   }
   m_nStrokeStart = -1;
 
-  for (int i = 0; i < ex_cColor; ++i)
+  for (int i = 0; i < m_nColors; ++i)
     if (!isJoined(i)) return;
-  if (!check_flowdone()) return;
-
-  if (ex_cPlayType == 1) {
-    if (m_pTouchListener) m_pTouchListener->setEnabled(false);
-    if (m_pKeyListener) m_pKeyListener->setEnabled(false);
-    if (m_pTopMenu) m_pTopMenu->setEnabled(false);
-    scheduleOnce(&BoardLayer::cb_gameclearTimer, 0.4f);
-  }
+  if (!check_flowdone(out)) return;
+  out.add(BoardChange::Solved);
 }
 
-bool BoardLayer::check_flowdone() {
-  m_bFillBlink = 0;
-  m_cFillMarkCount = 0;
-  m_cFillSoundCount = 0;
-  const int cells = gridSize() * gridSize();
+bool BoardModel::check_flowdone(BoardChanges& out) {
+  clearFillMarks();
+  const int cells = m_nGrid * m_nGrid;
   for (int i = 0; i < cells; ++i) {
-    if (m_pCellFill[i]->isVisible()) continue;
+    if (m_bCovered[i]) continue;
     if (m_cFillMarkCount < kFillMarks) {
-      m_pFillMark[int(m_cFillMarkCount)]->setPosition(m_pCellFill[i]->getPosition());
+      m_nFillMarkCell[int(m_cFillMarkCount)] = int16_t(i);
+      out.add(BoardChange::FillMarked, -1, i, m_cFillMarkCount);
       ++m_cFillMarkCount;
     }
   }
   if (m_cFillMarkCount == 0) return true;
   m_bFillBlink = 1;
   return false;
-}
-
-void BoardLayer::draw_moveNum() {
-  auto show = [this](int value, bool on) {
-    if (value < 0) value = 0;
-    if (value > kShownMovesCap) value = kShownMovesCap;
-    Sprite* digits[3] = {m_pMoveDigit100[value / 100], m_pMoveDigit10[value % 100 / 10],
-                         m_pMoveDigit1[value % 10]};
-    for (Sprite* d : digits)
-      if (d) d->setVisible(on);
-  };
-  show(m_nShownMoves, false);
-  show(m_nMoveCount, true);
-  m_nShownMoves = m_nMoveCount;
 }

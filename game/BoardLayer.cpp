@@ -59,14 +59,13 @@ bool BoardLayer::init() {
   // The visible rectangle, the backdrop and the board frame.
   board_buildGeometry();
 
+  // Pools and the model sized for the largest board of the mode; moves count in single play.
+  m_board.setExtents(single ? kMaxGrid : 7, single ? kMaxColor : 8);
+  m_board.m_bCountMoves = single;
   if (single) {
-    m_nMaxGrid = kMaxGrid;
-    m_nMaxColor = kMaxColor;
     game_buildSinglePanel();
   } else {
     doAlladOff();
-    m_nMaxGrid = 7;
-    m_nMaxColor = 8;
     game_buildVersusIcons();
     game_buildVersusPanel();
   }

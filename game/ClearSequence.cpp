@@ -34,7 +34,7 @@ void BoardLayer::cb_gameclearTimer(float) {
   m_nPrevTotalStars = m_nTotalStars;
   for (Sprite* slot : m_pStarSlot) slot->setVisible(true);
 
-  const int rating = rateStars(ex_cGrid, ex_cColor, m_nMoveCount);
+  const int rating = rateStars(ex_cGrid, ex_cColor, m_board.m_nMoveCount);
   recordClear(rating);
   // Every clear shows its own rating, even when the level had nothing more to give.
   m_cClearStars = int8_t(rating);

@@ -38,7 +38,7 @@ class HeadMark : public Sprite {
 }  // namespace
 
 void BoardLayer::game_buildColourMarks() {
-  for (int k = 0; k < m_nMaxColor; ++k) {
+  for (int k = 0; k < m_board.m_nMaxColor; ++k) {
     const char* frame = pic::kColourMark[k].name;
     for (int e = 0; e < 2; ++e) {
       // A child of the dot, so it follows the dot's place, size, pop and visibility.
@@ -58,7 +58,7 @@ void BoardLayer::game_buildColourMarks() {
 
 void BoardLayer::game_showColourMarks() {
   const bool on = ex_bColourMarks != 0;
-  for (int k = 0; k < m_nMaxColor; ++k) {
+  for (int k = 0; k < m_board.m_nMaxColor; ++k) {
     for (Sprite* mark : m_pDotMark[k])
       if (mark) mark->setVisible(on);
     if (m_pHeadMark[k]) m_pHeadMark[k]->setVisible(on);

@@ -22,14 +22,15 @@ void BoardLayer::cb_boardTimer(float) {
   m_nTick = m_nTick + 1 > kTickWrap ? 0 : m_nTick + 1;
 
   // Uncovered cells blink once a second while nothing covers the board.
-  if (m_bFillBlink && m_pDimSprite && !m_pDimSprite->isVisible()) {
+  if (m_board.m_bFillBlink && m_pDimSprite && !m_pDimSprite->isVisible()) {
     const int phase = m_nTick % 10;
     const bool on = phase < 5;
-    if (phase == 0 && m_cFillSoundCount < 4) {
+    if (phase == 0 && m_board.m_cFillSoundCount < 4) {
       playEffect(sfx::kFill);
-      ++m_cFillSoundCount;
+      ++m_board.m_cFillSoundCount;
     }
-    for (int i = 0; i < m_cFillMarkCount && i < kFillMarks; ++i) m_pFillMark[i]->setVisible(on);
+    for (int i = 0; i < m_board.m_cFillMarkCount && i < kFillMarks; ++i)
+      m_pFillMark[i]->setVisible(on);
   }
 
   if (ex_cPlayType == kPlaySingle) {
@@ -58,7 +59,7 @@ void BoardLayer::gamedone_proc(bool withResult) {
 void BoardLayer::openPauseOverlay() {
   // A finger still drawing (back key or a call mid-stroke) would never be heard lifting once the
   // touch listener is off: end its stroke now, so its moves count and the cursor goes.
-  if (m_nHeadCell != -1) {
+  if (m_board.drawing()) {
     m_pCursor->setVisible(false);
     touch_end();
     if (isScheduled(&BoardLayer::cb_gameclearTimer)) return;  // that stroke solved the board

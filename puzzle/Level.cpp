@@ -52,6 +52,18 @@ Puzzle levelPuzzle(const Level& level) {
   return p;
 }
 
+int solutionPath(const int8_t* data, int size, int colour, int16_t* path, int capacity) {
+  for (int s = 0; s < capacity; ++s) path[s] = -1;
+  int length = 0;
+  for (int i = 0; i < size * size; ++i) {
+    const int step = data[2 * i + 1];
+    if (data[2 * i] != colour || step < 0 || step >= capacity) continue;
+    path[step] = int16_t(i);
+    if (step + 1 > length) length = step + 1;
+  }
+  return length;
+}
+
 const char* faultName(LevelFault fault) {
   switch (fault) {
     case LevelFault::None: return "ok";

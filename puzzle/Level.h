@@ -39,6 +39,12 @@ int levelColours(const Level& level);
 // The dots of a valid level: step 0 first, the highest step second.
 Puzzle levelPuzzle(const Level& level);
 
+// One colour's solution path out of a level file image (two signed bytes per cell):
+// path[s] = the cell of step s. Steps outside 0 .. capacity - 1 are skipped, so a damaged file
+// never writes past the array, and a step without a cell stays -1. Returns the length filled,
+// 1 + the highest step written (0 when the colour has no cell). Uses no heap.
+int solutionPath(const int8_t* data, int size, int colour, int16_t* path, int capacity);
+
 enum class LevelFault {
   None,
   WrongLength,      // not size*size*2 bytes

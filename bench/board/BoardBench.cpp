@@ -17,6 +17,7 @@
 #include "engine/render/SpriteFrame.h"
 #include "bench/support/BenchGame.h"
 #include "game/BoardLayer.h"
+#include "puzzle/Level.h"
 
 using namespace engine;
 
@@ -45,12 +46,10 @@ Screen open(int level) {
   d->mainLoop(1.0f / 60);
   s.n = ex_cGrid;
   s.solution.assign(ex_cColor, Path());
-  for (int cell = 0; cell < s.n * s.n; ++cell) {
-    int colour = s.board->m_cLevelData[2 * cell], step = s.board->m_cLevelData[2 * cell + 1];
-    if (colour < 0 || colour >= ex_cColor) continue;
-    Path& p = s.solution[colour];
-    if (int(p.size()) <= step) p.resize(step + 1, -1);
-    p[step] = cell;
+  for (int k = 0; k < ex_cColor; ++k) {
+    int16_t path[128];
+    int length = puzzle::solutionPath(s.board->m_board.m_cLevelData, s.n, k, path, 128);
+    s.solution[k].assign(path, path + length);
   }
   return s;
 }
@@ -130,7 +129,7 @@ void BM_ReplayAtListener(benchmark::State& state) {
     counting::start();
     for (const Path& p : s.solution) strokeAtListener(s, p);
     allocations += counting::stop();
-    moves += s.board->m_nMoveCount;
+    moves += s.board->m_board.m_nMoveCount;
     reopen(state, s);
   }
   // Every replay draws the whole solution: the par each time.
@@ -187,13 +186,13 @@ void BM_StrokeAllocations(benchmark::State& state) {
       for (int d : {1, -1, n, -n}) {
         int x = h + d;
         if (x < 0 || x >= n * n || (d == 1 && x % n == 0) || (d == -1 && h % n == 0)) continue;
-        int j = s.board->m_cLevelData[2 * x];
+        int j = s.board->m_board.m_cLevelData[2 * x];
         if (j == c || x == s.solution[j].front() || x == s.solution[j].back()) continue;
         k = c, cells = len, t = x;
         break;
       }
     }
-  int j = t >= 0 ? s.board->m_cLevelData[2 * t] : 0;
+  int j = t >= 0 ? s.board->m_board.m_cLevelData[2 * t] : 0;
   Path cross(s.solution[k].begin(), s.solution[k].begin() + cells);
   cross.push_back(t);
   Path& longest = s.solution[0];

@@ -32,7 +32,7 @@ void BM_BuildPlayScreen(benchmark::State& state) {
     Scene* scene = BoardLayer::createScene();
     d->runWithScene(scene);
     d->mainLoop(1.0f / 60);
-    if (static_cast<BoardLayer*>(scene->getChildren().at(0))->m_bLevelRefused) {
+    if (static_cast<BoardLayer*>(scene->getChildren().at(0))->m_board.m_bLevelRefused) {
       state.SkipWithError("level pack missing");
       break;
     }
@@ -54,7 +54,7 @@ void BM_CelebrationFrame(benchmark::State& state) {
   auto* b = static_cast<BoardLayer*>(scene->getChildren().at(0));
   d->runWithScene(scene);
   d->mainLoop(1.0f / 60);
-  if (b->m_bLevelRefused) {
+  if (b->m_board.m_bLevelRefused) {
     state.SkipWithError("level pack missing");
     return;
   }

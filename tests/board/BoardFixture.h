@@ -13,6 +13,7 @@
 #include "engine/platform/FileUtils.h"
 #include "game/BoardLayer.h"
 #include "puzzle/Catalog.h"
+#include "puzzle/Level.h"
 #include "tests/support/GameFixture.h"
 
 // The four orthogonal steps (column, row).
@@ -77,7 +78,7 @@ class BoardFixture : public GameFixture {
     board = static_cast<BoardLayer*>(scene->getChildren().at(0));
     run(scene);
     loadSolution();
-    if (playable && board->m_bLevelRefused) {
+    if (playable && board->m_board.m_bLevelRefused) {
       ADD_FAILURE() << "level " << level << " was refused";
       return nullptr;
     }
@@ -95,15 +96,12 @@ class BoardFixture : public GameFixture {
   // The solution paths of the loaded level, from its start dot to its end dot.
   void loadSolution() {
     n = ex_cGrid;
-    solution.assign(16, Path());
-    for (int cell = 0; cell < n * n; ++cell) {
-      int colour = board->m_cLevelData[2 * cell], step = board->m_cLevelData[2 * cell + 1];
-      if (colour < 0 || colour >= 16 || step < 0) continue;
-      Path& p = solution[colour];
-      if (int(p.size()) <= step) p.resize(step + 1, -1);
-      p[step] = cell;
+    solution.assign(ex_cColor, Path());
+    for (int k = 0; k < ex_cColor; ++k) {
+      int16_t path[128];
+      int length = puzzle::solutionPath(board->m_board.m_cLevelData, n, k, path, 128);
+      solution[k].assign(path, path + length);
     }
-    solution.resize(ex_cColor);
   }
 
   // Fingers. Moves go in steps of at most 4 units, like a real drag.
@@ -136,11 +134,11 @@ class BoardFixture : public GameFixture {
   }
 
   // What the board shows.
-  int content(int cell) const { return board->m_nCell[cell].content; }
-  int prev(int cell) const { return board->m_nCell[cell].prev; }
-  int next(int cell) const { return board->m_nCell[cell].next; }
+  int content(int cell) const { return board->m_board.m_nCell[cell].content; }
+  int prev(int cell) const { return board->m_board.m_nCell[cell].prev; }
+  int next(int cell) const { return board->m_board.m_nCell[cell].next; }
   bool covered(int cell) const { return board->m_pCellFill[cell]->isVisible(); }
-  bool joined(int colour) const { return board->isJoined(colour); }
+  bool joined(int colour) const { return board->m_board.isJoined(colour); }
   int colourOf(int cell) const { return content(cell) < 0 ? -1 : content(cell) % 100; }
   bool isDot(int cell) const { return content(cell) >= 100; }
   int coveredCount() const {
@@ -191,7 +189,7 @@ class BoardFixture : public GameFixture {
     return onBoard(c, r) ? r * n + c : -1;
   }
   // Solution colour of a cell, and whether the cell is a dot of the level.
-  int solutionColour(int cell) const { return board->m_cLevelData[2 * cell]; }
+  int solutionColour(int cell) const { return board->m_board.m_cLevelData[2 * cell]; }
   bool levelDot(int cell) const {
     const Path& p = solution[solutionColour(cell)];
     return cell == p.front() || cell == p.back();

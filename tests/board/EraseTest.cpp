@@ -22,7 +22,7 @@ TEST_F(Erase, StartingOnAPipeCellKeepsTheFlowUpToIt) {
   press(solution[k][2]);
   expectFlow(k, prefix(k, 3));
   expectBare({solution[k][3], solution[k][4]});
-  EXPECT_EQ(board->m_nHeadCell, solution[k][2]);
+  EXPECT_EQ(board->m_board.m_nHeadCell, solution[k][2]);
   EXPECT_TRUE(board->m_pFlowHead[k]->isVisible());
   EXPECT_EQ(board->m_pFlowHead[k]->getPosition(), at(solution[k][2]));
   EXPECT_FALSE(board->m_pPipe[solution[k][2]]->isVisible());
@@ -58,7 +58,7 @@ TEST_P(TouchingADot, RemovesTheWholeFlow) {
   int touched = GetParam().touchEnd ? p.back() : p.front();
   int other = GetParam().touchEnd ? p.front() : p.back();
   press(touched);
-  EXPECT_EQ(board->m_nHeadCell, touched);
+  EXPECT_EQ(board->m_board.m_nHeadCell, touched);
   expectBare(Path(p.begin() + 1, p.end() - 1));
   expectBare({other});
   EXPECT_TRUE(covered(touched));
@@ -71,7 +71,7 @@ TEST_P(TouchingADot, RemovesTheWholeFlow) {
   lift();
   EXPECT_FALSE(joined(k));
   press(other);
-  EXPECT_EQ(board->m_nHeadCell, other);
+  EXPECT_EQ(board->m_board.m_nHeadCell, other);
   lift();
 }
 
@@ -96,9 +96,12 @@ TEST_F(Erase, CellsOffTheBoardAreIgnored) {
   int k = colourWith(4);
   stroke(prefix(k, 4));
   for (int cell : {-1, n * n, 1000}) {
-    board->next_erase(cell, k);
-    board->prev_erase(cell, k);
-    board->prev_curpos_erase(cell);
+    BoardChanges changes(&BoardLayer::board_changeSink, board);
+    board->m_board.next_erase(cell, k, changes);
+    board->m_board.prev_erase(cell, k, changes);
+    board->m_board.prev_curpos_erase(cell, changes);
+    EXPECT_EQ(changes.size(), 0) << "cell " << cell;
+    changes.flush();
   }
   expectFlow(k, prefix(k, 4));
   EXPECT_EQ(board->m_pFlowHead[k]->getPosition(), at(solution[k][3]));

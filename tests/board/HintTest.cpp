@@ -5,7 +5,7 @@ namespace {
 
 class Hint : public BoardFixture {
  protected:
-  int moves() const { return board->m_nMoveCount; }
+  int moves() const { return board->m_board.m_nMoveCount; }
   int length(int k) const { return int(solution[k].size()) - 1; }
 };
 
@@ -22,7 +22,7 @@ TEST_F(Hint, DrawsTheFirstUnjoinedColour) {
   EXPECT_EQ(moves(), before + length(2));
   EXPECT_TRUE(traced("sound effect snd/connect_end.ogg"));
   EXPECT_FALSE(board->m_pCursor->isVisible());
-  EXPECT_EQ(board->m_nHeadCell, -1);
+  EXPECT_EQ(board->m_board.m_nHeadCell, -1);
   board->hint();
   expectFlow(3, solution[3]);
   EXPECT_EQ(moves(), before + length(2) + length(3));
@@ -44,8 +44,8 @@ TEST_F(Hint, RedrawsTheFirstFlowOffItsLength) {
   ASSERT_TRUE(open(0, false));
   for (int k = 0; k < 3; ++k) drawSolution(k);
   stroke({15, 20});
-  for (int k = 0; k < 3; ++k) EXPECT_TRUE(board->hasFullLength(k));
-  EXPECT_FALSE(board->hasFullLength(3));
+  for (int k = 0; k < 3; ++k) EXPECT_TRUE(board->m_board.hasFullLength(k));
+  EXPECT_FALSE(board->m_board.hasFullLength(3));
   int before = moves();
   board->hint();
   for (int k = 0; k < 3; ++k) expectFlow(k, solution[k]);
@@ -104,12 +104,12 @@ TEST_F(Hint, DamagedStepNumbersStayInsideThePath) {
   ASSERT_TRUE(open(0));
   const Path& p = solution[0];
   ASSERT_GE(p.size(), 4u);
-  board->m_cLevelData[2 * p[2] + 1] = 127;   // beyond the path the colour's dots describe
-  board->m_cLevelData[2 * p[1] + 1] = -100;  // below it
+  board->m_board.m_cLevelData[2 * p[2] + 1] = 127;   // beyond the path the colour's dots describe
+  board->m_board.m_cLevelData[2 * p[1] + 1] = -100;  // below it
   board->hint();
   // The replay stops where its path has a hole.
-  EXPECT_EQ(board->m_nCell[p[0]].next, -1);
-  EXPECT_EQ(board->m_nHeadCell, -1);
+  EXPECT_EQ(board->m_board.m_nCell[p[0]].next, -1);
+  EXPECT_EQ(board->m_board.m_nHeadCell, -1);
 }
 
 }  // namespace

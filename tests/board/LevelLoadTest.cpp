@@ -33,7 +33,7 @@ class LevelLoad : public BoardFixture {
   void expectEmptyBoard() {
     EXPECT_EQ(ex_cColor, 0);
     for (int i = 0; i < BoardLayer::kMaxCells; ++i) {
-      EXPECT_EQ(board->m_nCell[i].content, -1) << "cell " << i;
+      EXPECT_EQ(board->m_board.m_nCell[i].content, -1) << "cell " << i;
       EXPECT_FALSE(board->m_pCellFill[i]->isVisible());
     }
     for (int k = 0; k < BoardLayer::kMaxColor; ++k) {
@@ -43,7 +43,7 @@ class LevelLoad : public BoardFixture {
     // Nothing to draw: a press anywhere starts no stroke.
     lines.clear();
     driver.down(board->cellCentre(0));
-    EXPECT_EQ(board->m_nHeadCell, -1);
+    EXPECT_EQ(board->m_board.m_nHeadCell, -1);
     lift();
     EXPECT_FALSE(tracedPrefix("sound effect"));
   }
@@ -58,7 +58,7 @@ TEST_F(LevelLoad, TheBoardStartsWithOnlyTheDots) {
     for (int e = 0; e < 2; ++e) {
       int cell = e == 0 ? solution[k].front() : solution[k].back();
       engine::Sprite* dot = board->m_pDot[k][e];
-      EXPECT_EQ(board->m_nEndpoint[k][e], cell);
+      EXPECT_EQ(board->m_board.m_nEndpoint[k][e], cell);
       EXPECT_EQ(content(cell), 100 + k);
       EXPECT_TRUE(dot->isVisible());
       EXPECT_EQ(dot->getPosition(), at(cell));
@@ -76,7 +76,7 @@ TEST_F(LevelLoad, TheBoardStartsWithOnlyTheDots) {
     EXPECT_EQ(board->m_pCellFill[c]->getOpacity(), 120);
     EXPECT_EQ(board->m_pCellFill[c]->getPosition(), at(c));
   }
-  EXPECT_EQ(board->m_nMoveCount, 0);
+  EXPECT_EQ(board->m_board.m_nMoveCount, 0);
   EXPECT_FALSE(board->m_pCursor->isVisible());
   // The cell of the top-left corner.
   EXPECT_NEAR(at(0).x, 68.57f / 2, 1e-3);
@@ -91,14 +91,14 @@ TEST_F(LevelLoad, APairSideBySide) {
                                    {20, 21}}));
   ASSERT_TRUE(open(0));
   EXPECT_EQ(ex_cColor, 4);
-  EXPECT_EQ(board->m_nEndpoint[3][0], 20);
-  EXPECT_EQ(board->m_nEndpoint[3][1], 21);
+  EXPECT_EQ(board->m_board.m_nEndpoint[3][0], 20);
+  EXPECT_EQ(board->m_board.m_nEndpoint[3][1], 21);
   EXPECT_EQ(content(21), 103);
   EXPECT_EQ(board->m_pDot[3][1]->getPosition(), at(21));
   stroke({20, 21});
   expectFlow(3, {20, 21});
   EXPECT_TRUE(joined(3));
-  EXPECT_EQ(board->m_nMoveCount, 1);
+  EXPECT_EQ(board->m_board.m_nMoveCount, 1);
   EXPECT_FALSE(board->m_pPipe[21]->isVisible());
 }
 
@@ -137,16 +137,16 @@ TEST_F(LevelLoad, BoardsOfEverySizeBuiltOnOneScreen) {
       EXPECT_EQ(board->m_pLineV[i]->isVisible(), i < n - 1) << "line " << i;
     }
     for (int i = n * n; i < BoardLayer::kMaxCells; ++i) {
-      EXPECT_EQ(board->m_nCell[i].content, -1);
-      EXPECT_EQ(board->m_nCell[i].prev, -1);
-      EXPECT_EQ(board->m_nCell[i].next, -1);
+      EXPECT_EQ(board->m_board.m_nCell[i].content, -1);
+      EXPECT_EQ(board->m_board.m_nCell[i].prev, -1);
+      EXPECT_EQ(board->m_board.m_nCell[i].next, -1);
     }
     EXPECT_EQ(board->m_pLineH[0]->getPositionY(), 590 - board->cellSize());
     EXPECT_EQ(board->m_pLineV[0]->getPositionX(), board->cellSize());
     // Each level's own file.
     std::vector<uint8_t> bytes = engine::FileUtils::instance().getDataFromFile(c.file);
     ASSERT_EQ(int(bytes.size()), 2 * n * n);
-    EXPECT_EQ(std::memcmp(board->m_cLevelData, bytes.data(), bytes.size()), 0);
+    EXPECT_EQ(std::memcmp(board->m_board.m_cLevelData, bytes.data(), bytes.size()), 0);
   }
 }
 
@@ -156,7 +156,7 @@ TEST_F(LevelLoad, ARestartBringsTheSameDotsBack) {
   lines.clear();
   board->flow_init();
   EXPECT_TRUE(traced("board 5 4 top=590 cell=96"));
-  EXPECT_EQ(board->m_nMoveCount, 0);
+  EXPECT_EQ(board->m_board.m_nMoveCount, 0);
   EXPECT_EQ(coveredCount(), 0);
   EXPECT_TRUE(board->m_pTouchListener->isEnabled());
   for (int k = 0; k < ex_cColor; ++k) {
@@ -207,10 +207,10 @@ TEST_P(RefusedLevel, ShowsAnEmptyBoard) {
     EXPECT_TRUE(tracedPrefix(refused));
   }
   EXPECT_TRUE(traced("board 5 0 top=590 cell=96"));
-  EXPECT_TRUE(board->m_bLevelRefused);
+  EXPECT_TRUE(board->m_board.m_bLevelRefused);
   expectEmptyBoard();
   board->hint();
-  EXPECT_EQ(board->m_nMoveCount, 0);
+  EXPECT_EQ(board->m_board.m_nMoveCount, 0);
   expectLeft();
 }
 

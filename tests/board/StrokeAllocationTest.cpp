@@ -66,7 +66,7 @@ TEST_P(StrokeAllocation, NoStrokeAllocates) {
     c.run();
     EXPECT_EQ(counting::stop(), 0);
   }
-  EXPECT_TRUE(board->isJoined(0));
+  EXPECT_TRUE(board->m_board.isJoined(0));
 }
 
 INSTANTIATE_TEST_SUITE_P(Boards, StrokeAllocation, ::testing::Values(390, 2249));

@@ -6,7 +6,7 @@ namespace {
 
 class StrokeEnd : public BoardFixture {
  protected:
-  int moves() const { return board->m_nMoveCount; }
+  int moves() const { return board->m_board.m_nMoveCount; }
   bool clearScheduled() const { return board->isScheduled(&BoardLayer::cb_gameclearTimer); }
   int length(int k) const { return int(solution[k].size()) - 1; }
   int longColour(size_t cells) const {
@@ -46,7 +46,7 @@ TEST_F(StrokeEnd, MovesAreTheCellsAStrokeAdds) {
 
 TEST_F(StrokeEnd, TheMoveCountStopsAtItsLimitInsteadOfWrapping) {
   ASSERT_TRUE(open(390));
-  board->m_nMoveCount = 32760;
+  board->m_board.m_nMoveCount = 32760;
   int k = longColour(9);
   ASSERT_GE(k, 0);
   drawSolution(k);
@@ -75,9 +75,9 @@ TEST_F(StrokeEnd, TheCountersShowTheirDigits) {
   EXPECT_EQ(moveDigits(), 0);
   drawSolution(0);
   EXPECT_EQ(moveDigits(), length(0));
-  board->m_nMoveCount = 995;
+  board->m_board.m_nMoveCount = 995;
   drawSolution(1);
-  EXPECT_EQ(board->m_nMoveCount, 995 + length(1));
+  EXPECT_EQ(board->m_board.m_nMoveCount, 995 + length(1));
   EXPECT_EQ(moveDigits(), 999);
   board->flow_init();
   EXPECT_EQ(moveDigits(), 0);
@@ -88,7 +88,7 @@ TEST_F(StrokeEnd, ALoopedChainIsCountedAtMostOnceOverTheBoard) {
   int k = longColour(4);
   press(solution[k][0]);
   for (int i = 1; i < 4; ++i) moveTo(solution[k][i]);
-  board->m_nCell[solution[k][3]].next = int16_t(solution[k][1]);  // corrupted: a loop
+  board->m_board.m_nCell[solution[k][3]].next = int16_t(solution[k][1]);  // corrupted: a loop
   lift();
   EXPECT_LE(moves(), n * n);
 }
@@ -130,14 +130,14 @@ TEST_P(Solving, TheSolutionSolvesTheBoard) {
   EXPECT_EQ(moves(), n * n - ex_cColor);  // the par
   EXPECT_FALSE(board->m_pTouchListener->isEnabled());
   EXPECT_TRUE(clearScheduled());
-  EXPECT_EQ(board->m_cFillMarkCount, 0);
+  EXPECT_EQ(board->m_board.m_cFillMarkCount, 0);
   // Input is off: another touch changes nothing.
   press(solution[0][0]);
   lift();
   expectFlow(0, solution[0]);
   wait(0.5f);
   EXPECT_FALSE(clearScheduled());
-  EXPECT_EQ(board->m_nHeadCell, -1);
+  EXPECT_EQ(board->m_board.m_nHeadCell, -1);
 }
 
 INSTANTIATE_TEST_SUITE_P(Sizes, Solving, ::testing::Values(0, 150, 390, 780, 1800, 2249));
@@ -147,7 +147,7 @@ INSTANTIATE_TEST_SUITE_P(Sizes, Solving, ::testing::Values(0, 150, 390, 780, 180
 TEST_F(StrokeEnd, JoinedPairsWithBareCellsAreMarkedNotSolved) {
   writeLevelFile(0, shortcutLevel());
   ASSERT_TRUE(open(0, false));
-  ASSERT_FALSE(board->m_bLevelRefused);
+  ASSERT_FALSE(board->m_board.m_bLevelRefused);
   for (int k = 0; k < 3; ++k) drawSolution(k);
   stroke({15, 20});  // the last pair straight across
   for (int k = 0; k < ex_cColor; ++k) ASSERT_TRUE(joined(k));
@@ -155,8 +155,8 @@ TEST_F(StrokeEnd, JoinedPairsWithBareCellsAreMarkedNotSolved) {
 
   EXPECT_FALSE(clearScheduled());
   EXPECT_TRUE(board->m_pTouchListener->isEnabled());
-  EXPECT_EQ(board->m_bFillBlink, 1);
-  EXPECT_EQ(board->m_cFillMarkCount, int(bare.size()));
+  EXPECT_EQ(board->m_board.m_bFillBlink, 1);
+  EXPECT_EQ(board->m_board.m_cFillMarkCount, int(bare.size()));
   for (size_t i = 0; i < bare.size(); ++i)
     EXPECT_EQ(board->m_pFillMark[i]->getPosition(), at(bare[i]));
   for (int i = 0; i < BoardLayer::kFillMarks; ++i)
@@ -166,15 +166,15 @@ TEST_F(StrokeEnd, JoinedPairsWithBareCellsAreMarkedNotSolved) {
   for (size_t i = 0; i < bare.size(); ++i) board->m_pFillMark[i]->setVisible(true);
   press(bare.front());
   for (int i = 0; i < BoardLayer::kFillMarks; ++i) EXPECT_FALSE(board->m_pFillMark[i]->isVisible());
-  EXPECT_EQ(board->m_bFillBlink, 0);
-  EXPECT_EQ(board->m_cFillMarkCount, 0);
-  EXPECT_EQ(board->m_cFillSoundCount, 0);
+  EXPECT_EQ(board->m_board.m_bFillBlink, 0);
+  EXPECT_EQ(board->m_board.m_cFillMarkCount, 0);
+  EXPECT_EQ(board->m_board.m_cFillSoundCount, 0);
   lift();
 
   // The game loop blinks the markers once a second and sounds at most four times.
   lines.clear();
   stroke({15, 20});
-  ASSERT_EQ(board->m_bFillBlink, 1);
+  ASSERT_EQ(board->m_board.m_bFillBlink, 1);
   int shownTicks = 0, hiddenTicks = 0;
   for (int i = 0; i < 80; ++i) {
     wait(0.1f);
@@ -203,7 +203,7 @@ TEST_F(StrokeEnd, AtMostEightyCellsAreMarked) {
   ASSERT_TRUE(open(2249));
   drawSolution(0);
   EXPECT_FALSE(board->check_flowdone());
-  EXPECT_EQ(board->m_cFillMarkCount, BoardLayer::kFillMarks);
+  EXPECT_EQ(board->m_board.m_cFillMarkCount, BoardLayer::kFillMarks);
   Path bare;
   for (int c = 0; c < n * n && bare.size() < 80; ++c)
     if (!covered(c)) bare.push_back(c);

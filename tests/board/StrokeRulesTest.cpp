@@ -21,7 +21,7 @@ class StrokeRules : public BoardFixture {
     }
     return false;
   }
-  int headCell() const { return board->m_nHeadCell; }
+  int headCell() const { return board->m_board.m_nHeadCell; }
   int cursorOpacity() const { return board->m_pCursor->getOpacity(); }
   // Press the colour's start dot and follow its solution for `cells` cells, finger kept down.
   void drawPrefix(int colour, int cells) {
@@ -130,8 +130,8 @@ TEST_P(BlockedThenBeyond, IsJudgedFromTheBlockedCell) {
   EXPECT_EQ(cursorOpacity(), BoardLayer::kCursorBlocked);
   EXPECT_EQ(headCell(), head);
   for (int c : line) moveTo(c);
-  EXPECT_EQ(board->m_nCurCol, col(target));
-  EXPECT_EQ(board->m_nCurRow, row(target));
+  EXPECT_EQ(board->m_board.m_nCurCol, col(target));
+  EXPECT_EQ(board->m_board.m_nCurRow, row(target));
   if (want == Beyond::OwnCell) {
     expectFlow(k, prefix(k, ownPos + 1));
     EXPECT_EQ(headCell(), target);
@@ -334,8 +334,8 @@ TEST_F(StrokeRules, ADiagonalJumpIsIgnoredUntilTheFingerIsBackInLine) {
   driver.move(at(diagonal));
   EXPECT_EQ(cursorOpacity(), BoardLayer::kCursorBlocked);
   expectFlow(k, prefix(k, 2));
-  EXPECT_EQ(board->m_nCurCol, col(solution[k][1]));
-  EXPECT_EQ(board->m_nCurRow, row(solution[k][1]));
+  EXPECT_EQ(board->m_board.m_nCurCol, col(solution[k][1]));
+  EXPECT_EQ(board->m_board.m_nCurRow, row(solution[k][1]));
   moveTo(solution[k][2]);
   expectFlow(k, prefix(k, 3));
   EXPECT_EQ(cursorOpacity(), BoardLayer::kCursorDrawing);
@@ -364,17 +364,17 @@ TEST_F(StrokeRules, TouchesThatStartNoStroke) {
     SCOPED_TRACE(c.name);
     lines.clear();
     driver.down(c.p);
-    EXPECT_EQ(board->m_nHeadCell, -1);
-    EXPECT_EQ(board->m_nStrokeStart, -1);
+    EXPECT_EQ(board->m_board.m_nHeadCell, -1);
+    EXPECT_EQ(board->m_board.m_nStrokeStart, -1);
     glide(at(solution[0][0]));
-    EXPECT_EQ(board->m_nHeadCell, -1);
+    EXPECT_EQ(board->m_board.m_nHeadCell, -1);
     lift();
     EXPECT_FALSE(tracedPrefix("sound effect"));
     EXPECT_EQ(coveredCount(), 0);
   }
   // Just above the ignored strip the bottom row answers.
   driver.down(engine::Vec2(at(bottomDot).x, board->m_fBoardTop - 477));
-  EXPECT_EQ(board->m_nHeadCell, bottomDot);
+  EXPECT_EQ(board->m_board.m_nHeadCell, bottomDot);
   EXPECT_TRUE(traced("sound effect snd/connect_start.ogg"));
   lift();
 }
@@ -435,6 +435,50 @@ TEST_F(StrokeRules, PipesAndBendsFollowTheLinks) {
     }
   }
   for (int b = 0; b < 5; ++b) EXPECT_GT(seen[b], 0) << "kind " << b << " never drawn";
+}
+
+// Whatever the finger does, the board shows the model: a cell's wash exactly when it is covered,
+// a pipe in the flow's colour exactly where a link leaves the cell. Random walks of the finger
+// (a fixed seed) over a board whose flows are all drawn, then hints.
+TEST_F(StrokeRules, TheSpritesFollowTheModel) {
+  ASSERT_TRUE(open(390));
+  for (int k = 0; k < int(solution.size()); ++k) drawSolution(k);
+  auto expectInStep = [&](const std::string& when) {
+    SCOPED_TRACE(when);
+    for (int c = 0; c < n * n; ++c) {
+      ASSERT_EQ(covered(c), board->m_board.isCovered(c)) << "cell " << c;
+      ASSERT_EQ(board->m_pPipe[c]->isVisible(), next(c) != -1) << "cell " << c;
+      if (next(c) != -1) {
+        EXPECT_EQ(board->m_pPipe[c]->getColor(), flowColor3B(colourOf(c))) << "cell " << c;
+      }
+    }
+  };
+  expectInStep("solved");
+  unsigned seed = 12345;
+  auto random = [&](int below) {
+    seed = seed * 1103515245u + 12345u;
+    return int((seed >> 16) % unsigned(below));
+  };
+  for (int s = 0; s < 40; ++s) {
+    int cell = random(n * n);
+    press(cell);
+    for (int m = 0; m < 8; ++m) {
+      const auto& d = kDirs[random(4)];
+      int to = step(cell, d[0], d[1]);
+      if (to < 0) continue;
+      moveTo(to);
+      cell = to;
+    }
+    lift();
+    // A stroke that happens to solve the board turns input off; keep walking.
+    board->unschedule(&BoardLayer::cb_gameclearTimer);
+    board->m_pTouchListener->setEnabled(true);
+    expectInStep("walk " + std::to_string(s));
+  }
+  for (int h = 0; h < ex_cColor; ++h) {
+    board->hint();
+    expectInStep("hint " + std::to_string(h));
+  }
 }
 
 }  // namespace

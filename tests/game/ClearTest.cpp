@@ -36,7 +36,7 @@ TEST_F(ClearTest, RatingAndStarsAddedOverReplays) {
     BoardLayer* b = open(0);
     clearLines();
     solve(c.redraws);
-    EXPECT_EQ(b->m_nMoveCount, 21 + 6 * c.redraws);
+    EXPECT_EQ(b->m_board.m_nMoveCount, 21 + 6 * c.redraws);
     wait(2.0f);
 
     EXPECT_EQ(ex_cProb[0], c.stored);

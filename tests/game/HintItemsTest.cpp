@@ -49,8 +49,8 @@ TEST_F(HintItemsTest, UsingItemsDownToTheRefillAndOneItemFiveMinutesLater) {
   EXPECT_TRUE(traced("save tessalinInfo.dat"));
   EXPECT_FALSE(traced("save flowattend.dat"));
   // The hint drew colour 0 along its solution: 6 moves.
-  EXPECT_EQ(b->m_nMoveCount, 6);
-  EXPECT_TRUE(b->isJoined(0));
+  EXPECT_EQ(b->m_board.m_nMoveCount, 6);
+  EXPECT_TRUE(b->m_board.isJoined(0));
 
   clearLines();
   const int32_t usedAt = itemClockNow();
@@ -127,7 +127,7 @@ TEST_F(HintItemsTest, FirstPressWithoutItemsOffersFiveThenLaterPressesExplain) {
   EXPECT_FALSE(b->m_pDlgLabel->isVisible());
   EXPECT_FALSE(b->m_pTouchListener->isEnabled());
   EXPECT_FALSE(b->m_pTopMenu->isEnabled());
-  EXPECT_EQ(b->m_nMoveCount, 0);  // no hint drawn
+  EXPECT_EQ(b->m_board.m_nMoveCount, 0);  // no hint drawn
 
   clearLines();
   tapNode(b->m_pDlgOk);

@@ -82,7 +82,7 @@ TEST_F(LayoutTest, VersusBuildsItsOwnNodesAndNoneOfSinglePlay) {
   EXPECT_TRUE(traced("sound effect snd/net_intro.ogg"));
   EXPECT_EQ(ex_nProbIdx, 3);
   EXPECT_EQ(b->m_nAddmapOpenIdx, 2);
-  EXPECT_EQ(b->m_nMaxGrid, 7);
+  EXPECT_EQ(b->m_board.m_nMaxGrid, 7);
   EXPECT_EQ(b->m_pTopMenu, nullptr);
   EXPECT_EQ(b->m_pClearSprite, nullptr);
   EXPECT_EQ(b->m_pShine, nullptr);

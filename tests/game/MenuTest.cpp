@@ -98,14 +98,14 @@ TEST_F(MenuTest, PauseMenuSoundSwitchRetryAndContinue) {
   EXPECT_FALSE(b->m_pPauseMenu->isVisible());
   EXPECT_FALSE(b->m_pDimSprite->isVisible());
   EXPECT_TRUE(b->m_pTouchListener->isEnabled());
-  EXPECT_EQ(b->m_nMoveCount, 6);
+  EXPECT_EQ(b->m_board.m_nMoveCount, 6);
 
   tapNode(topButton(1));
   clearLines();
   tapNode(pauseButton(3));
   EXPECT_TRUE(traced("sound effect snd/refresh.ogg"));
   EXPECT_FALSE(b->m_pPauseMenu->isVisible());
-  EXPECT_EQ(b->m_nMoveCount, 0);
+  EXPECT_EQ(b->m_board.m_nMoveCount, 0);
   EXPECT_TRUE(b->m_pTopMenu->isEnabled());
 }
 
@@ -215,11 +215,11 @@ TEST_F(MenuTest, PausingMidStrokeEndsTheStroke) {
     }
     EXPECT_TRUE(b->m_pPauseMenu->isVisible());
     EXPECT_FALSE(b->m_pCursor->isVisible());
-    EXPECT_EQ(b->m_nMoveCount, 2);
+    EXPECT_EQ(b->m_board.m_nMoveCount, 2);
     driver.up();
     driver.key(engine::KeyCode::Back);
     EXPECT_FALSE(b->m_pPauseMenu->isVisible());
-    EXPECT_EQ(b->m_nMoveCount, 2) << "the lift after the pause counts nothing twice";
+    EXPECT_EQ(b->m_board.m_nMoveCount, 2) << "the lift after the pause counts nothing twice";
   }
 }
 

@@ -1,5 +1,4 @@
 // Loading a level: the catalogue row of ex_nProbIdx and its level file.
-#include <cstring>
 #include <vector>
 
 #include "app/Globals.h"
@@ -13,7 +12,7 @@ void BoardLayer::read_data() {
   puzzle::CatalogEntry entry;
   if (!puzzle::catalogEntry(ex_nProbIdx, entry)) {
     // No such level: the board set-up that follows shows an empty board.
-    m_bLevelRefused = true;
+    m_board.refuseLevel();
     engine::trace("level %d refused no-such-level", int(ex_nProbIdx));
     return;
   }
@@ -26,7 +25,7 @@ void BoardLayer::read_data() {
   bool found = false;
   std::vector<uint8_t> bytes = engine::FileUtils::instance().getDataFromFile(entry.path, &found);
   const char* reason = nullptr;
-  if (entry.size > m_nMaxGrid || entry.colours > m_nMaxColor) {
+  if (entry.size > m_board.m_nMaxGrid || entry.colours > m_board.m_nMaxColor) {
     reason = "too-large";  // bigger than this screen's pools
   } else if (!found) {
     reason = "missing";
@@ -36,11 +35,9 @@ void BoardLayer::read_data() {
     if (!v.ok()) reason = puzzle::faultName(v.fault);
   }
   if (reason) {
-    m_bLevelRefused = true;
+    m_board.refuseLevel();
     engine::trace("level %d refused %s", int(ex_nProbIdx), reason);
     return;
   }
-  std::memcpy(m_cLevelData, bytes.data(), bytes.size() < sizeof m_cLevelData ? bytes.size()
-                                                                             : sizeof m_cLevelData);
-  m_bLevelRefused = false;
+  m_board.setLevel(bytes.data(), bytes.size());
 }

@@ -1,4 +1,4 @@
-// Board set-up: the model and every board sprite back to the level's starting position.
+// Board set-up: the model back to the level's starting position and every board sprite with it.
 #include "app/Globals.h"
 #include "engine/core/Trace.h"
 #include "game/BoardLayer.h"
@@ -24,14 +24,20 @@ void hideAll(Sprite* (&sprites)[N]) {
 }  // namespace
 
 void BoardLayer::flow_init() {
-  const int n = gridSize();
+  const int maxGrid = m_board.m_nMaxGrid, maxColor = m_board.m_nMaxColor;
+  const int n = ex_cGrid < 5 ? 5 : ex_cGrid > maxGrid ? maxGrid : ex_cGrid;
   const int cells = n * n;
   const int sizeIdx = n - 5;
   const float s = g_fCellSize[sizeIdx];
   const Vec2 o = m_visibleOrigin;
 
-  // 1. Grid lines.
-  for (int i = 0; i < m_nMaxGrid - 1; ++i) {
+  // The model: only dots, no chains, nothing covered, no markers. A refused level leaves the
+  // board empty: no dots, nothing to draw.
+  ex_cColor = static_cast<signed char>(m_board.flow_init(n));
+  m_nTick = 0;
+
+  // Grid lines.
+  for (int i = 0; i < maxGrid - 1; ++i) {
     bool shown = i < n - 1;
     m_pLineH[i]->setVisible(shown);
     m_pLineV[i]->setVisible(shown);
@@ -40,47 +46,26 @@ void BoardLayer::flow_init() {
     m_pLineV[i]->setPosition(o.x + (i + 1) * s, o.y + m_fBoardMidY);
   }
 
-  // 2. Unfilled-cell state, colour count, ticks.
-  m_bFillBlink = 0;
-  m_cFillMarkCount = 0;
-  m_cFillSoundCount = 0;
-  ex_cColor = 0;
-  m_nTick = 0;
-
-  // 3. Dots and head markers.
-  for (int k = 0; k < m_nMaxColor; ++k) {
+  // Dots and head markers.
+  for (int k = 0; k < maxColor; ++k) {
     for (int e = 0; e < 2; ++e) {
       m_pDot[k][e]->stopAction(m_pDotPop[k][e]);
       m_pDot[k][e]->setVisible(false);
     }
     m_pFlowHead[k]->setVisible(false);
     m_pFlowHead[k]->setScale(g_fHeadScale[sizeIdx]);
-    m_nEndpoint[k][0] = m_nEndpoint[k][1] = -1;
   }
-
-  // 4. Cells. A refused level leaves the board empty: no dots, nothing to draw.
-  int highestStep[kMaxColor] = {};
-  int highestCell[kMaxColor];
-  for (int& c : highestCell) c = -1;
-  for (int i = 0; i < cells; ++i) {
-    m_nCell[i] = FlowCell{-1, -1, -1};
-    if (!m_bLevelRefused) {
-      int colour = m_cLevelData[2 * i];
-      int step = m_cLevelData[2 * i + 1];
-      if (step != 0) {
-        if (step > highestStep[colour]) {
-          highestStep[colour] = step;
-          highestCell[colour] = i;
-        }
-      } else {
-        m_nCell[i].content = int16_t(colour + 100);
-        ++ex_cColor;
-        m_pDot[colour][0]->setVisible(true);
-        m_pDot[colour][0]->setScale(s / 96);
-        m_pDot[colour][0]->setPosition(cellCentre(i));
-        m_nEndpoint[colour][0] = int16_t(i);
-      }
+  for (int k = 0; k < ex_cColor && k < maxColor; ++k)
+    for (int e = 0; e < 2; ++e) {
+      const int cell = m_board.m_nEndpoint[k][e];
+      if (cell < 0) continue;
+      m_pDot[k][e]->setVisible(true);
+      m_pDot[k][e]->setScale(s / 96);
+      m_pDot[k][e]->setPosition(cellCentre(cell));
     }
+
+  // Cells: washes placed and hidden, no pipes, no bends; none beyond this board.
+  for (int i = 0; i < cells; ++i) {
     Vec2 c = cellCentre(i);
     m_pCellFill[i]->setPosition(c);
     m_pCellFill[i]->setScale(s / 32);
@@ -91,32 +76,19 @@ void BoardLayer::flow_init() {
     m_pCorner[i]->setVisible(false);
     m_pCorner[i]->setScale(g_fCornerScale[sizeIdx]);
   }
-
-  // 5. Cells beyond this board.
-  for (int i = cells; i < m_nMaxGrid * m_nMaxGrid; ++i) {
+  for (int i = cells; i < maxGrid * maxGrid; ++i) {
     m_pCellFill[i]->setVisible(false);
     m_pPipe[i]->setVisible(false);
     m_pCorner[i]->setVisible(false);
-    m_nCell[i] = FlowCell{-1, -1, -1};
   }
 
-  // 6. End dots.
-  for (int k = 0; k < ex_cColor; ++k) {
-    int t = highestCell[k];
-    m_nCell[t].content = int16_t(k + 100);
-    m_nEndpoint[k][1] = int16_t(t);
-    m_pDot[k][1]->setVisible(true);
-    m_pDot[k][1]->setScale(s / 96);
-    m_pDot[k][1]->setPosition(cellCentre(t));
-  }
-
-  // 7. Uncovered-cell markers.
+  // Uncovered-cell markers.
   for (Sprite* mark : m_pFillMark) {
     mark->setVisible(false);
     mark->setScale(g_fMarkScale[sizeIdx]);
   }
 
-  // 8. The single-play panel.
+  // The single-play panel.
   if (ex_cPlayType == 1) {
     hideAll(m_pBestDigit100);
     hideAll(m_pBestDigit10);
@@ -125,7 +97,6 @@ void BoardLayer::flow_init() {
     hideAll(m_pMoveDigit10);
     hideAll(m_pMoveDigit1);
     showDigits(m_pBestDigit100, 3, m_pBestDigit10, m_pBestDigit1, cells - ex_cColor);
-    m_nMoveCount = 0;
     m_nShownMoves = 0;
     showDigits(m_pMoveDigit100, 10, m_pMoveDigit10, m_pMoveDigit1, 0);
     hideAll(m_pStar);
@@ -142,7 +113,7 @@ void BoardLayer::flow_init() {
     if (m_pDimSprite) m_pDimSprite->setVisible(false);
   }
 
-  // 9. Overlays and the cursor.
+  // Overlays and the cursor.
   if (m_pPauseMenu) m_pPauseMenu->setVisible(false);
   if (m_pResultMenu) m_pResultMenu->setVisible(false);
   m_pCursor->setVisible(false);
@@ -152,5 +123,5 @@ void BoardLayer::flow_init() {
 
   // A refused level cannot be played: the empty board shows until the screen is left, for the
   // level map in single play and the title in versus.
-  if (m_bLevelRefused) replace_scene(ex_cPlayType == 1);
+  if (m_board.m_bLevelRefused) replace_scene(ex_cPlayType == 1);
 }

@@ -236,10 +236,16 @@ void MapLayer::buttonTouchEvent(Ref* sender, Widget::TouchEventType type) {
   auto* button = static_cast<Button*>(sender);
   const int tag = button->getTag();
   if (tag < 0 || tag >= kButtons) return;
-  const int index = m_nGroupBase + m_nCurPage * kButtons + tag;
+  // The button acts for the level it shows: a tap on a neighbouring page's sliver at the screen
+  // edge belongs to that page, not to the one in view.
+  int physical = -1;
+  for (int j = 0; j < kPhysPages; ++j)
+    if (m_pLevelButton[j][tag] == button) physical = j;
+  if (physical < 0) return;
+  const int index = m_nGroupBase + logicalPageOf(physical) * kButtons + tag;
   const signed char v = ex_cProb[index];
   // The buttons' touch switch already keeps locked levels shut; this is the last word.
-  if (!maprules::buttonTouchable(v, m_nGroup == maprules::kExtraGroup, true)) return;
+  if (!maprules::buttonTouchable(v, m_nGroup == maprules::kExtraGroup, physical == m_nPhysPage)) return;
 
   puzzle::CatalogEntry entry;
   if (puzzle::catalogEntry(index, entry)) {

@@ -379,6 +379,35 @@ TEST_F(MapLayerTest, NotYetGrantedExtraLevelShowsThePopUp) {
   expectTitle();
 }
 
+// The pages on either side of the one in view show a sliver at the screen edges; a not yet
+// granted extra level there answers a tap, and it must answer for itself.
+TEST_F(MapLayerTest, ATapOnANeighboursSliverActsForThatPagesLevel) {
+  struct Case {
+    const char* what;
+    Vec2 point;
+    int probIdx;
+  };
+  const Case cases[] = {
+      {"right edge: first button of the next page", Vec2(476, 584), 1830},
+      {"left edge: last column of the last page", Vec2(4, 584), 2224},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    initGameState();
+    ASSERT_EQ(ex_cProb[1800], 0);
+    ASSERT_EQ(ex_cProb[c.probIdx], 101);
+    MapLayer* m = open(4);
+    lines.clear();
+    driver.tap(c.point);
+    frame();
+    EXPECT_EQ(ex_nProbIdx, c.probIdx);
+    EXPECT_TRUE(m->popupShown());
+    EXPECT_TRUE(traced("sound effect snd/error.ogg"));
+    EXPECT_FALSE(m->m_bLeaving);
+    EXPECT_EQ(layer(), m);
+  }
+}
+
 TEST_F(MapLayerTest, BackButtonAndBackKeyLeaveTheMap) {
   for (bool key : {false, true}) {
     SCOPED_TRACE(key ? "key" : "button");

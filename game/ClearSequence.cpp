@@ -115,6 +115,16 @@ void BoardLayer::flyStar(int index, Vec2 from, float scale) {
       DelayTime::create(0.1f), CallFunc::create([this, star] { cb_starmove_done(star); })));
 }
 
+void BoardLayer::landStars() {
+  for (int i = 0; i < 3; ++i) {
+    Sprite* star = m_pStar[i];
+    star->stopAllActions();
+    star->setScale(1.0f);
+    star->setPosition(m_pStarSlot[i]->getPosition());
+    star->setVisible(i < m_cClearStars);
+  }
+}
+
 void BoardLayer::cb_starmove_done(Node* star) {
   if (m_bStopStarAnim) return;
   const int t = star->getTag();

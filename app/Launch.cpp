@@ -6,21 +6,14 @@
 #include "map/MapRules.h"
 #include "screen/Destinations.h"
 #include "start/FirstScene.h"
+#include "title/TitleLayer.h"
 
 LaunchRequest g_launchRequest;
-
-namespace {
-// Until the title screen exists the easy group's level map stands in for it.
-engine::Scene* createEasyMapScene() {
-  ex_cFlowLvl = 0;
-  return MapLayer::createScene();
-}
-}  // namespace
 
 void installSceneFactories() {
   g_sceneFactories.levelMap = &MapLayer::createScene;
   g_sceneFactories.play = &BoardLayer::createScene;
-  g_sceneFactories.title = &createEasyMapScene;
+  g_sceneFactories.title = &TitleLayer::createScene;
 }
 
 engine::Scene* createFirstScene() {

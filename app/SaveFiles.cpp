@@ -1,6 +1,5 @@
 #include "app/SaveFiles.h"
 
-#include <cstdio>
 #include <string>
 
 #include "app/Globals.h"
@@ -16,13 +15,9 @@ const char kAttendFile[] = "flowattend.dat";
 
 int readRecord(std::string& path, const char* name, void* record, size_t size) {
   if (path.empty()) path = engine::FileUtils::instance().getWritablePath() + name;
-  FILE* f = std::fopen(path.c_str(), "rb");
-  if (!f) return 0;
-  // A short file fills only its leading bytes; the rest keep their defaults.
-  size_t got = std::fread(record, 1, size, f);
-  (void)got;
-  std::fclose(f);
-  return 1;
+  // A short file fills only its leading bytes; the rest keep their defaults. Anything but a
+  // regular file counts as absent, and the next save replaces it.
+  return engine::FileUtils::readFilePrefix(path, record, size) < 0 ? 0 : 1;
 }
 
 // Saves go through a temporary file and a rename, so a crash mid-write can never leave a short

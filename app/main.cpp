@@ -35,9 +35,13 @@ int main(int argc, char** argv) {
   // Before the data directory is first asked for below.
   applyEngineSettings();
   setTraceEnabled(cl.trace);
+  // Installed, the assets live under the prefix; only a build-tree run uses the build's folders.
+  std::string installedAssets = hostdesktop::installedAssetDir();
+  if (!installedAssets.empty()) FileUtils::instance().setSearchPaths({installedAssets});
   if (!cl.dataDir.empty()) FileUtils::instance().setWritablePath(cl.dataDir);
   View::setBackendKind(cl.headless ? BackendKind::Offscreen : BackendKind::Sdl);
-  AudioEngine::instance().init(cl.headless);
+  // Without a device the game runs silent; the saved sound switch stays as the player left it.
+  if (!AudioEngine::instance().init(cl.headless)) std::fputs("tessalin: no audio device: sound off\n", stderr);
   // The host reports country and language before start-up, as the phone's host does.
   hostdesktop::Options host;
   host.dataDir = FileUtils::instance().getWritablePath();

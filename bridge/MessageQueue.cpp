@@ -6,6 +6,8 @@
 #include <mutex>
 #include <thread>
 
+#include "engine/core/Trace.h"
+
 namespace {
 
 // One queued item: a message, the globals of a host callback, or both (the globals of a 'c' go
@@ -45,12 +47,28 @@ void store(const HostUpdate& u) {
 }
 
 // Lock held. Links a filled entry (allocated before the lock, so a host thread never holds the
-// main thread up for longer than a pointer swap).
-void link(std::list<Entry>& entry) {
-  g_messageCount += entry.front().hasMessage ? 1 : 0;
-  g_updateCount += entry.front().hasUpdate ? 1 : 0;
+// main thread up for longer than a pointer swap). Past kMaxQueuedMessages a message is dropped;
+// an update it carried is still linked, because the globals it sets must not be lost. Returns
+// whether this drop starts a run of drops (to be traced once, outside the lock).
+bool link(std::list<Entry>& entry) {
+  static bool dropping = false;
+  bool firstDrop = false;
+  Entry& e = entry.front();
+  if (e.hasMessage && g_messageCount >= kMaxQueuedMessages) {
+    e.hasMessage = false;
+    firstDrop = !dropping;
+    dropping = true;
+  } else if (e.hasMessage) {
+    dropping = false;
+  }
+  if (!e.hasMessage && !e.hasUpdate) return firstDrop;
+  g_messageCount += e.hasMessage ? 1 : 0;
+  g_updateCount += e.hasUpdate ? 1 : 0;
   msgList.splice(msgList.end(), entry);
+  return firstDrop;
 }
+
+void traceDrop() { engine::trace("message dropped queue-full %d", kMaxQueuedMessages); }
 
 // Lock held. Moves the leading entries into `out`: the update-only ones, and with `message`
 // also the first entry that holds a message.
@@ -88,8 +106,12 @@ void append(const Message& message) {
   std::list<Entry> entry(1);
   entry.front().hasMessage = true;
   entry.front().message = message;
-  std::lock_guard<std::mutex> lock(g_MsgLock);
-  link(entry);
+  bool firstDrop;
+  {
+    std::lock_guard<std::mutex> lock(g_MsgLock);
+    firstDrop = link(entry);
+  }
+  if (firstDrop) traceDrop();
 }
 
 }  // namespace
@@ -104,6 +126,7 @@ void postHostUpdate(const HostUpdate& update, char kind, bool clear) {
   }
   std::list<Entry> dropped;
   bool storeNow = false;
+  bool firstDrop = false;
   {
     std::lock_guard<std::mutex> lock(g_MsgLock);
     if (clear) dropMessages(dropped);
@@ -114,8 +137,9 @@ void postHostUpdate(const HostUpdate& update, char kind, bool clear) {
       e.hasUpdate = true;
       e.update = update;
     }
-    if (e.hasUpdate || e.hasMessage) link(entry);
+    if (e.hasUpdate || e.hasMessage) firstDrop = link(entry);
   }
+  if (firstDrop) traceDrop();
   if (!main) return;
   if (storeNow) store(update);  // nobody else takes messages, so this still precedes the message
   applyHostUpdates();

@@ -38,6 +38,11 @@ struct HostUpdate {
 // 0. `clear` first drops every queued message; the updates they carried still apply.
 void postHostUpdate(const HostUpdate& update, char kind, bool clear);
 
+// The screens take one message per tick and none while a pop-up is up; a host that keeps
+// sending must not grow the queue without end. Past this many queued, new messages are dropped
+// (one trace line per run of drops).
+constexpr int kMaxQueuedMessages = 4096;
+
 // Host thread. Messages longer than 52 bytes are dropped; shorter ones are padded with zeros.
 void setMultiPlayMessage(const char* bytes, int len);
 // A message of the given kind with a zero payload.

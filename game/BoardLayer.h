@@ -12,24 +12,21 @@
 #include "engine/scene/Menu.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/Sprite.h"
+#include "tools/assetgen/AssetNames.h"
 
-// The sixteen flow colours: the tint of everything of colour k and the name of its dot picture.
-struct FlowColor {
-  unsigned char r, g, b;
-  const char* dot;  // "color_red.png" ...
-};
-extern const FlowColor g_FlowColor[16];
+// The sixteen flow colours (the tint of everything of colour k and its dot picture) and the cell
+// geometry by board side N, indexed by N - 5: the tables the art was drawn for.
+using FlowColor = tessalin::assets::FlowColour;
+inline constexpr const FlowColor (&g_FlowColor)[16] = tessalin::assets::kFlowColours;
 inline engine::Color3B flowColor3B(int k) {
   return engine::Color3B(g_FlowColor[k].r, g_FlowColor[k].g, g_FlowColor[k].b);
 }
-
-// Cell geometry by board side N, indexed by N - 5.
-extern const float g_fCellSize[10];
-extern const float g_fHeadScale[10];
-extern const float g_fMarkScale[10];
-extern const float g_fCornerScale[10];
-extern const float g_fCornerOffX[10];
-extern const float g_fCornerOffY[10];
+inline constexpr const float (&g_fCellSize)[10] = tessalin::assets::kCellSize;
+inline constexpr const float (&g_fHeadScale)[10] = tessalin::assets::kHeadScale;
+inline constexpr const float (&g_fMarkScale)[10] = tessalin::assets::kMarkScale;
+inline constexpr const float (&g_fCornerScale)[10] = tessalin::assets::kCornerScale;
+inline constexpr const float (&g_fCornerOffX)[10] = tessalin::assets::kCornerOffX;
+inline constexpr const float (&g_fCornerOffY)[10] = tessalin::assets::kCornerOffY;
 
 class BoardLayer : public engine::Layer {
  public:

@@ -5,11 +5,14 @@
 #include "app/Globals.h"
 #include "engine/platform/Director.h"
 #include "game/BoardLayer.h"
+#include "tools/assetgen/AssetNames.h"
+
+namespace pic = tessalin::assets::pic;
 
 using namespace engine;
 
 namespace {
-// "board.png" is the 480-unit play area plus a 6-unit margin above and below; used when the
+// The board picture is the 480-unit play area plus a 6-unit margin above and below; used when the
 // picture is missing so that the geometry stays the same.
 constexpr float kBoardFrameHeight = 492;
 constexpr float kBoardTopMargin = 6;
@@ -23,10 +26,10 @@ Sprite* copyOf(Sprite* base, float w, float h) {
 }
 
 template <size_t N>
-void buildPool(Node* parent, Sprite* (&pool)[N], int count, const char* frame, float w, float h,
+void buildPool(Node* parent, Sprite* (&pool)[N], int count, const tessalin::assets::Picture& p,
                int z) {
-  pool[0] = Sprite::createWithSpriteFrameName(frame);
-  for (int i = 1; i < count; ++i) pool[i] = copyOf(pool[0], w, h);
+  pool[0] = Sprite::createWithSpriteFrameName(p.name);
+  for (int i = 1; i < count; ++i) pool[i] = copyOf(pool[0], float(p.width), float(p.height));
   for (int i = 0; i < count; ++i) parent->addChild(pool[i], z);
 }
 }  // namespace
@@ -38,10 +41,10 @@ void BoardLayer::board_buildGeometry() {
   float cx = m_visibleOrigin.x + m_visibleSize.width / 2;
   float cy = m_visibleOrigin.y + m_visibleSize.height / 2;
 
-  Sprite* back = Sprite::createWithSpriteFrameName("backbg.png");
+  Sprite* back = Sprite::createWithSpriteFrameName(pic::kBackbg.name);
   back->setPosition(cx, cy);
   addChild(back, 0);
-  Sprite* frame = Sprite::createWithSpriteFrameName("board.png");
+  Sprite* frame = Sprite::createWithSpriteFrameName(pic::kBoard.name);
   frame->setPosition(cx, cy - 50);
   addChild(frame, 1);
 
@@ -51,9 +54,9 @@ void BoardLayer::board_buildGeometry() {
 }
 
 void BoardLayer::board_buildLinePools() {
-  buildPool(this, m_pLineV, m_board.m_nMaxGrid - 1, "board_line_v.png", 1, 480, 2);
-  buildPool(this, m_pLineH, m_board.m_nMaxGrid - 1, "board_line_h.png", 480, 1, 2);
-  buildPool(this, m_pFlowHead, m_board.m_nMaxColor, "line_end.png", 24, 24, 3);
+  buildPool(this, m_pLineV, m_board.m_nMaxGrid - 1, pic::kBoardLineV, 2);
+  buildPool(this, m_pLineH, m_board.m_nMaxGrid - 1, pic::kBoardLineH, 2);
+  buildPool(this, m_pFlowHead, m_board.m_nMaxColor, pic::kLineEnd, 3);
   for (int k = 0; k < m_board.m_nMaxColor; ++k) {
     m_pFlowHead[k]->setColor(flowColor3B(k));
     m_pFlowHead[k]->setVisible(false);
@@ -62,11 +65,11 @@ void BoardLayer::board_buildLinePools() {
 
 void BoardLayer::board_buildCellPools() {
   int cells = m_board.m_nMaxGrid * m_board.m_nMaxGrid;
-  buildPool(this, m_pPipe, cells, "line.png", 8, 8, 4);
-  buildPool(this, m_pCorner, cells, "corner_white.png", 30, 30, 4);
+  buildPool(this, m_pPipe, cells, pic::kLine, 4);
+  buildPool(this, m_pCorner, cells, pic::kCornerWhite, 4);
   for (int k = 0; k < m_board.m_nMaxColor; ++k) {
     m_pDot[k][0] = Sprite::createWithSpriteFrameName(g_FlowColor[k].dot);
-    m_pDot[k][1] = copyOf(m_pDot[k][0], 69, 69);
+    m_pDot[k][1] = copyOf(m_pDot[k][0], float(pic::kColorRed.width), float(pic::kColorRed.height));
     for (int e = 0; e < 2; ++e) {
       m_pDot[k][e]->setVisible(false);
       addChild(m_pDot[k][e], 5);
@@ -76,11 +79,11 @@ void BoardLayer::board_buildCellPools() {
       m_pDotPop[k][e]->retain();
     }
   }
-  buildPool(this, m_pCellFill, cells, "grid.png", 32, 32, 6);
+  buildPool(this, m_pCellFill, cells, pic::kGrid, 6);
   for (int i = 0; i < cells; ++i) m_pCellFill[i]->setVisible(false);
-  buildPool(this, m_pFillMark, kFillMarks, "fill.png", 97, 97, 6);
+  buildPool(this, m_pFillMark, kFillMarks, pic::kFill, 6);
   for (Sprite* mark : m_pFillMark) mark->setVisible(false);
-  m_pCursor = Sprite::createWithSpriteFrameName("cursor_circle.png");
+  m_pCursor = Sprite::createWithSpriteFrameName(pic::kCursorCircle.name);
   m_pCursor->setVisible(false);
   addChild(m_pCursor, 7);
 }

@@ -3,7 +3,9 @@
 #include "app/Globals.h"
 #include "app/Sound.h"
 #include "game/BoardLayer.h"
+#include "tools/assetgen/AssetNames.h"
 
+namespace sfx = tessalin::assets::sfx;
 using namespace engine;
 
 namespace {
@@ -64,8 +66,7 @@ void BoardLayer::board_apply(const BoardChange* list, int count) {
         for (int m = 0; m < c.cell && m < kFillMarks; ++m) m_pFillMark[m]->setVisible(false);
         break;
       case BoardChange::Sound:
-        playEffect(c.arg == BoardChange::ConnectEnd ? "snd/connect_end.ogg"
-                                                    : "snd/connect_start.ogg");
+        playEffect(c.arg == BoardChange::ConnectEnd ? sfx::kConnectEnd : sfx::kConnectStart);
         break;
       case BoardChange::StrokeBegun:
         m_pCursor->setColor(flowColor3B(c.colour));

@@ -224,9 +224,18 @@ bool hasSquareBlock(const Level& level) {
   return false;
 }
 
+long deductionGrade(const Deduction& deduction) {
+  return long(deduction.undecided) * 1000 + std::min(deduction.lookahead, 999);
+}
+
+long difficultyOf(const Deduction& deduction, long branches, int turns) {
+  return deductionGrade(deduction) * kGradeScale + std::min(branches, 999L) * 1000 + std::min(turns, 999);
+}
+
 long levelDifficulty(const Level& level) {
-  SolveResult r = solve(levelPuzzle(level));
-  return r.branches * 1000 + countTurns(level);
+  Puzzle puzzle = levelPuzzle(level);
+  SolveResult r = solve(puzzle);
+  return difficultyOf(deduce(puzzle), r.branches, countTurns(level));
 }
 
 uint64_t canonicalKey(const Puzzle& p) {
@@ -281,7 +290,8 @@ bool generateLevel(int size, int colours, uint64_t seed, GeneratedLevel& out,
     out.attempts = attempt;
     out.selfTouches = countSelfTouches(level);
     out.proofNodes = r.nodes;
-    out.difficulty = r.branches * 1000 + countTurns(level);
+    out.deduction = deduce(puzzle);
+    out.difficulty = difficultyOf(out.deduction, r.branches, countTurns(level));
     return true;
   }
   return false;

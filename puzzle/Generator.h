@@ -4,6 +4,7 @@
 
 #include <cstdint>
 
+#include "puzzle/Deduction.h"
 #include "puzzle/Level.h"
 
 namespace puzzle {
@@ -22,6 +23,7 @@ struct GeneratedLevel {
   int attempts = 0;     // covers tried, this one included
   int selfTouches = 0;  // neighbouring, non-consecutive cell pairs of one flow
   long proofNodes = 0;  // solver nodes of the uniqueness proof
+  Deduction deduction;  // how far a player's deductions get
   long difficulty = 0;
 };
 
@@ -35,9 +37,17 @@ int countSelfTouches(const Level& level);
 // True when some 2x2 block of the solution is a single colour.
 bool hasSquareBlock(const Level& level);
 
-// Difficulty of a uniquely solvable level: how much guessing the solver needs beyond forced
-// moves (branch points of its proof, which dominates), then how winding the flows are.
+// Difficulty of a uniquely solvable level as a player meets it: the cells that deductions at a
+// glance leave undecided (which dominates), then how often they had to look a move ahead, then
+// the branch points of the exact proof and how winding the flows are.
 long levelDifficulty(const Level& level);
+
+// The player's grade of a level: undecided cells, then lookahead steps.
+long deductionGrade(const Deduction& deduction);
+
+// Difficulty from its parts; the grade is difficulty / kGradeScale.
+constexpr long kGradeScale = 1000000;
+long difficultyOf(const Deduction& deduction, long branches, int turns);
 
 // The same board up to rotation, reflection and colour names gives the same key.
 uint64_t canonicalKey(const Puzzle& puzzle);

@@ -6,13 +6,15 @@ cd "$(dirname "$0")/.."
 
 PACKAGES=(
   build-essential cmake ninja-build pkg-config
-  libsdl2-dev libsdl2-mixer-dev libsdl2-image-dev
-  libpango1.0-dev libcairo2-dev libwebp-dev libvorbis-dev libogg-dev
+  libsdl2-dev libsdl2-mixer-dev
+  libpango1.0-dev libcairo2-dev libpng-dev zlib1g-dev libwebp-dev libvorbis-dev libogg-dev
   libcurl4-openssl-dev libpugixml-dev libjsoncpp-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   fonts-noto-core fonts-noto-cjk  # the type the game resolves its names to: Noto Sans, Thai, Devanagari; CJK
   openjdk-17-jdk-headless
   minisat cadical
+  clang libclang-rt-dev
+  appstream desktop-file-utils  # the install test validates the desktop entry and the metadata
 )
 
 missing=()

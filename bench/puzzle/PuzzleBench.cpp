@@ -1,6 +1,8 @@
 // Puzzle benchmarks on the shipped pack:
 //   Uniqueness/<size>      proof of every pack level of one board size: median and worst ms
 //   VerifyPack/threads:2   the whole pack, format and uniqueness, on two threads
+//   Deduction/<size>       the player-style deduction solver on every level of one board size
+//   DeductionExtraGroup    the same on the 14x14 16-colour group: median at most 1 ms
 //   SatRatio/<solver>/<size>  a sample of the same levels through minisat or cadical with a
 //                          standard CNF; ratio = SAT time (wall less process start-up, all
 //                          calls of one proof) / our solver's time
@@ -14,6 +16,7 @@
 
 #include "bench/puzzle/SatCompare.h"
 #include "puzzle/Catalog.h"
+#include "puzzle/Deduction.h"
 #include "puzzle/Level.h"
 #include "puzzle/Solver.h"
 #include "tools/levelgen/Pack.h"
@@ -104,6 +107,41 @@ void UniquenessExtraGroup(benchmark::State& state) {
   state.counters["worst_ms"] = percentile(best, 1.0) * 1e3;
 }
 BENCHMARK(UniquenessExtraGroup)->Iterations(3)->Unit(benchmark::kMillisecond);
+
+double deduceSeconds(const puzzle::Puzzle& p, int& undecided) {
+  auto t0 = std::chrono::steady_clock::now();
+  puzzle::Deduction d = puzzle::deduce(p);
+  double s = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+  undecided += d.undecided;
+  return s;
+}
+
+// Best of the iterations per level, then median and worst over the levels.
+void deductionCounters(benchmark::State& state, const std::vector<const PackLevel*>& levels) {
+  std::vector<double> best(levels.size(), 1e9);
+  int undecided = 0;
+  for (auto _ : state) {
+    undecided = 0;
+    for (size_t i = 0; i < levels.size(); ++i)
+      best[i] = std::min(best[i], deduceSeconds(levels[i]->puzzle, undecided));
+  }
+  state.counters["levels"] = double(levels.size());
+  state.counters["median_ms"] = percentile(best, 0.5) * 1e3;
+  state.counters["p90_ms"] = percentile(best, 0.9) * 1e3;
+  state.counters["worst_ms"] = percentile(best, 1.0) * 1e3;
+  state.counters["undecided_cells"] = undecided;
+}
+
+void Deduction(benchmark::State& state) { deductionCounters(state, ofSize(int(state.range(0)))); }
+BENCHMARK(Deduction)->DenseRange(5, 14)->Iterations(5)->Unit(benchmark::kMillisecond);
+
+void DeductionExtraGroup(benchmark::State& state) {
+  std::vector<const PackLevel*> levels;
+  for (const PackLevel& l : pack())
+    if (l.entry.colours == 16) levels.push_back(&l);
+  deductionCounters(state, levels);
+}
+BENCHMARK(DeductionExtraGroup)->Iterations(5)->Unit(benchmark::kMillisecond);
 
 void VerifyPack(benchmark::State& state) {
   const int threads = int(state.range(0));

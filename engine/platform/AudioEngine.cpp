@@ -7,6 +7,7 @@
 
 #include <SDL.h>
 #include <SDL_mixer.h>
+#include <dlfcn.h>
 
 #include "engine/platform/FileUtils.h"
 
@@ -17,6 +18,33 @@ namespace {
 constexpr int kChannels = 16;
 
 int toMixVolume(float v) { return static_cast<int>(std::clamp(v, 0.0f, 1.0f) * MIX_MAX_VOLUME + 0.5f); }
+
+// ALSA prints a screenful of configuration errors to stderr when there is no sound card, every
+// time SDL probes it. While the device is being opened its error handler says nothing; the
+// default handler comes back afterwards. libasound is looked up at run time, as SDL does, so a
+// system without it needs nothing here.
+extern "C" void quietAlsaError(const char*, int, const char*, int, const char*, ...) {}
+
+class QuietAlsa {
+ public:
+  using Handler = void (*)(const char*, int, const char*, int, const char*, ...);
+  using SetHandler = int (*)(Handler);
+  QuietAlsa() {
+    library_ = dlopen("libasound.so.2", RTLD_NOW | RTLD_LOCAL);
+    if (library_) set_ = reinterpret_cast<SetHandler>(dlsym(library_, "snd_lib_error_set_handler"));
+    if (set_) set_(quietAlsaError);
+  }
+  ~QuietAlsa() {
+    if (set_) set_(nullptr);
+    if (library_) dlclose(library_);
+  }
+  QuietAlsa(const QuietAlsa&) = delete;
+  QuietAlsa& operator=(const QuietAlsa&) = delete;
+
+ private:
+  void* library_ = nullptr;
+  SetHandler set_ = nullptr;
+};
 
 }  // namespace
 
@@ -37,6 +65,7 @@ struct AudioEngine::Impl {
     Mix_Chunk* chunk = nullptr;  // null in silent mode
   };
   std::map<std::string, Effect, std::less<>> effects;
+  std::vector<std::string> loadOrder;  // the loaded effects' names, oldest first
   float effectsVolume = 1.0f;
   int nextSilentChannel = 0;
 
@@ -80,6 +109,7 @@ struct AudioEngine::Impl {
       if (!effect.chunk) return false;
     }
     effects.emplace(std::string(file), effect);
+    loadOrder.emplace_back(file);
     return true;
   }
 };
@@ -89,11 +119,12 @@ AudioEngine& AudioEngine::instance() {
   return engine;
 }
 
-void AudioEngine::init(bool silent) {
+bool AudioEngine::init(bool silent) {
   shutdown();
   impl_ = new Impl;
-  if (silent) return;
-  if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return;
+  if (silent) return true;
+  QuietAlsa quiet;
+  if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return false;
   impl_->sdlAudioStarted = true;
   Mix_Init(MIX_INIT_OGG);
   if (Mix_OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, 1024) != 0) {
@@ -101,10 +132,11 @@ void AudioEngine::init(bool silent) {
     Mix_Quit();
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
     impl_->sdlAudioStarted = false;
-    return;
+    return false;
   }
   Mix_AllocateChannels(kChannels);
   impl_->silent = false;
+  return true;
 }
 
 void AudioEngine::shutdown() {
@@ -214,10 +246,16 @@ void AudioEngine::unloadEffect(std::string_view file) {
   if (it == impl_->effects.end()) return;
   impl_->freeEffect(it->second);
   impl_->effects.erase(it);
+  auto& order = impl_->loadOrder;
+  order.erase(std::find(order.begin(), order.end(), file));
 }
 
 bool AudioEngine::isEffectLoaded(std::string_view file) const {
   return impl_ && impl_->effects.find(file) != impl_->effects.end();
+}
+
+std::vector<std::string> AudioEngine::loadedEffects() const {
+  return impl_ ? impl_->loadOrder : std::vector<std::string>();
 }
 
 int AudioEngine::playEffect(std::string_view file, bool loop, float pitch, float pan, float gain) {

@@ -5,6 +5,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace engine {
 
@@ -12,8 +13,10 @@ class AudioEngine {
  public:
   static AudioEngine& instance();
 
-  // Opens the device; `silent` keeps state only (used by the offscreen backend).
-  void init(bool silent);
+  // Opens the device; `silent` keeps state only (used by the offscreen backend). False when a
+  // device was asked for and none could be opened: the player then keeps the same state,
+  // silently, as in silent mode.
+  bool init(bool silent);
   void shutdown();
   // True when no device is open (asked for, or the device could not be opened).
   bool isSilent() const;
@@ -34,6 +37,8 @@ class AudioEngine {
   void preloadEffect(std::string_view file);
   void unloadEffect(std::string_view file);
   bool isEffectLoaded(std::string_view file) const;
+  // The loaded effects in the order they were loaded (preloads and loads on first play).
+  std::vector<std::string> loadedEffects() const;
   // Loads the effect if needed. Returns a channel id, or -1 when nothing plays (missing file,
   // no free channel). Silent mode hands out ids too, so callers behave the same. SDL_mixer
   // cannot change pitch; it is accepted and ignored.

@@ -122,7 +122,17 @@ bool parseFloats(std::istringstream& in, std::vector<float>& out) {
   return true;
 }
 
-bool parseLine(const std::string& raw, Command& c, bool& empty) {
+// A finger may wander off the window, but not by more than its size: further out is a typo,
+// and a drag there would be millions of moves.
+struct Bounds {
+  Size window;
+  bool contains(Vec2 p) const {
+    return p.x >= -window.width && p.x <= 2 * window.width && p.y >= -window.height &&
+           p.y <= 2 * window.height;
+  }
+};
+
+bool parseLine(const std::string& raw, const Bounds& bounds, Command& c, bool& empty) {
   std::string line = raw.substr(0, raw.find('#'));
   std::istringstream in(line);
   std::string word;
@@ -170,27 +180,45 @@ bool parseLine(const std::string& raw, Command& c, bool& empty) {
   } else {
     return false;
   }
+  for (const Vec2& p : c.points)
+    if (!bounds.contains(p)) return false;
   return true;
 }
 
 }  // namespace
 
-int runScriptText(const std::string& text, const std::string& name, Driver& driver, std::string* error) {
-  std::vector<Command> commands;
+namespace {
+
+int parseScript(const std::string& text, const std::string& name, std::vector<Command>& commands,
+                std::string* error) {
   std::istringstream in(text);
   std::string line;
   int number = 0;
+  const Bounds bounds{Director::getInstance()->getVisibleSize()};
   while (std::getline(in, line)) {
     ++number;
     if (!line.empty() && line.back() == '\r') line.pop_back();
     Command c{Command::Quit, {}, 0, {}};
     bool empty = false;
-    if (!parseLine(line, c, empty)) {
+    if (!parseLine(line, bounds, c, empty)) {
       if (error) *error = name + ":" + std::to_string(number) + ": malformed line: " + line;
       return 2;
     }
     if (!empty) commands.push_back(std::move(c));
   }
+  return 0;
+}
+
+}  // namespace
+
+int checkScriptText(const std::string& text, const std::string& name, std::string* error) {
+  std::vector<Command> commands;
+  return parseScript(text, name, commands, error);
+}
+
+int runScriptText(const std::string& text, const std::string& name, Driver& driver, std::string* error) {
+  std::vector<Command> commands;
+  if (int rc = parseScript(text, name, commands, error)) return rc;
   Director* d = Director::getInstance();
   for (const Command& c : commands) {
     if (d->isEnded()) break;

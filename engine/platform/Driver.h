@@ -49,6 +49,8 @@ class Driver {
 // ("FILE:LINE: ..."). The whole file is checked before anything runs.
 int runScript(const std::string& path, Driver& driver, std::string* error);
 // Same, from text (tests).
+// Checks every line as runScriptText would, running nothing.
+int checkScriptText(const std::string& text, const std::string& name, std::string* error);
 int runScriptText(const std::string& text, const std::string& name, Driver& driver, std::string* error);
 
 }  // namespace engine

@@ -173,23 +173,66 @@ std::vector<uint8_t> FileUtils::getDataFromFile(const std::string& path, bool* o
   std::vector<uint8_t> data;
   if (ok) *ok = false;
   std::string full = fullPathForFilename(path);
-  if (full.empty()) return data;
-  FILE* f = std::fopen(full.c_str(), "rb");
-  if (!f) return data;
-  struct stat st;
-  if (::fstat(fileno(f), &st) == 0 && st.st_size > 0) data.reserve(static_cast<size_t>(st.st_size));
-  // Read to the end rather than trusting the size: the file may be growing or a pipe.
-  uint8_t buffer[16384];
-  size_t n;
-  while ((n = std::fread(buffer, 1, sizeof buffer, f)) > 0) data.insert(data.end(), buffer, buffer + n);
-  bool failed = std::ferror(f) != 0;
-  std::fclose(f);
-  if (failed) {
-    data.clear();
-    return data;
-  }
+  if (full.empty() || !readRegularFile(full, data)) return data;
   if (ok) *ok = true;
   return data;
+}
+
+namespace {
+
+// Opens without blocking, so a named pipe cannot hold the caller, and keeps only regular files.
+int openRegularFile(const std::string& fullPath) {
+  int fd;
+  do fd = ::open(fullPath.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+  while (fd < 0 && errno == EINTR);
+  if (fd < 0) return -1;
+  struct stat st;
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    ::close(fd);
+    return -1;
+  }
+  return fd;
+}
+
+// Reads until `size` bytes or the end; -1 on a read error.
+long readUpTo(int fd, uint8_t* buffer, size_t size) {
+  size_t got = 0;
+  while (got < size) {
+    ssize_t n = ::read(fd, buffer + got, size - got);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) return -1;
+    if (n == 0) break;
+    got += size_t(n);
+  }
+  return long(got);
+}
+
+}  // namespace
+
+long FileUtils::readFilePrefix(const std::string& fullPath, void* buffer, size_t size) {
+  int fd = openRegularFile(fullPath);
+  if (fd < 0) return -1;
+  long got = readUpTo(fd, static_cast<uint8_t*>(buffer), size);
+  ::close(fd);
+  return got;
+}
+
+bool FileUtils::readRegularFile(const std::string& fullPath, std::vector<uint8_t>& data) {
+  data.clear();
+  int fd = openRegularFile(fullPath);
+  if (fd < 0) return false;
+  struct stat st;
+  if (::fstat(fd, &st) == 0 && st.st_size > 0) data.reserve(static_cast<size_t>(st.st_size));
+  // Read to the end rather than trusting the size: the file may be growing.
+  uint8_t buffer[16384];
+  long n;
+  while ((n = readUpTo(fd, buffer, sizeof buffer)) > 0) data.insert(data.end(), buffer, buffer + n);
+  ::close(fd);
+  if (n < 0) {
+    data.clear();
+    return false;
+  }
+  return true;
 }
 
 std::string FileUtils::getStringFromFile(const std::string& path) const {

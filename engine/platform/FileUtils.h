@@ -23,6 +23,12 @@ class FileUtils {
   std::vector<uint8_t> getDataFromFile(const std::string& path, bool* ok = nullptr) const;
   std::string getStringFromFile(const std::string& path) const;
 
+  // Reads at most `size` leading bytes of a regular file into `buffer`; -1 when the path is
+  // missing or is anything but a regular file (a named pipe would block the open for ever).
+  static long readFilePrefix(const std::string& fullPath, void* buffer, size_t size);
+  // The whole of a regular file; false as above.
+  static bool readRegularFile(const std::string& fullPath, std::vector<uint8_t>& data);
+
   // The application's private writable directory, always ending with '/'. Created on demand.
   // Unless set, it is the folder `dataFolderName` in the user's data directory
   // ($XDG_DATA_HOME, else ~/.local/share).

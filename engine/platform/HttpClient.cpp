@@ -12,19 +12,39 @@ namespace engine {
 
 namespace {
 
-// Several transfers share the one worker, so a server that never answers holds up nobody else.
-constexpr size_t kMaxParallel = 4;
+// Several transfers share the one worker, so a server that never answers holds up nobody else;
+// the cap per host keeps one slow server from taking every slot.
+constexpr size_t kMaxParallel = 16;
+constexpr int kMaxPerHost = 4;
+
+// "host:port" of a URL, the unit of fairness; "" when it does not parse (it fails later anyway).
+std::string hostKey(const std::string& url) {
+  std::string key;
+  CURLU* u = curl_url();
+  if (!u) return key;
+  char* host = nullptr;
+  char* port = nullptr;
+  if (curl_url_set(u, CURLUPART_URL, url.c_str(), 0) == CURLUE_OK &&
+      curl_url_get(u, CURLUPART_HOST, &host, 0) == CURLUE_OK &&
+      curl_url_get(u, CURLUPART_PORT, &port, CURLU_DEFAULT_PORT) == CURLUE_OK)
+    key = std::string(host) + ":" + port;
+  curl_free(host);
+  curl_free(port);
+  curl_url_cleanup(u);
+  return key;
+}
 
 struct Transfer {
   HttpRequest request;
   std::string userAgent;
+  std::string host;
   HttpResponse response;
   CURL* easy = nullptr;
   curl_slist* headers = nullptr;
   bool tooLarge = false;
   char errorBuffer[CURL_ERROR_SIZE] = {};
 
-  explicit Transfer(HttpRequest r) : request(std::move(r)) {}
+  explicit Transfer(HttpRequest r) : request(std::move(r)), host(hostKey(request.url)) {}
   ~Transfer() {
     if (easy) curl_easy_cleanup(easy);
     if (headers) curl_slist_free_all(headers);
@@ -72,8 +92,9 @@ bool configure(Transfer& t) {
   if (!t.userAgent.empty()) set(curl_easy_setopt(e, CURLOPT_USERAGENT, t.userAgent.c_str()));
   if (r.connectTimeoutSeconds > 0) set(curl_easy_setopt(e, CURLOPT_CONNECTTIMEOUT, r.connectTimeoutSeconds));
   if (r.readTimeoutSeconds > 0) {
-    // Less than one byte a second for that long counts as a stalled read.
-    set(curl_easy_setopt(e, CURLOPT_LOW_SPEED_LIMIT, 1L));
+    // Slower than the limit for that long counts as a stalled read: a server that trickles a
+    // few bytes a second is ended here, not by the total time-out.
+    set(curl_easy_setopt(e, CURLOPT_LOW_SPEED_LIMIT, std::max(1L, r.lowSpeedBytesPerSecond)));
     set(curl_easy_setopt(e, CURLOPT_LOW_SPEED_TIME, r.readTimeoutSeconds));
   }
   if (r.totalTimeoutSeconds > 0) set(curl_easy_setopt(e, CURLOPT_TIMEOUT, r.totalTimeoutSeconds));
@@ -119,6 +140,7 @@ struct HttpClient::Impl {
   std::vector<Completion> completions;
   int inFlight = 0;
   bool stopping = false;
+  bool offline = false;  // every request fails at once
   CURLM* multi = nullptr;
   std::thread worker;
 
@@ -130,20 +152,49 @@ struct HttpClient::Impl {
     --inFlight;
   }
 
+  // Moves pending requests into `starting` in order, skipping those whose host is at its cap.
+  // With the mutex held.
+  void takeStartable(std::map<std::string, int>& perHost, size_t running,
+                     std::vector<std::unique_ptr<Transfer>>& starting) {
+    for (auto it = pending.begin(); it != pending.end() && running + starting.size() < kMaxParallel;) {
+      int& count = perHost[(*it)->host];
+      if (count >= kMaxPerHost) {
+        ++it;
+        continue;
+      }
+      ++count;
+      starting.push_back(std::move(*it));
+      it = pending.erase(it);
+    }
+  }
+
+  // With the mutex held.
+  bool anyStartable(const std::map<std::string, int>& perHost, size_t running) const {
+    if (running >= kMaxParallel) return false;
+    for (const auto& t : pending) {
+      auto at = perHost.find(t->host);
+      if (at == perHost.end() || at->second < kMaxPerHost) return true;
+    }
+    return false;
+  }
+
   void run() {
     std::map<CURL*, std::unique_ptr<Transfer>> active;
+    std::map<std::string, int> perHost;  // running transfers by host
+    auto finished = [&perHost](const Transfer& t) {
+      auto at = perHost.find(t.host);
+      if (at != perHost.end() && --at->second <= 0) perHost.erase(at);
+    };
     for (;;) {
       std::vector<std::unique_ptr<Transfer>> starting;
       {
         std::lock_guard<std::mutex> lock(mutex);
         if (stopping) break;
-        while (!pending.empty() && active.size() + starting.size() < kMaxParallel) {
-          starting.push_back(std::move(pending.front()));
-          pending.pop_front();
-        }
+        takeStartable(perHost, active.size(), starting);
       }
       for (auto& t : starting) {
         if (!configure(*t) || curl_multi_add_handle(multi, t->easy) != CURLM_OK) {
+          finished(*t);
           complete(*t, CURLE_FAILED_INIT);
           continue;
         }
@@ -160,6 +211,7 @@ struct HttpClient::Impl {
         if (it == active.end()) continue;
         CURLcode result = msg->data.result;
         curl_multi_remove_handle(multi, it->first);
+        finished(*it->second);
         complete(*it->second, result);
         active.erase(it);
       }
@@ -167,7 +219,7 @@ struct HttpClient::Impl {
       bool roomForMore;
       {
         std::lock_guard<std::mutex> lock(mutex);
-        roomForMore = !stopping && !pending.empty() && active.size() < kMaxParallel;
+        roomForMore = !stopping && anyStartable(perHost, active.size());
       }
       // send() and shutdown() wake the poll; the timeout only bounds libcurl's own timers.
       if (!roomForMore) curl_multi_poll(multi, nullptr, 0, 1000, nullptr);
@@ -196,6 +248,13 @@ void HttpClient::setUserAgent(const std::string& agent) {
 void HttpClient::send(HttpRequest request) {
   std::unique_lock<std::mutex> lock(impl_->mutex);
   if (impl_->stopping) return;  // the client is going away; nobody is left to call back
+  if (impl_->offline) {
+    HttpResponse failed;
+    failed.error = "offline";
+    failed.tag = request.tag;
+    impl_->completions.push_back({std::move(request.onComplete), std::move(failed)});
+    return;
+  }
   if (!impl_->worker.joinable()) {
     impl_->multi = curl_multi_init();
     if (!impl_->multi) {
@@ -211,6 +270,11 @@ void HttpClient::send(HttpRequest request) {
   impl_->pending.back()->userAgent = impl_->userAgent;
   ++impl_->inFlight;
   curl_multi_wakeup(impl_->multi);
+}
+
+void HttpClient::setOffline(bool offline) {
+  std::lock_guard<std::mutex> lock(impl_->mutex);
+  impl_->offline = offline;
 }
 
 int HttpClient::dispatchCompletions() {

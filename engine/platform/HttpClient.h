@@ -1,5 +1,7 @@
 // HTTP with libcurl on one worker thread; completions run on the main thread from the frame loop
 // (Director calls dispatchCompletions each frame). Bodies are capped; a time-out is a failure.
+// Up to 16 transfers run at once, at most 4 to one host and port, so a slow or silent server
+// holds up only its own requests.
 #pragma once
 
 #include <functional>
@@ -25,7 +27,8 @@ struct HttpRequest {
   std::string body;                  // POST data
   std::string tag;
   long connectTimeoutSeconds = 10;
-  long readTimeoutSeconds = 30;      // no byte for this long: time-out
+  long readTimeoutSeconds = 30;      // slower than lowSpeedBytesPerSecond for this long: time-out
+  long lowSpeedBytesPerSecond = 64;  // a server trickling slower than this is given up on
   long totalTimeoutSeconds = 120;    // whole request, a stop for servers that trickle; 0 = none
   size_t maxBodyBytes = 8u << 20;
   std::function<void(const HttpResponse&)> onComplete;  // main thread
@@ -39,6 +42,9 @@ class HttpClient {
   int dispatchCompletions();
   // The User-Agent header of every later request; none when empty (the default).
   void setUserAgent(const std::string& agent);
+  // Offline, every request fails at once without touching the network (its completion still
+  // arrives through dispatchCompletions). For harnesses that feed the game made-up addresses.
+  void setOffline(bool offline);
   // Pending + running requests (tests wait on this).
   int inFlight() const;
   // Aborts running requests and joins the worker; pending requests and undelivered completions

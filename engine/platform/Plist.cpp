@@ -39,6 +39,14 @@ bool parseWhole(const char* s, T& out) {
 }
 
 bool parseInteger(const char* s, int64_t& out) { return parseWhole(s, out); }
+
+// Truncates towards zero; false for NaN, infinities and anything int64 cannot hold
+// (converting those is undefined behaviour).
+bool realToInteger(double d, int64_t& out) {
+  if (!(d >= -9223372036854775808.0 && d < 9223372036854775808.0)) return false;
+  out = int64_t(d);
+  return true;
+}
 bool parseReal(const char* s, double& out) { return parseWhole(s, out); }
 
 // Property lists nest only as deep as their writer made them; a hostile file must not blow the stack.
@@ -162,12 +170,15 @@ int64_t PlistValue::asInt(int64_t fallback) const {
   switch (type_) {
     case Type::Integer:
     case Type::Bool: return integer_;
-    case Type::Real: return int64_t(real_);
+    case Type::Real: {
+      int64_t v;
+      return realToInteger(real_, v) ? v : fallback;
+    }
     case Type::String: {
       int64_t v;
       if (parseInteger(text_.c_str(), v)) return v;
       double d;
-      if (parseReal(text_.c_str(), d)) return int64_t(d);
+      if (parseReal(text_.c_str(), d) && realToInteger(d, v)) return v;
       return fallback;
     }
     default: return fallback;

@@ -23,7 +23,7 @@ class PlistValue {
   static PlistValue makeArray() { PlistValue v; v.type_ = Type::Array; return v; }
   static PlistValue makeString(std::string s) { PlistValue v; v.type_ = Type::String; v.text_ = std::move(s); return v; }
   static PlistValue makeInteger(int64_t i) { PlistValue v; v.type_ = Type::Integer; v.integer_ = i; v.real_ = double(i); return v; }
-  static PlistValue makeReal(double d) { PlistValue v; v.type_ = Type::Real; v.real_ = d; v.integer_ = int64_t(d); return v; }
+  static PlistValue makeReal(double d) { PlistValue v; v.type_ = Type::Real; v.real_ = d; return v; }
   static PlistValue makeBool(bool b) { PlistValue v; v.type_ = Type::Bool; v.integer_ = b; v.real_ = b; return v; }
 
   Type type() const { return type_; }
@@ -36,7 +36,7 @@ class PlistValue {
 
   // Conversions are lenient, as sheet writers disagree on types: numbers and bools convert into
   // each other, a string converts when it holds a number ("true"/"false"/"yes"/"no" for bools).
-  // Anything else gives the fallback.
+  // Anything else gives the fallback, and so does a number outside the integer's range.
   std::string asString(const std::string& fallback = "") const;
   int64_t asInt(int64_t fallback = 0) const;
   double asReal(double fallback = 0) const;

@@ -2,8 +2,11 @@
 
 #include <cerrno>
 #include <climits>
+#include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <sstream>
+#include <vector>
 
 #include <pugixml.hpp>
 
@@ -14,13 +17,56 @@
 //   <userDefaultRoot>
 //     <entry key="GDPR_COUNTRY">de</entry>
 //   </userDefaultRoot>
-// Keys live in an attribute, so any text is a valid key.
+//     <entry key="TOKEN" encoding="base64">YQBi</entry>
+// Keys live in an attribute, so any text is a valid key. XML cannot carry a NUL byte at all, so
+// a value holding one is stored in base64 and marked; every other value is stored as it is.
 
 namespace engine {
 
 namespace {
 const char* const kFileName = "UserDefault.xml";
 const char* const kRoot = "userDefaultRoot";
+const char kBase64[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+
+std::string toBase64(const std::string& bytes) {
+  std::string out;
+  out.reserve((bytes.size() + 2) / 3 * 4);
+  for (size_t i = 0; i < bytes.size(); i += 3) {
+    uint32_t n = uint32_t(uint8_t(bytes[i])) << 16;
+    if (i + 1 < bytes.size()) n |= uint32_t(uint8_t(bytes[i + 1])) << 8;
+    if (i + 2 < bytes.size()) n |= uint8_t(bytes[i + 2]);
+    out += kBase64[(n >> 18) & 63];
+    out += kBase64[(n >> 12) & 63];
+    out += i + 1 < bytes.size() ? kBase64[(n >> 6) & 63] : '=';
+    out += i + 2 < bytes.size() ? kBase64[n & 63] : '=';
+  }
+  return out;
+}
+
+// False on anything but padded base64.
+bool fromBase64(const std::string& text, std::string& out) {
+  if (text.size() % 4) return false;
+  out.clear();
+  for (size_t i = 0; i < text.size(); i += 4) {
+    uint32_t n = 0;
+    int pad = 0;
+    for (int k = 0; k < 4; ++k) {
+      char c = text[i + k];
+      const char* at = c ? std::strchr(kBase64, c) : nullptr;
+      if (c == '=' && k >= 2 && i + 4 == text.size()) {
+        ++pad;
+        n <<= 6;
+        continue;
+      }
+      if (!at || pad) return false;
+      n = n << 6 | uint32_t(at - kBase64);
+    }
+    out += char(n >> 16);
+    if (pad < 2) out += char((n >> 8) & 255);
+    if (pad < 1) out += char(n & 255);
+  }
+  return true;
+}
 }  // namespace
 
 UserDefault& UserDefault::instance() {
@@ -38,11 +84,22 @@ void UserDefault::load() {
   // A missing or corrupt file is an empty store; the next flush replaces it whole.
   // Values come back byte for byte: keep whitespace-only text and bare carriage returns.
   const unsigned options = (pugi::parse_default | pugi::parse_ws_pcdata_single) & ~pugi::parse_eol;
-  if (!doc.load_file(path_.c_str(), options, pugi::encoding_utf8)) return;
+  // Read through FileUtils: a named pipe in the file's place must not block the open.
+  std::vector<uint8_t> bytes;
+  if (!FileUtils::readRegularFile(path_, bytes)) return;
+  if (!doc.load_buffer(bytes.data(), bytes.size(), options, pugi::encoding_utf8)) return;
   pugi::xml_node root = doc.child(kRoot);
   for (pugi::xml_node entry : root.children("entry")) {
     pugi::xml_attribute key = entry.attribute("key");
-    if (key) values_[key.value()] = entry.text().get();
+    if (!key) continue;
+    pugi::xml_attribute encoding = entry.attribute("encoding");
+    if (!encoding) {
+      values_[key.value()] = entry.text().get();
+      continue;
+    }
+    std::string value;
+    if (std::strcmp(encoding.value(), "base64") == 0 && fromBase64(entry.text().get(), value))
+      values_[key.value()] = std::move(value);
   }
 }
 
@@ -104,7 +161,12 @@ bool UserDefault::flush() {
   for (const auto& [key, value] : values_) {
     pugi::xml_node entry = root.append_child("entry");
     entry.append_attribute("key") = key.c_str();
-    entry.text() = value.c_str();
+    if (value.find('\0') == std::string::npos) {
+      entry.text() = value.c_str();
+    } else {
+      entry.append_attribute("encoding") = "base64";
+      entry.text() = toBase64(value).c_str();
+    }
   }
   std::ostringstream out;
   doc.save(out, "  ", pugi::format_default, pugi::encoding_utf8);

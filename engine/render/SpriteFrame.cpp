@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "engine/core/Trace.h"
 #include "engine/platform/Plist.h"
@@ -37,14 +38,24 @@ bool readSize(const PlistValue& v, Size& out) { return v.isString() && parsePlis
 bool readFrame(const PlistValue& entry, int format, SpriteFrame& frame) {
   if (!entry.isDict()) return false;
   if (format == 0) {
+    // Plain numbers; a finite one beyond float's range has no float to become.
+    auto number = [&entry](const char* key, float fallback, float& out) {
+      double d = entry[key].asReal(fallback);
+      if (std::isfinite(d) && std::fabs(d) > double(std::numeric_limits<float>::max())) return false;
+      out = float(d);
+      return true;
+    };
     const char* keys[] = {"x", "y", "width", "height"};
     for (const char* k : keys)
       if (!entry[k].isNumber() && !entry[k].isString()) return false;
-    frame.rect = Rect(float(entry["x"].asReal()), float(entry["y"].asReal()),
-                      float(entry["width"].asReal()), float(entry["height"].asReal()));
-    frame.offset = Vec2(float(entry["offsetX"].asReal()), float(entry["offsetY"].asReal()));
-    frame.originalSize = Size(float(entry["originalWidth"].asReal(frame.rect.size.width)),
-                              float(entry["originalHeight"].asReal(frame.rect.size.height)));
+    float x, y, w, h, ox, oy, ow, oh;
+    if (!number("x", 0, x) || !number("y", 0, y) || !number("width", 0, w) ||
+        !number("height", 0, h) || !number("offsetX", 0, ox) || !number("offsetY", 0, oy) ||
+        !number("originalWidth", w, ow) || !number("originalHeight", h, oh))
+      return false;
+    frame.rect = Rect(x, y, w, h);
+    frame.offset = Vec2(ox, oy);
+    frame.originalSize = Size(ow, oh);
     // Older writers store the original size negated.
     frame.originalSize.width = std::fabs(frame.originalSize.width);
     frame.originalSize.height = std::fabs(frame.originalSize.height);
@@ -93,8 +104,11 @@ int SpriteFrameCache::addSpriteFramesWithFile(const std::string& plistPath) {
   const PlistValue& frames = root["frames"];
   if (!frames.isDict()) return 0;
   const PlistValue& metadata = root["metadata"];
-  int format = int(metadata["format"].asInt(2));
-  if (format < 0 || format > 3) return 0;
+  // No format means the common one; a format that is no small number is one we cannot read.
+  const PlistValue& formatValue = metadata["format"];
+  const int64_t formatNumber = formatValue.isNull() ? 2 : formatValue.asInt(-1);
+  if (formatNumber < 0 || formatNumber > 3) return 0;
+  const int format = int(formatNumber);
 
   std::string textureName = metadata["textureFileName"].asString();
   if (textureName.empty()) textureName = metadata["realTextureFileName"].asString();

@@ -1,11 +1,11 @@
 #include "engine/render/Texture.h"
 
 #include <algorithm>
-#include <mutex>
 
-#include <SDL.h>
-#include <SDL_image.h>
 #include <cairo.h>
+#include <png.h>
+#include <webp/decode.h>
+#include <zlib.h>
 
 #include "engine/platform/FileUtils.h"
 
@@ -36,83 +36,128 @@ bool Image::savePng(const std::string& path) const {
 
 namespace {
 
+// Our pixel word 0xAARRGGBB lies in memory as B, G, R, A on little-endian machines.
+constexpr bool kBgraInWords = __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__;
+
 uint32_t bigEndian32(const uint8_t* p) { return uint32_t(p[0]) << 24 | uint32_t(p[1]) << 16 | uint32_t(p[2]) << 8 | p[3]; }
 uint32_t littleEndian24(const uint8_t* p) { return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16; }
 
 // Reads the picture size from a PNG or WebP header without decoding. Pictures may come from the
 // network, and a few kilobytes can claim a size that would take gigabytes to decode.
-bool headerSize(const std::vector<uint8_t>& b, uint64_t& width, uint64_t& height) {
+enum class Format { None, Png, Webp };
+
+Format headerSize(const std::vector<uint8_t>& b, uint64_t& width, uint64_t& height) {
   static const uint8_t png[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
   if (b.size() >= 24 && std::equal(png, png + 8, b.begin()) && std::equal(b.begin() + 12, b.begin() + 16, "IHDR")) {
     width = bigEndian32(&b[16]);
     height = bigEndian32(&b[20]);
-    return true;
+    return Format::Png;
   }
   if (b.size() >= 30 && std::equal(b.begin(), b.begin() + 4, "RIFF") && std::equal(b.begin() + 8, b.begin() + 12, "WEBP")) {
     const uint8_t* chunk = &b[12];
     if (std::equal(chunk, chunk + 4, "VP8X")) {
       width = littleEndian24(&b[24]) + 1ull;
       height = littleEndian24(&b[27]) + 1ull;
-      return true;
+      return Format::Webp;
     }
     if (std::equal(chunk, chunk + 4, "VP8L") && b[20] == 0x2F) {
       uint32_t bits = uint32_t(b[21]) | uint32_t(b[22]) << 8 | uint32_t(b[23]) << 16 | uint32_t(b[24]) << 24;
       width = (bits & 0x3FFF) + 1ull;
       height = ((bits >> 14) & 0x3FFF) + 1ull;
-      return true;
+      return Format::Webp;
     }
     if (std::equal(chunk, chunk + 4, "VP8 ")) {
       width = (uint32_t(b[26]) | uint32_t(b[27]) << 8) & 0x3FFF;
       height = (uint32_t(b[28]) | uint32_t(b[29]) << 8) & 0x3FFF;
-      return true;
+      return Format::Webp;
     }
   }
+  return Format::None;
+}
+
+// Straight alpha to premultiplied, in place.
+void premultiply(Image& image) {
+  for (uint32_t& p : image.pixels) {
+    uint32_t a = p >> 24;
+    if (a == 255) continue;
+    if (a == 0) { p = 0; continue; }
+    auto pre = [a](uint32_t c) {
+      uint32_t t = c * a + 128;
+      return (t + (t >> 8)) >> 8;  // c * a / 255, rounded
+    };
+    p = (a << 24) | (pre((p >> 16) & 255) << 16) | (pre((p >> 8) & 255) << 8) | pre(p & 255);
+  }
+}
+
+bool withinLimits(uint64_t width, uint64_t height) {
+  return width > 0 && height > 0 && width <= Texture::kMaxSide && height <= Texture::kMaxSide &&
+         width * height <= Texture::kMaxPixels;
+}
+
+// Every chunk lies inside the file with a good checksum, and IEND is reached: a cut-off
+// download or a lying length is refused before the decoder runs.
+bool pngChunksIntact(const std::vector<uint8_t>& b) {
+  size_t at = 8;
+  while (b.size() - at >= 12) {
+    const uint64_t length = bigEndian32(&b[at]);
+    if (length > 0x7FFFFFFFu || length > b.size() - at - 12) return false;
+    const uint8_t* type = &b[at + 4];
+    const uLong crc = crc32(crc32(0L, Z_NULL, 0), type, uInt(length + 4));
+    if (crc != bigEndian32(type + 4 + length)) return false;
+    if (std::equal(type, type + 4, "IEND")) return true;
+    at += 12 + size_t(length);
+  }
   return false;
+}
+
+// libpng's memory reader fails a read past the end, where a stream reader can spin on a
+// truncated file; its warnings are kept in the image record, never printed.
+bool decodePng(const std::vector<uint8_t>& bytes, Image& out) {
+  if (!pngChunksIntact(bytes)) return false;
+  png_image png{};
+  png.version = PNG_IMAGE_VERSION;
+  if (!png_image_begin_read_from_memory(&png, bytes.data(), bytes.size())) return false;
+  if (!withinLimits(png.width, png.height)) {
+    png_image_free(&png);
+    return false;
+  }
+  png.format = kBgraInWords ? PNG_FORMAT_BGRA : PNG_FORMAT_ARGB;
+  Image image(int(png.width), int(png.height));
+  if (!png_image_finish_read(&png, nullptr, image.pixels.data(), int(png.width * 4), nullptr)) {
+    png_image_free(&png);
+    return false;
+  }
+  png_image_free(&png);
+  out = std::move(image);
+  return true;
+}
+
+bool decodeWebp(const std::vector<uint8_t>& bytes, Image& out) {
+  int width = 0, height = 0;
+  if (!WebPGetInfo(bytes.data(), bytes.size(), &width, &height)) return false;
+  if (!withinLimits(uint64_t(std::max(width, 0)), uint64_t(std::max(height, 0)))) return false;
+  Image image(width, height);
+  uint8_t* pixels = reinterpret_cast<uint8_t*>(image.pixels.data());
+  const size_t size = image.pixels.size() * 4;
+  uint8_t* done = kBgraInWords
+                      ? WebPDecodeBGRAInto(bytes.data(), bytes.size(), pixels, size, width * 4)
+                      : WebPDecodeARGBInto(bytes.data(), bytes.size(), pixels, size, width * 4);
+  if (!done) return false;
+  out = std::move(image);
+  return true;
 }
 
 }  // namespace
 
 std::shared_ptr<Texture> Texture::decode(const std::vector<uint8_t>& bytes) {
-  // Only the two formats the game ships; anything else is refused before a decoder sees it.
+  // Only the two formats the game ships, each by its own decoder: a file that passes one
+  // header check never reaches a decoder that guesses the format from the rest.
   uint64_t width = 0, height = 0;
-  if (!headerSize(bytes, width, height)) return nullptr;
-  if (width == 0 || height == 0 || width > kMaxSide || height > kMaxSide || width * height > kMaxPixels)
-    return nullptr;
-  static std::once_flag once;
-  std::call_once(once, [] { IMG_Init(IMG_INIT_PNG | IMG_INIT_WEBP); });
-
-  SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), int(bytes.size()));
-  if (!rw) return nullptr;
-  SDL_Surface* loaded = IMG_Load_RW(rw, 1);
-  if (!loaded) return nullptr;
-  SDL_Surface* argb = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_ARGB8888, 0);
-  SDL_FreeSurface(loaded);
-  if (!argb) return nullptr;
-  if (argb->w <= 0 || argb->h <= 0 || uint64_t(argb->w) * uint64_t(argb->h) > kMaxPixels) {
-    SDL_FreeSurface(argb);
-    return nullptr;
-  }
-
-  Image image(argb->w, argb->h);
-  SDL_LockSurface(argb);
-  for (int y = 0; y < argb->h; ++y) {
-    const uint32_t* src =
-        reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(argb->pixels) + size_t(y) * argb->pitch);
-    uint32_t* dst = image.pixels.data() + size_t(y) * image.width;
-    for (int x = 0; x < argb->w; ++x) {
-      uint32_t p = src[x];
-      uint32_t a = p >> 24;
-      if (a == 255) { dst[x] = p; continue; }
-      if (a == 0) { dst[x] = 0; continue; }
-      auto pre = [a](uint32_t c) {
-        uint32_t t = c * a + 128;
-        return (t + (t >> 8)) >> 8;  // c * a / 255, rounded
-      };
-      dst[x] = (a << 24) | (pre((p >> 16) & 255) << 16) | (pre((p >> 8) & 255) << 8) | pre(p & 255);
-    }
-  }
-  SDL_UnlockSurface(argb);
-  SDL_FreeSurface(argb);
+  const Format format = headerSize(bytes, width, height);
+  if (format == Format::None || !withinLimits(width, height)) return nullptr;
+  Image image;
+  if (!(format == Format::Png ? decodePng(bytes, image) : decodeWebp(bytes, image))) return nullptr;
+  premultiply(image);
   return std::make_shared<Texture>(std::move(image));
 }
 

@@ -56,6 +56,7 @@ class TextureCache {
   TexturePtr find(const std::string& path) const;
   void removeTexture(const std::string& path);
   void removeAll();
+  size_t size() const { return entries_.size(); }
 
  private:
   std::vector<std::pair<std::string, TexturePtr>> entries_;

@@ -42,11 +42,18 @@ LocaleCodes codesFromLocale(const char* locale);
 // The locale of the environment: LC_ALL, then LC_MESSAGES, then LANG.
 LocaleCodes codesFromEnvironment();
 
-// A short notice at the bottom of the screen for about two seconds, with its "toast" trace line.
+// A short notice in the band along the top edge for about two seconds, with its "toast" trace
+// line. It covers no control and lets every touch through to the screen under it.
 void showToast(const std::string& text);
 // Opens an http(s) address in the system browser, or shows it in a toast when that is not
 // possible (headless, no opener). Other schemes are refused and only shown.
 void openLink(const std::string& url);
+
+// The asset folder of an installed game, PREFIX/share/tessalin beside PREFIX/bin, or "" when
+// there is none (the game runs from its build tree and keeps the build's asset folders).
+std::string installedAssetDir();
+// The same for a given path of the executable.
+std::string assetDirBeside(const std::string& executable);
 
 // The file analytics events are appended to, one JSON object per line.
 std::string analyticsPath();

@@ -12,9 +12,13 @@ namespace hostdesktop {
 namespace {
 
 constexpr float kToastSeconds = 2.0f;
-constexpr float kToastWidth = 400;  // design units; longer texts wrap
-constexpr float kToastPadding = 14;
-constexpr float kToastBottom = 110;  // centre height above the visible bottom edge
+// Toasts sit in the band along the top edge: every screen keeps its controls below it (the
+// highest are the back and pause buttons, whose tops reach about 90 units under the edge), so
+// a toast never hides a button, and it has no touch listener, so touches go to what is under it.
+constexpr float kToastWidth = 440;   // design units; longer texts wrap
+constexpr float kToastFontSize = 18;
+constexpr float kToastPadding = 9;
+constexpr float kToastTopGap = 6;    // between the visible top edge and the box
 const char kToastKey[] = "toast";
 int g_laterCount = 0;  // each delayed call gets its own key, so none replaces another
 
@@ -47,7 +51,7 @@ void showToast(const std::string& text) {
   engine::Node* overlay = director->getOverlay();
   if (!overlay) return;
   engine::Label* label = engine::Label::createWithSystemFont(
-      text, "Noto Sans", 22, engine::Size(), engine::TextHAlign::Center);
+      text, "Noto Sans", kToastFontSize, engine::Size(), engine::TextHAlign::Center);
   if (!label) return;
   engine::Size size = label->getContentSizeNow();
   if (size.width > kToastWidth) {
@@ -64,7 +68,7 @@ void showToast(const std::string& text) {
   engine::Size visible = director->getVisibleSize();
   engine::Vec2 origin = director->getVisibleOrigin();
   box->setPosition(origin.x + (visible.width - box->getContentSize().width) / 2,
-                   origin.y + kToastBottom - box->getContentSize().height / 2);
+                   origin.y + visible.height - kToastTopGap - box->getContentSize().height);
   overlay->addChild(box);
   box->retain();
   g_toast = box;

@@ -1,9 +1,12 @@
 #include <stdlib.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -109,6 +112,62 @@ TEST(CommandLineTest, DefaultDataDirectoryIsTheGamesFolderWhateverTheProgramIsCa
   }
   std::string command = "rm -rf '" + dir + "'";
   EXPECT_EQ(std::system(command.c_str()), 0);
+}
+
+}  // namespace
+
+namespace {
+
+// A windowed run (SDL's offscreen video, so no display is needed) on a machine without the
+// named sound output: one line says so, ALSA's own complaints stay quiet, and the sound switch
+// is neither changed nor saved, so sound is back on the next machine that has a device.
+TEST(CommandLineTest, WithoutASoundDeviceOneLineAndTheSwitchStays) {
+  struct Case {
+    const char* driver;
+    unsigned char soundSwitch;
+    bool deviceMissing;  // false: this machine may or may not have a card for it
+  };
+  const Case cases[] = {{"no-such-driver", 1, true}, {"no-such-driver", 0, true}, {"alsa", 1, false}};
+  char tmpl[] = "/tmp/tessalin-audio-XXXXXX";
+  std::string dir = mkdtemp(tmpl);
+  std::ofstream(dir + "/look.txt") << "wait 0.5\n";
+  int round = 0;
+  for (const Case& c : cases) {
+    std::string data = dir + "/data" + std::to_string(++round);
+    mkdir(data.c_str(), 0700);
+    const std::string info = {0, char(c.soundSwitch), 5, 0, 0, 0, 0, 0, 0, 0};
+    std::ofstream(data + "/tessalinInfo.dat", std::ios::binary) << info;
+    std::string err = data + "/stderr.txt";
+    std::string cmd = std::string("SDL_AUDIODRIVER=") + c.driver + " SDL_VIDEODRIVER=offscreen " +
+                      TESSALIN_EXE + " --trace --group 0 --data-dir " + data + " --script " + dir +
+                      "/look.txt 2>" + err;
+    FILE* p = popen(cmd.c_str(), "r");
+    std::string out;
+    char buf[512];
+    while (p && fgets(buf, sizeof buf, p)) out += buf;
+    ASSERT_EQ(p ? pclose(p) : -1, 0) << c.driver;
+
+    std::ifstream errIn(err);
+    int deviceLines = 0, alsaLines = 0;
+    for (std::string line; std::getline(errIn, line);) {
+      deviceLines += line.find("no audio device: sound off") != std::string::npos;
+      alsaLines += line.find("ALSA lib") != std::string::npos;
+    }
+    if (c.deviceMissing)
+      EXPECT_EQ(deviceLines, 1) << c.driver;
+    else
+      EXPECT_LE(deviceLines, 1) << c.driver;
+    EXPECT_EQ(alsaLines, 0) << c.driver;
+
+    std::ifstream infoIn(data + "/tessalinInfo.dat", std::ios::binary);
+    std::string saved((std::istreambuf_iterator<char>(infoIn)), {});
+    EXPECT_EQ(saved, info) << c.driver;
+    EXPECT_EQ(out.find("save tessalinInfo.dat"), std::string::npos) << c.driver;
+    // The map's music still "plays" when the switch is on: silence is the device's, not a setting.
+    EXPECT_EQ(out.find("music play snd/stage_select.ogg") != std::string::npos, c.soundSwitch == 1)
+        << c.driver << "\n" << out;
+  }
+  std::filesystem::remove_all(dir);
 }
 
 }  // namespace

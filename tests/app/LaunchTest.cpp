@@ -1,12 +1,44 @@
+#include <iterator>
+#include <string>
+#include <vector>
+
 #include "engine/platform/AudioEngine.h"
 #include "tests/support/GameFixture.h"
 
 namespace {
 
+// What start-up must load, written out here rather than taken from the game's own tables, so
+// that a wrong order or a misspelt name whose file happens to exist fails.
+const std::vector<std::string> kExpectedSheets = {"gfx/common.plist", "gfx/title2.plist",
+                                                  "gfx/title3.plist", "gfx/map.plist",
+                                                  "gfx/mapboard.plist"};
+const std::vector<std::string> kExpectedEffects = {
+    "snd/attendance.ogg",  "snd/button.ogg",    "snd/clear_star.ogg", "snd/connect_end.ogg",
+    "snd/connect_start.ogg", "snd/error.ogg",   "snd/fill.ogg",       "snd/multi_lose.ogg",
+    "snd/multi_win.ogg",   "snd/net_intro.ogg", "snd/page.ogg",       "snd/refresh.ogg",
+    "snd/usehint.ogg"};
+
 class LaunchTest : public GameFixture {
  protected:
   bool launchState() const override { return false; }
+  void SetUp() override {
+    GameFixture::SetUp();
+    // The fixture loads the shared resources for screen tests; here launch must do it.
+    for (const char* sheet : kSharedSheets) engine::SpriteFrameCache::instance().removeSpriteFramesFromFile(sheet);
+    releaseAllEffect();
+  }
 };
+
+TEST_F(LaunchTest, SharedSheetsAndEffectsAreTheListedOnesInTheirOrder) {
+  EXPECT_EQ(std::vector<std::string>(std::begin(kSharedSheets), std::end(kSharedSheets)), kExpectedSheets);
+  EXPECT_EQ(std::vector<std::string>(std::begin(kSoundEffects), std::end(kSoundEffects)), kExpectedEffects);
+  ASSERT_TRUE(engine::AudioEngine::instance().loadedEffects().empty());
+  AppDelegate app;
+  ASSERT_TRUE(app.applicationDidFinishLaunching());
+  EXPECT_EQ(engine::AudioEngine::instance().loadedEffects(), kExpectedEffects);
+  for (const std::string& sheet : kExpectedSheets)
+    EXPECT_TRUE(engine::SpriteFrameCache::instance().hasSheet(sheet)) << sheet;
+}
 
 TEST_F(LaunchTest, LaunchSetsUpTheDirectorStateSheetsEffectsAndAFirstScene) {
   AppDelegate app;
@@ -19,8 +51,9 @@ TEST_F(LaunchTest, LaunchSetsUpTheDirectorStateSheetsEffectsAndAFirstScene) {
   EXPECT_EQ(ex_cInfo[kInfoHints], 5);
   EXPECT_EQ(ex_cProb[450], 0);
   // The generated assets are built before the tests: every shared sheet and effect is there.
-  for (const char* fx : kSoundEffects) EXPECT_TRUE(engine::AudioEngine::instance().isEffectLoaded(fx)) << fx;
-  for (const char* sheet : kSharedSheets)
+  for (const std::string& fx : kExpectedEffects)
+    EXPECT_TRUE(engine::AudioEngine::instance().isEffectLoaded(fx)) << fx;
+  for (const std::string& sheet : kExpectedSheets)
     EXPECT_TRUE(engine::SpriteFrameCache::instance().hasSheet(sheet)) << sheet;
   frame();
   EXPECT_NE(d->getRunningScene(), nullptr);
@@ -44,12 +77,20 @@ TEST_F(LaunchTest, BackgroundStopsTheLoopAndMusicAndForegroundRaisesTheCallFlag)
   AppDelegate app;
   app.applicationDidFinishLaunching();
   engine::Director* d = engine::Director::getInstance();
+  engine::AudioEngine& audio = engine::AudioEngine::instance();
+  playBackgroundMusic("snd/main.ogg");
+  ASSERT_TRUE(audio.isBackgroundMusicPlaying());
   ex_bCall = 0;
   app.applicationDidEnterBackground();
   EXPECT_FALSE(d->isAnimating());
+  EXPECT_TRUE(audio.isBackgroundMusicPaused());
+  EXPECT_FALSE(audio.isBackgroundMusicPlaying());
   EXPECT_EQ(ex_bCall, 0);
   app.applicationWillEnterForeground();
   EXPECT_TRUE(d->isAnimating());
+  EXPECT_TRUE(audio.isBackgroundMusicPlaying()) << "the same track goes on";
+  EXPECT_FALSE(audio.isBackgroundMusicPaused());
+  EXPECT_EQ(audio.currentMusic(), "snd/main.ogg");
   EXPECT_EQ(ex_bCall, 1) << "set even with no game being played";
   app.applicationWillEnterForeground();
   EXPECT_EQ(ex_bCall, 1);
@@ -60,7 +101,18 @@ TEST_F(LaunchTest, TeardownRemovesTheSharedSheets) {
     AppDelegate app;
     app.applicationDidFinishLaunching();
   }
-  for (const char* sheet : kSharedSheets) EXPECT_FALSE(engine::SpriteFrameCache::instance().hasSheet(sheet));
+  for (const std::string& sheet : kExpectedSheets)
+    EXPECT_FALSE(engine::SpriteFrameCache::instance().hasSheet(sheet)) << sheet;
+}
+
+TEST_F(LaunchTest, MusicStoppedBeforeTheBackgroundStaysStoppedOnReturn) {
+  AppDelegate app;
+  app.applicationDidFinishLaunching();
+  playBackgroundMusic("snd/main.ogg");
+  stopBackgroundMusic();
+  app.applicationDidEnterBackground();
+  app.applicationWillEnterForeground();
+  EXPECT_FALSE(engine::AudioEngine::instance().isBackgroundMusicPlaying());
 }
 
 }  // namespace

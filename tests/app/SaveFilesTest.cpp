@@ -1,8 +1,11 @@
 #include <signal.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <cstring>
+#include <ctime>
 #include <fstream>
 #include <iterator>
 #include <vector>
@@ -21,6 +24,16 @@ void writeBytes(const std::string& path, const std::vector<unsigned char>& b) {
   f.write(reinterpret_cast<const char*>(b.data()), std::streamsize(b.size()));
 }
 
+// Today as MMDD from the clock, month first.
+std::string clockMonthDay() {
+  std::time_t now = std::time(nullptr);
+  std::tm local{};
+  localtime_r(&now, &local);
+  char text[32];
+  std::snprintf(text, sizeof text, "%02d%02d", local.tm_mon + 1, local.tm_mday);
+  return text;
+}
+
 // Starts from an empty data directory; the test decides what is on disk before launch.
 class SaveFilesTest : public GameFixture {
  protected:
@@ -29,7 +42,9 @@ class SaveFilesTest : public GameFixture {
 };
 
 TEST_F(SaveFilesTest, FirstLaunchWritesTheDefaultByteImages) {
+  std::string before = clockMonthDay();
   initGameState();
+  std::string after = clockMonthDay();
   EXPECT_EQ(fileBytes(path("tessalinInfo.dat")),
             (std::vector<unsigned char>{0, 1, 5, 0, 0, 0, 0, 0, 0, 0}));
   auto prob = fileBytes(path("flowprob.dat"));
@@ -42,6 +57,11 @@ TEST_F(SaveFilesTest, FirstLaunchWritesTheDefaultByteImages) {
   ASSERT_EQ(attend.size(), 16u);
   EXPECT_EQ(std::string(attend.begin(), attend.begin() + 4), std::string(ex_szToday));
   EXPECT_EQ(std::string(attend.begin() + 4, attend.begin() + 8), std::string(ex_szToday));
+  // The date is the clock's month, then its day (a launch across midnight may see either day).
+  std::string written(attend.begin(), attend.begin() + 4);
+  EXPECT_TRUE(written == before || written == after) << written << " is not " << before;
+  EXPECT_EQ(std::string(attend.begin() + 4, attend.begin() + 8), written);
+  EXPECT_EQ(std::string(ex_szToday), written);
   for (int i = 8; i < 16; ++i) EXPECT_EQ(attend[i], 0);
   // Both daily rewards are still offered on the very first run.
   EXPECT_EQ(ex_cAttendDay[kAttendHintDay], 0);
@@ -90,6 +110,22 @@ TEST_F(SaveFilesTest, AWriteBeforeItsReadBuiltThePathDoesNothing) {
   EXPECT_EQ(attendWrite(), 0);
   EXPECT_TRUE(fileBytes(path("tessalinInfo.dat")).empty());
   EXPECT_FALSE(tracedPrefix("save"));
+}
+
+TEST_F(SaveFilesTest, NamedPipesInPlaceOfTheSaveFilesCountAsAbsentAndAreReplaced) {
+  // Opening a pipe for reading blocks until a writer comes: start-up must not wait for one.
+  const char* names[] = {"tessalinInfo.dat", "flowprob.dat", "flowattend.dat"};
+  for (const char* name : names) ASSERT_EQ(::mkfifo(path(name).c_str(), 0600), 0) << name;
+  initGameState();
+  EXPECT_EQ(ex_cInfo[2], 5);
+  EXPECT_EQ(ex_cProb[0], 0);
+  for (const char* name : names) {
+    struct stat st;
+    ASSERT_EQ(::stat(path(name).c_str(), &st), 0) << name;
+    EXPECT_TRUE(S_ISREG(st.st_mode)) << name;
+    EXPECT_TRUE(traced(std::string("save ") + name)) << name;
+  }
+  EXPECT_EQ(fileBytes(path("tessalinInfo.dat")).size(), 10u);
 }
 
 TEST_F(SaveFilesTest, AnUnwritableDataDirectoryLeavesDefaultsAndSavesIgnored) {

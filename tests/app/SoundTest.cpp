@@ -69,8 +69,14 @@ TEST_F(SoundTest, PlayingAnotherTrackWhileOnePlaysKeepsTheFirst) {
 
 TEST_F(SoundTest, ReleaseUnloadsEveryEffect) {
   preloadAllEffects();
+  ASSERT_FALSE(engine::AudioEngine::instance().loadedEffects().empty());
   releaseAllEffect();
-  for (const char* fx : kSoundEffects) EXPECT_FALSE(engine::AudioEngine::instance().isEffectLoaded(fx));
+  for (const char* fx : {"snd/attendance.ogg", "snd/button.ogg", "snd/clear_star.ogg",
+                         "snd/connect_end.ogg", "snd/connect_start.ogg", "snd/error.ogg",
+                         "snd/fill.ogg", "snd/multi_lose.ogg", "snd/multi_win.ogg",
+                         "snd/net_intro.ogg", "snd/page.ogg", "snd/refresh.ogg", "snd/usehint.ogg"})
+    EXPECT_FALSE(engine::AudioEngine::instance().isEffectLoaded(fx)) << fx;
+  EXPECT_TRUE(engine::AudioEngine::instance().loadedEffects().empty()) << "nothing else stays loaded";
 }
 
 }  // namespace

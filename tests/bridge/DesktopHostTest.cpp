@@ -77,7 +77,7 @@ class DesktopHostTest : public BridgeTest {
     director->drawScene();
     const engine::Image& frame = director->frameBuffer();
     int lit = 0;
-    for (int y = 800 - 140; y < 800 - 80; ++y)
+    for (int y = 0; y < 80; ++y)
       for (int x = 0; x < frame.width; ++x) {
         engine::Color4B c = frame.colorAt(x, y);
         lit += c.r || c.g || c.b;

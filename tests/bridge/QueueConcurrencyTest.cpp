@@ -21,6 +21,8 @@ TEST(QUEUE_SUITE, HostThreadAppendsWhileMainTakesOnePerTick) {
     while (!go.load()) std::this_thread::yield();
     char message[kMessageSize] = {'m'};
     for (int i = 0; i < kCount; ++i) {
+      // More than the queue holds: a full queue would drop, so the host waits for room here.
+      while (getMessageCount() >= kMaxQueuedMessages) std::this_thread::yield();
       std::memcpy(message + 1, &i, sizeof i);
       message[kMessageSize - 1] = char(i);  // the far end must travel too
       setMultiPlayMessage(message, kMessageSize);

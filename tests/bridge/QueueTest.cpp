@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <string>
 
 #include "BridgeFixture.h"
@@ -65,6 +66,37 @@ TEST_F(QueueTest, LanguageReportDiscardsQueuedMessages) {
   queueMessageKind('m');
   setLanguage(kLangGerman, nullptr);
   EXPECT_EQ(getMessageCount(), 0);
+  EXPECT_EQ(take(), 0);
+}
+
+TEST_F(QueueTest, AFullQueueDropsNewMessagesWithOneTraceLinePerRun) {
+  // Bytes 1..2 number the messages, so the kept ones show which were dropped.
+  auto send = [](int n) {
+    char message[kMessageSize] = {'m', char(n & 255), char(n >> 8)};
+    setMultiPlayMessage(message, kMessageSize);
+  };
+  for (int n = 0; n < kMaxQueuedMessages + 500; ++n) send(n);
+  queueMessageKind('c');
+  EXPECT_EQ(getMessageCount(), kMaxQueuedMessages);
+  auto drops = [this] {
+    return std::count_if(lines.begin(), lines.end(),
+                         [](const std::string& l) { return l.rfind("message dropped queue-full", 0) == 0; });
+  };
+  EXPECT_EQ(drops(), 1);
+
+  // The oldest stay; taking one makes room for exactly one more.
+  EXPECT_EQ(take(), 'm');
+  EXPECT_EQ(ex_cMultiPlayMsg[1] | ex_cMultiPlayMsg[2] << 8, 0);
+  send(9000);
+  send(9001);
+  EXPECT_EQ(getMessageCount(), kMaxQueuedMessages);
+  EXPECT_EQ(drops(), 2);
+  for (int n = 1; n < kMaxQueuedMessages; ++n) {
+    ASSERT_EQ(take(), 'm') << n;
+    ASSERT_EQ(ex_cMultiPlayMsg[1] | ex_cMultiPlayMsg[2] << 8, n);
+  }
+  EXPECT_EQ(take(), 'm');
+  EXPECT_EQ(ex_cMultiPlayMsg[1] | ex_cMultiPlayMsg[2] << 8, 9000);
   EXPECT_EQ(take(), 0);
 }
 

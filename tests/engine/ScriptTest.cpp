@@ -49,6 +49,12 @@ TEST_F(ScriptTest, MalformedLinesAreNamedAndNothingRuns) {
       {"shot frame.jpg\n", "s.txt:1:"},
       {"# fine\n\nup 3\n", "s.txt:3:"},
       {"quit now\n", "s.txt:1:"},
+      // Further off the window than its size: a drag there would be billions of moves.
+      {"drag 0 0 8000000000 0\n", "s.txt:1:"},
+      {"drag 0 0 3e38 3e38\n", "s.txt:1:"},
+      {"drag 0 0 10 10 961 0\n", "s.txt:1:"},
+      {"down 0 -801\n", "s.txt:1:"},
+      {"up\nmove -481 0\n", "s.txt:2:"},
   };
   for (const Case& c : cases) {
     events.clear();
@@ -57,6 +63,14 @@ TEST_F(ScriptTest, MalformedLinesAreNamedAndNothingRuns) {
     EXPECT_EQ(err.rfind(c.line, 0), 0u) << err;
     EXPECT_TRUE(events.empty()) << c.text;
   }
+}
+
+TEST_F(ScriptTest, PointsUpToAWindowSizeOffTheWindowAreFine) {
+  ASSERT_EQ(director()->getVisibleSize(), Size(480, 800));
+  EXPECT_EQ(run("drag -480 -800 960 1600\ndown 960 -800\nup\n"), 0);
+  ASSERT_FALSE(events.empty());
+  EXPECT_EQ(events.front(), "down -480,-800");
+  EXPECT_EQ(events.back(), "up 960,-800");
 }
 
 TEST_F(ScriptTest, DragMovesInStepsOfAtMostFourUnits) {

@@ -16,9 +16,9 @@
 class PlayFixture : public GameFixture {
  protected:
   // Where the screen's exits lead: the top back button to the level map, every other exit to the
-  // title screen (the easy group's level map stands in for it).
+  // title screen.
   static constexpr const char* kMapScene = "MapLayer";
-  static constexpr const char* kTitleScene = "MapLayer";
+  static constexpr const char* kTitleScene = "TitleLayer";
 
   void SetUp() override {
     GameFixture::SetUp();

@@ -7,6 +7,7 @@
 #include "engine/platform/Director.h"
 #include "map/MapLayer.h"
 #include "map/UIPageViewRotate.h"
+#include "title/TitleLayer.h"
 #include "tests/support/GameFixture.h"
 
 using namespace engine;
@@ -41,11 +42,11 @@ class MapLayerTest : public GameFixture {
     return "";
   }
 
-  // The easy group's level map stands in for the title screen.
   void expectTitle() {
-    EXPECT_EQ(runningScene(), "MapLayer");
-    ASSERT_NE(layer(), nullptr);
-    EXPECT_EQ(layer()->m_nGroup, 0);
+    EXPECT_EQ(runningScene(), "TitleLayer");
+    Scene* s = Director::getInstance()->getRunningScene();
+    ASSERT_TRUE(s && !s->getChildren().empty());
+    EXPECT_NE(dynamic_cast<TitleLayer*>(s->getChildren().front()), nullptr);
   }
 
   // Level button i of the page in view, in screen units.

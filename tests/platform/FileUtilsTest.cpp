@@ -100,6 +100,19 @@ TEST_F(FileUtilsTest, WholeFileReadsTellEmptyFromMissing) {
   EXPECT_EQ(std::string(data.begin(), data.end()), binary);
   EXPECT_EQ(files().getStringFromFile("binary.dat"), binary);
   EXPECT_EQ(files().getStringFromFile("missing.dat"), "");
+
+  // Only regular files are read: a pipe or a directory is missing, whole or in part.
+  ASSERT_EQ(::mkfifo(dir_.file("pipe.dat").c_str(), 0600), 0);
+  for (const std::string& odd : {dir_.file("pipe.dat"), dir_.path()}) {
+    EXPECT_TRUE(files().getDataFromFile(odd, &ok).empty()) << odd;
+    EXPECT_FALSE(ok) << odd;
+    char buffer[4];
+    EXPECT_EQ(FileUtils::readFilePrefix(odd, buffer, sizeof buffer), -1) << odd;
+  }
+  char prefix[4] = {};
+  EXPECT_EQ(FileUtils::readFilePrefix(dir_.file("binary.dat"), prefix, sizeof prefix), 4);
+  EXPECT_EQ(std::string(prefix, 4), binary.substr(0, 4));
+  EXPECT_EQ(FileUtils::readFilePrefix(dir_.file("empty.dat"), prefix, sizeof prefix), 0);
 }
 
 // Sets or clears an environment variable for one scope.

@@ -39,6 +39,7 @@ void route(LoopbackServer& server, int fd, const ServerRequest& r) {
     return LoopbackServer::respond(fd, 200, agent);
   }
   if (r.path == "/hang") return server.hold(fd);
+  if (r.path.compare(0, 8, "/trickle") == 0) return server.trickle(fd, 500, 4);  // within the cap
   LoopbackServer::respond(fd, 404, "");
 }
 
@@ -164,6 +165,45 @@ TEST_F(HttpClientTest, StalledServerTimesOutWithoutHoldingUpOthers) {
   const HttpResponse& r = got[server_.url("/hang")];
   EXPECT_FALSE(r.succeeded);
   EXPECT_EQ(r.status, 0);
+  EXPECT_FALSE(r.error.empty());
+}
+
+TEST_F(HttpClientTest, SlowServersHoldUpNeitherOtherHostsNorRefusedConnections) {
+  // More trickling transfers than one host may run at once; they would outlast this test.
+  std::map<std::string, HttpResponse> got;
+  const int kSlow = 6;
+  for (int i = 0; i < kSlow; ++i) {
+    HttpRequest slow = request(server_.url("/trickle?" + std::to_string(i)), &got);
+    slow.readTimeoutSeconds = 300;
+    slow.lowSpeedBytesPerSecond = 1;
+    slow.totalTimeoutSeconds = 0;
+    client().send(slow);
+  }
+  LoopbackServer other{route};
+  const std::string refused = "http://127.0.0.1:" + std::to_string(platform_test::closedPort()) + "/ok";
+  client().send(request(other.url("/ok"), &got));
+  client().send(request(refused, &got));
+
+  waitUntilInFlight(kSlow);
+  EXPECT_EQ(client().dispatchCompletions(), 2);
+  EXPECT_TRUE(got[other.url("/ok")].succeeded);
+  ASSERT_EQ(got.count(refused), 1u);
+  EXPECT_FALSE(got[refused].succeeded);
+  EXPECT_EQ(got.size(), 2u);
+  client().shutdown();
+}
+
+TEST_F(HttpClientTest, ATrickleBelowTheLowSpeedLimitIsEnded) {
+  std::map<std::string, HttpResponse> got;
+  HttpRequest slow = request(server_.url("/trickle"), &got);
+  slow.readTimeoutSeconds = 1;
+  slow.totalTimeoutSeconds = 0;  // only the speed limit can end it
+  client().send(slow);
+  waitUntilInFlight(0);
+  EXPECT_EQ(client().dispatchCompletions(), 1);
+  const HttpResponse& r = got[server_.url("/trickle")];
+  EXPECT_FALSE(r.succeeded);
+  EXPECT_TRUE(r.body.empty());
   EXPECT_FALSE(r.error.empty());
 }
 

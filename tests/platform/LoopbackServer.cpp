@@ -1,5 +1,6 @@
 #include "tests/platform/LoopbackServer.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <stdexcept>
@@ -179,6 +180,22 @@ bool LoopbackServer::pause(int ms) {
   while ((rc = ::poll(fds, 1, ms)) < 0 && errno == EINTR) {
   }
   return rc == 0;
+}
+
+void LoopbackServer::trickle(int fd, size_t length, int perSecond) {
+  sendAll(fd, "HTTP/1.1 200 OK\r\nContent-Length: " + std::to_string(length) + "\r\nConnection: close\r\n\r\n");
+  const int interval = 1000 / std::max(1, perSecond);
+  for (size_t sent = 0; sent < length; ++sent) {
+    pollfd fds[2] = {{fd, POLLIN, 0}, {stopPipe_[0], POLLIN, 0}};
+    int n = ::poll(fds, 2, interval);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0 || fds[1].revents) return;
+    if (fds[0].revents) {
+      char buffer[256];
+      if (::recv(fd, buffer, sizeof buffer, 0) <= 0) return;  // the client gave up
+    }
+    if (::send(fd, "t", 1, MSG_NOSIGNAL) != 1) return;
+  }
 }
 
 int closedPort() {

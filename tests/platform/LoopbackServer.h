@@ -38,6 +38,9 @@ class LoopbackServer {
   void hold(int fd);
   // Waits up to `ms` milliseconds; false when the server is stopping (handlers that trickle).
   bool pause(int ms);
+  // Answers 200 with a declared body of `length` bytes, then sends them `perSecond` a second
+  // until all are sent, the peer goes or the server stops.
+  void trickle(int fd, size_t length, int perSecond);
 
  private:
   void acceptLoop();

@@ -1,5 +1,7 @@
 #include "engine/platform/UserDefault.h"
 
+#include <sys/stat.h>
+
 #include <string>
 #include <thread>
 #include <vector>
@@ -65,6 +67,8 @@ TEST_F(UserDefaultTest, TextValuesRoundTripByteForByte) {
   const std::vector<std::string> values = {
       "", "   ", " padded ", "line\r\nbreaks\n", "\t", "<&>\"'", "]]>", "\x01\x1f",
       "Ελληνικά 日本語 ไทย हिन्दी", "http://example.com/a?b=1&c=2",
+      std::string("a\0b", 3), std::string(1, '\0'), std::string("\0\0\xff\0", 4),
+      std::string("ends\0", 5), "\xff\xfe\xc3",
   };
   for (size_t i = 0; i < values.size(); ++i) store().setStringForKey(("CDN_CROSS_URL" + std::to_string(i)).c_str(), values[i]);
   store().setStringForKey("a key <with> \"odd\" & characters", "v");
@@ -73,6 +77,28 @@ TEST_F(UserDefaultTest, TextValuesRoundTripByteForByte) {
   for (size_t i = 0; i < values.size(); ++i)
     EXPECT_EQ(store().getStringForKey(("CDN_CROSS_URL" + std::to_string(i)).c_str(), "absent"), values[i]) << i;
   EXPECT_EQ(store().getStringForKey("a key <with> \"odd\" & characters"), "v");
+}
+
+TEST_F(UserDefaultTest, BrokenEncodedEntriesAreSkipped) {
+  dir_.put("UserDefault.xml",
+           "<userDefaultRoot><entry key=\"good\" encoding=\"base64\">YQBi</entry>"
+           "<entry key=\"odd\" encoding=\"base64\">YQB</entry>"
+           "<entry key=\"bad\" encoding=\"base64\">Y=Bi</entry>"
+           "<entry key=\"other\" encoding=\"rot13\">n</entry>"
+           "<entry key=\"plain\">x</entry></userDefaultRoot>");
+  store().reset();
+  EXPECT_EQ(store().getStringForKey("good"), std::string("a\0b", 3));
+  for (const char* key : {"odd", "bad", "other"}) EXPECT_EQ(store().getStringForKey(key, "absent"), "absent") << key;
+  EXPECT_EQ(store().getStringForKey("plain"), "x");
+}
+
+TEST_F(UserDefaultTest, ANamedPipeInPlaceOfTheFileIsAnEmptyStoreAndIsReplaced) {
+  ASSERT_EQ(::mkfifo(storePath().c_str(), 0600), 0);
+  EXPECT_EQ(store().getStringForKey("a", "empty"), "empty");
+  store().setStringForKey("a", "1");
+  ASSERT_TRUE(store().flush());
+  store().reset();
+  EXPECT_EQ(store().getStringForKey("a"), "1");
 }
 
 TEST_F(UserDefaultTest, UnparsableNumbersAndFlagsGiveTheDefault) {

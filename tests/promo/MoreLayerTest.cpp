@@ -151,7 +151,7 @@ TEST_F(MoreLayerTest, ButtonsOpenTheStoreTheRecommendationsOrGoBack) {
     else
       driver.key(KeyCode::Back);
     frame();
-    EXPECT_TRUE(traced("scene MapLayer"));  // the title destination
+    EXPECT_TRUE(traced("scene TitleLayer"));
     EXPECT_EQ(tracedCount("sound effect snd/button.ogg"), 0);
   }
 }

@@ -89,6 +89,29 @@ TEST_F(LevelgenCli, VerifyPassesTheIntactPackAndFlagsEditsAgainstTheManifest) {
   EXPECT_NE(out.find("data/6-6/flow6_6_000.dat: manifest"), std::string::npos) << out;
 }
 
+TEST_F(LevelgenCli, VerifyMarksARowThatOpensHard) {
+  std::string out;
+  ASSERT_EQ(run(kLevelgen + " --jobs 2 --no-unique --verify '" + dir_ + "'", out), 0) << out;
+  EXPECT_EQ(out.find("<- not gentle"), std::string::npos) << out;
+  // The hardest level of the row moved to its front.
+  std::vector<uint8_t> first, last;
+  ASSERT_TRUE(levelgen::readFile(file("9-8/flow9_8_000.dat"), first));
+  ASSERT_TRUE(levelgen::readFile(file("9-8/flow9_8_029.dat"), last));
+  ASSERT_TRUE(levelgen::writeFile(file("9-8/flow9_8_000.dat"), last));
+  ASSERT_TRUE(levelgen::writeFile(file("9-8/flow9_8_029.dat"), first));
+  std::remove(file("manifest.txt").c_str());  // judged on the row alone
+  EXPECT_EQ(run(kLevelgen + " --jobs 2 --no-unique --verify '" + dir_ + "'", out), 1);
+  size_t row = out.find("\n9-8 ");
+  ASSERT_NE(row, std::string::npos) << out;
+  std::string line = out.substr(row + 1, out.find('\n', row + 1) - row - 1);
+  EXPECT_NE(line.find("4/5"), std::string::npos) << line;
+  EXPECT_NE(line.find("<- not gentle"), std::string::npos) << line;
+  EXPECT_NE(out.find("2250 of 2250 files ok, 0 broken, 0 levels with a flow touching itself, "
+                     "1 rows not gentle"),
+            std::string::npos)
+      << out;
+}
+
 TEST_F(LevelgenCli, RowGeneratedAgainMatchesThePackOnAnyThreadCount) {
   for (const char* jobs : {"1", "3"}) {
     std::string out;
@@ -117,6 +140,21 @@ TEST_F(LevelgenCli, ShowPrintsDotsAndSolution) {
   ASSERT_TRUE(levelgen::writeFile(file("5-4/flow5_4_020.dat"), fixtures::bytesOf(ambiguousFive())));
   EXPECT_EQ(run(kLevelgen + " --show '" + file("5-4/flow5_4_020.dat") + "'", out), 1);
   EXPECT_NE(out.find("second solution"), std::string::npos) << out;
+}
+
+TEST_F(LevelgenCli, ShowCutsAnExpensiveProofShortAndSaysSo) {
+  // A shipped 14x14 board with two flows joined into one: still unique, but its proof takes
+  // hundreds of thousands of solver nodes, far past the generator's budget.
+  const puzzle::Level joined = fixtures::levelFromRows({
+      "55444444422222", "544888114293b2", "548811144293b2", "588214442293b2", "500214222993b2",
+      "550214299933b2", "75021429333bb2", "750214293bbba2", "750214293b66a2", "750211293b6aa2",
+      "750221293b6a22", "750022293b6a2b", "755555793b6a2b", "777777799bbbbb"});
+  ASSERT_TRUE(levelgen::writeFile(file("joined.dat"), fixtures::bytesOf(joined)));
+  std::string out;
+  EXPECT_EQ(run(kLevelgen + " --show '" + file("joined.dat") + "'", out), 1);
+  EXPECT_NE(out.find("14x14, 12 colours, uniqueness not proved: proof cut short at 600 solver nodes"),
+            std::string::npos) << out;
+  EXPECT_EQ(out.find("difficulty"), std::string::npos) << out;
 }
 
 }  // namespace

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <clocale>
+#include <cmath>
+#include <cstdint>
 
 #include "tests/render/RenderFixtures.h"
 
@@ -73,6 +75,13 @@ TEST(Plist, ConversionsAreLenientWithFallbacks) {
       {PlistValue::makeInteger(0), 0, 0, false, "0"},
       {PlistValue::makeBool(true), 1, 1, true, "true"},
       {PlistValue::makeDict(), -1, -1, true, "-"},
+      // Beyond int64: no integer, like text that is no number.
+      {PlistValue::makeReal(1e308), -1, 1e308, true, "1e+308"},
+      {PlistValue::makeReal(-1e19), -1, -1e19, true, "-1e+19"},
+      {PlistValue::makeReal(-9223372036854775808.0), INT64_MIN, -9223372036854775808.0, true, "-9.22337e+18"},
+      {PlistValue::makeReal(9223372036854775808.0), -1, 9223372036854775808.0, true, "9.22337e+18"},
+      {PlistValue::makeReal(HUGE_VAL), -1, HUGE_VAL, true, "inf"},
+      {PlistValue::makeString("1e300"), -1, 1e300, true, "1e300"},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(c.value.asInt(-1), c.asInt) << c.asString;

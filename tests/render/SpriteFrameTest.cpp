@@ -113,6 +113,8 @@ TEST_F(FrameCacheTest, TextureDefaultsToThePlistName) {
   EXPECT_EQ(cache().getSpriteFrameByName("x.png")->texture->width(), 16);
 }
 
+const std::string kSheetTexture = "<key>textureFileName</key><string>sheet.png</string>";
+
 // Every fault leaves the cache exactly as it was: no frame of the bad sheet, no sheet entry.
 TEST_F(FrameCacheTest, BadSheetsAddNothing) {
   const std::string good = frame2("ok.png", "{{0,0},{8,8}}");
@@ -133,6 +135,16 @@ TEST_F(FrameCacheTest, BadSheetsAddNothing) {
       {"negative origin", plist(good + frame2("bad.png", "{{-1,0},{8,8}}"), meta(2, "sheet.png"))},
       {"empty frame", plist(good + frame2("bad.png", "{{0,0},{0,8}}"), meta(2, "sheet.png"))},
       {"fractional frame", plist(good + frame2("bad.png", "{{0.5,0},{8,8}}"), meta(2, "sheet.png"))},
+      {"format beyond any integer", plist(good, "<key>format</key><real>1e308</real>" + kSheetTexture)},
+      {"format text beyond any integer", plist(good, "<key>format</key><string>1e300</string>" + kSheetTexture)},
+      {"format that would wrap to 2", plist(good, "<key>format</key><integer>4294967298</integer>" + kSheetTexture)},
+      {"plain number beyond float", plist("<key>bad.png</key><dict><key>x</key><real>1e308</real><key>y</key>"
+                                          "<integer>0</integer><key>width</key><integer>4</integer><key>height</key>"
+                                          "<integer>4</integer></dict>", meta(0, "sheet.png"))},
+      {"original size beyond float", plist("<key>bad.png</key><dict><key>x</key><integer>0</integer><key>y</key>"
+                                           "<integer>0</integer><key>width</key><integer>4</integer><key>height</key>"
+                                           "<integer>4</integer><key>originalWidth</key><string>-3e38x</string>"
+                                           "<key>originalHeight</key><string>-1e39</string></dict>", meta(0, "sheet.png"))},
   };
   std::string keep = sheet("keep.plist", plist(frame2("kept.png", "{{0,0},{4,4}}"), meta(2, "sheet.png")));
   ASSERT_EQ(cache().addSpriteFramesWithFile(keep), 1);

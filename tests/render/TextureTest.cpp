@@ -126,6 +126,85 @@ TEST(TextureDecode, OversizedAndForeignPicturesAreRefused) {
   EXPECT_EQ(Texture::decode(bmp), nullptr);
 }
 
+namespace {
+
+uint32_t crc32Of(const uint8_t* p, size_t n) {
+  uint32_t c = 0xFFFFFFFFu;
+  for (size_t i = 0; i < n; ++i) {
+    c ^= p[i];
+    for (int k = 0; k < 8; ++k) c = (c >> 1) ^ (0xEDB88320u & (0u - (c & 1)));
+  }
+  return ~c;
+}
+
+void putBig32(std::vector<uint8_t>& out, uint32_t v) {
+  for (int s = 24; s >= 0; s -= 8) out.push_back(uint8_t(v >> s));
+}
+
+// One PNG chunk; `claimed` overrides the length field, `crcFlip` spoils the checksum.
+void putChunk(std::vector<uint8_t>& out, const char* type, const std::vector<uint8_t>& data,
+              int64_t claimed = -1, uint32_t crcFlip = 0) {
+  putBig32(out, claimed < 0 ? uint32_t(data.size()) : uint32_t(claimed));
+  std::vector<uint8_t> typed(type, type + 4);
+  typed.insert(typed.end(), data.begin(), data.end());
+  out.insert(out.end(), typed.begin(), typed.end());
+  putBig32(out, crc32Of(typed.data(), typed.size()) ^ crcFlip);
+}
+
+std::vector<uint8_t> pngStart() {
+  std::vector<uint8_t> out = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+  putChunk(out, "IHDR", {0, 0, 0, 4, 0, 0, 0, 2, 8, 6, 0, 0, 0});  // 4 x 2 RGBA
+  return out;
+}
+
+}  // namespace
+
+TEST(TextureDecode, TruncatedAndLyingPngsEndRefused) {
+  rendertest::ScratchDir dir;
+  ASSERT_TRUE(sampleImage().savePng(dir.file("good.png")));
+  const std::vector<uint8_t> good = rendertest::readFile(dir.file("good.png"));
+  ASSERT_NE(Texture::decode(good), nullptr);
+
+  // A header, then a text chunk that claims far more bytes than follow: a decoder that reads
+  // a stream past its end gets stale bytes back and never finishes this one.
+  std::vector<uint8_t> shortText = pngStart();
+  putBig32(shortText, 100);
+  for (char c : std::string("tEXtabc\0def", 11)) shortText.push_back(uint8_t(c));
+  std::vector<uint8_t> shortIdat = pngStart();
+  putBig32(shortIdat, 1000);
+  shortIdat.insert(shortIdat.end(), {'I', 'D', 'A', 'T', 0x78, 0x9C, 0x63, 0x60});
+  std::vector<uint8_t> hugeLength = pngStart();
+  putChunk(hugeLength, "IDAT", {0x78, 0x9C, 0x63, 0x60}, 0x7FFFFFF0);
+  std::vector<uint8_t> badCrc = pngStart();
+  putChunk(badCrc, "IDAT", {0x78, 0x9C, 0x63, 0x60, 0, 0, 0, 5, 0, 1}, -1, 0x1234);
+  putChunk(badCrc, "IEND", {});
+  std::vector<uint8_t> noIdat = pngStart();
+  putChunk(noIdat, "IEND", {});
+
+  const struct {
+    const char* name;
+    std::vector<uint8_t> bytes;
+  } cases[] = {{"short text", shortText}, {"short IDAT", shortIdat}, {"huge length", hugeLength}, {"bad CRC", badCrc},
+               {"no IDAT", noIdat}};
+  for (const auto& c : cases) EXPECT_EQ(Texture::decode(c.bytes), nullptr) << c.name;
+  // Every cut of a good file past its header is refused too.
+  for (size_t n = 33; n < good.size(); ++n)
+    EXPECT_EQ(Texture::decode(std::vector<uint8_t>(good.begin(), good.begin() + long(n))), nullptr) << n;
+}
+
+TEST(TextureDecode, AnApprovedHeaderIsDecodedOnlyAsItsOwnFormat) {
+  // A small WebP header passes the size check; what follows it is an SVG, which a decoder
+  // that guesses the format would render at its own size. No NUL byte anywhere, so a guess
+  // that searches the text for "<svg" finds it.
+  const std::string header("RIFF\x01\x01\x01\x01WEBPVP8L\x01\x01\x01\x01\x2f\x01\x01\x01\x01");
+  const std::string svg = " <svg width=\"64\" height=\"64\" xmlns=\"http://www.w3.org/2000/svg\">"
+                          "<rect width=\"64\" height=\"64\" fill=\"red\"/></svg>";
+  const std::string text = header + svg;
+  ASSERT_EQ(text.find('\0'), std::string::npos);
+  const std::vector<uint8_t> bytes(text.begin(), text.end());
+  EXPECT_EQ(Texture::decode(bytes), nullptr);
+}
+
 TEST(TextureCacheTest, LoadsOnceMissingGivesNullAndRemovalReloads) {
   rendertest::ScratchDir dir;
   ASSERT_TRUE(sampleImage().savePng(dir.file("pic.png")));

@@ -6,7 +6,7 @@
 #include <fstream>
 
 #include "app/SaveFiles.h"
-#include "map/MapLayer.h"
+#include "title/TitleLayer.h"
 #include "start/AgreeLayer.h"
 #include "start/FirstScene.h"
 #include "start/LogoLayer.h"
@@ -148,17 +148,15 @@ TEST_F(FirstSceneTest, AgreeingIsRememberedAndWithdrawalAsksAgain) {
   EXPECT_EQ(requests(), 0);
 }
 
-TEST_F(FirstSceneTest, TheLogoStaysOneSecondThenTheEasyMapStandsInForTheTitle) {
+TEST_F(FirstSceneTest, TheLogoStaysOneSecondThenTheTitleFollows) {
   serve(Reply::Hold);
   launch("us");
   ASSERT_NE(layer<LogoLayer>(), nullptr);
   wait(0.9f);
   EXPECT_EQ(runningScene(), "LogoLayer");
-  ex_cFlowLvl = 3;
   wait(0.15f);
-  EXPECT_EQ(runningScene(), "MapLayer");
-  ASSERT_NE(layer<MapLayer>(), nullptr);
-  EXPECT_EQ(layer<MapLayer>()->m_nGroup, 0);
+  EXPECT_EQ(runningScene(), "TitleLayer");
+  EXPECT_NE(layer<TitleLayer>(), nullptr);
 }
 
 TEST_F(FirstSceneTest, AReplyAfterTheManagerIsGoneTouchesNothing) {

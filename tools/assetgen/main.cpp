@@ -5,6 +5,7 @@
 //   assetgen --board-preview FILE.png      boards composed from the pipe pieces, for checking
 //   assetgen --screens DIR                 mock-ups of the screens built from the frames
 //   assetgen --promo-samples DIR           sample pictures for the promotion service
+//   assetgen --icons DIR                   the game's desktop icon, DIR/NxN/apps/tessalin.png
 #include <algorithm>
 #include <atomic>
 #include <cstdio>
@@ -17,6 +18,7 @@
 #include <thread>
 #include <vector>
 
+#include "tools/assetgen/AppIcon.h"
 #include "tools/assetgen/Art.h"
 #include "tools/assetgen/AssetNames.h"
 #include "tools/assetgen/Output.h"
@@ -133,7 +135,8 @@ void usage() {
                "       assetgen --contact-sheet FILE.png [gfx/NAME | files]\n"
                "       assetgen --board-preview FILE.png\n"
                "       assetgen --screens DIR\n"
-               "       assetgen --promo-samples DIR\n");
+               "       assetgen --promo-samples DIR\n"
+               "       assetgen --icons DIR\n");
 }
 
 }  // namespace
@@ -149,6 +152,7 @@ int main(int argc, char** argv) {
     std::filesystem::create_directories(argv[2]);
     return assetgen::writePromoSamples(argv[2]) ? 0 : 1;
   }
+  if (argc >= 3 && std::strcmp(argv[1], "--icons") == 0) return assetgen::writeAppIcons(argv[2]) ? 0 : 1;
   if (argc >= 3 && std::strcmp(argv[1], "--board-preview") == 0)
     return assetgen::writeBoardPreview(argv[2]) ? 0 : 1;
   if (argc < 2 || argv[1][0] == '-') {

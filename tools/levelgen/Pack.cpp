@@ -2,8 +2,10 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cmath>
 #include <cstdio>
 #include <fstream>
+#include <map>
 #include <mutex>
 #include <sstream>
 #include <thread>
@@ -36,6 +38,60 @@ void parallelFor(int count, int jobs, const std::function<void(int)>& body) {
   for (auto& t : threads) t.join();
 }
 
+double rankCorrelation(const std::vector<long>& values) {
+  const size_t n = values.size();
+  if (n < 2) return 0;
+  std::vector<size_t> order(n);
+  for (size_t i = 0; i < n; ++i) order[i] = i;
+  std::stable_sort(order.begin(), order.end(),
+                   [&](size_t a, size_t b) { return values[a] < values[b]; });
+  std::vector<double> rank(n);
+  for (size_t i = 0; i < n;) {
+    size_t j = i;
+    while (j + 1 < n && values[order[j + 1]] == values[order[i]]) ++j;
+    for (size_t k = i; k <= j; ++k) rank[order[k]] = double(i + j) / 2;
+    i = j + 1;
+  }
+  // Pearson correlation of the positions 0..n-1 with the ranks.
+  double mean = double(n - 1) / 2, sxy = 0, sxx = 0, syy = 0;
+  for (size_t i = 0; i < n; ++i) {
+    double x = double(i) - mean, y = rank[i] - mean;
+    sxy += x * y;
+    sxx += x * x;
+    syy += y * y;
+  }
+  return syy > 0 ? sxy / std::sqrt(sxx * syy) : 0;
+}
+
+RowFigures rowFigures(const std::vector<puzzle::Deduction>& row) {
+  RowFigures f;
+  f.levels = int(row.size());
+  std::vector<long> grades;
+  for (size_t i = 0; i < row.size(); ++i) {
+    const puzzle::Deduction& d = row[i];
+    if (d.solved()) {
+      ++f.solved;
+      if (int(i) < kGentleStart) ++f.firstSolved;
+    }
+    f.contradiction |= d.contradiction;
+    f.meanUndecided += d.undecidedShare();
+    f.maxUndecided = std::max(f.maxUndecided, d.undecidedShare());
+    f.meanLookahead += d.lookahead;
+    grades.push_back(puzzle::deductionGrade(d));
+  }
+  if (!row.empty()) {
+    f.meanUndecided /= double(row.size());
+    f.meanLookahead /= double(row.size());
+  }
+  f.correlation = rankCorrelation(grades);
+  return f;
+}
+
+bool rowIsGentle(const RowFigures& f) {
+  return !f.contradiction && f.firstSolved == std::min(kGentleStart, f.levels) &&
+         f.correlation >= kMinCorrelation;
+}
+
 namespace {
 
 std::vector<uint8_t> encode(const puzzle::Level& level) {
@@ -58,13 +114,19 @@ bool generateRow(int row, uint64_t master, int jobs, const puzzle::GeneratorOpti
   const puzzle::CatalogRow& info = puzzle::catalogRow(row);
   std::vector<Candidate> accepted;
   std::unordered_set<uint64_t> keys;
+  std::map<long, int> perGrade;
   std::atomic<int> done{0};
-  int next = 0;
+  int next = 0, solved = 0;
+  // The row must open with levels that deductions alone solve, so the others leave room for
+  // them; and no one grade may fill the row, or sorting by grade could not make it rise (small
+  // boards are nearly all solved without lookahead).
+  const int gentle = std::min(kGentleStart, info.count);
+  const int gradeCap = std::max(gentle, info.count * 4 / 5);
   // Candidates are made in parallel but accepted strictly in seed order, so the thread count
   // never changes which boards make the row.
   while (int(accepted.size()) < info.count) {
-    if (next > 50 * info.count + 1000) {
-      error = std::string("row ") + info.folder + ": too few distinct boards";
+    if (next > 200 * info.count + 2000) {
+      error = std::string("row ") + info.folder + ": too few distinct boards of the grades needed";
       return false;
     }
     int batch = std::max(jobs * 2, (info.count - int(accepted.size())) * 5 / 4 + 1);
@@ -82,8 +144,14 @@ bool generateRow(int row, uint64_t master, int jobs, const puzzle::GeneratorOpti
     next += batch;
     for (Candidate& c : made) {
       if (!c.ok || int(accepted.size()) >= info.count) continue;
+      bool isSolved = c.level.deduction.solved();
+      if (!isSolved && int(accepted.size()) - solved >= info.count - gentle) continue;
+      long grade = c.level.difficulty / puzzle::kGradeScale;
+      if (perGrade[grade] >= gradeCap) continue;
       if (!keys.insert(puzzle::canonicalKey(c.level.puzzle)).second) continue;
       accepted.push_back(c);
+      ++perGrade[grade];
+      solved += isSolved;
     }
     done = 0;
   }

@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "puzzle/Catalog.h"
+#include "puzzle/Deduction.h"
 #include "puzzle/Generator.h"
 #include "puzzle/Level.h"
 #include "puzzle/Solver.h"
@@ -218,6 +219,7 @@ int runVerify(const Args& a) {
   bool haveManifest = levelgen::loadManifest(assets + "/data/manifest.txt", manifest, error);
   std::vector<std::string> problems(puzzle::kLevelCount);
   std::vector<int> touches(puzzle::kLevelCount, 0);
+  std::vector<puzzle::Deduction> deductions(puzzle::kLevelCount);
   ProgressBar bar(puzzle::kLevelCount);
   std::atomic<int> done{0};
   auto start = std::chrono::steady_clock::now();
@@ -237,6 +239,7 @@ int runVerify(const Args& a) {
         puzzle::Level level;
         puzzle::readLevel(bytes.data(), bytes.size(), ce.size, level);
         touches[size_t(i)] = puzzle::countSelfTouches(level);
+        deductions[size_t(i)] = puzzle::deduce(puzzle::levelPuzzle(level));
         if (puzzle::hasSquareBlock(level)) problem = "square-block: a 2x2 block of one colour";
         const levelgen::ManifestEntry& e = manifest.entries.empty() ? levelgen::ManifestEntry()
                                                                     : manifest.entries[size_t(i)];
@@ -259,11 +262,34 @@ int runVerify(const Args& a) {
     }
     if (touches[size_t(i)] > 0) ++touching;
   }
+  // How each row reads to a player: it must open with levels that deductions alone solve and
+  // grow harder along the row. Rows with a broken file are already reported above.
+  std::printf("%-6s %6s %10s %7s %10s %10s %10s %9s\n", "row", "levels", "first-five", "solved",
+              "undecided", "worst", "lookahead", "rank-corr");
+  int harsh = 0;
+  for (int r = 0; r < puzzle::kCatalogRows; ++r) {
+    const puzzle::CatalogRow& row = puzzle::catalogRow(r);
+    std::vector<puzzle::Deduction> levels;
+    bool intact = true;
+    for (int i = row.first; i < row.first + row.count; ++i) {
+      intact &= problems[size_t(i)].empty();
+      puzzle::Deduction d = deductions[size_t(i)];
+      if (d.cells == 0) d.cells = d.undecided = row.size * row.size;  // unreadable: all open
+      levels.push_back(d);
+    }
+    levelgen::RowFigures f = levelgen::rowFigures(levels);
+    bool gentle = levelgen::rowIsGentle(f);
+    std::printf("%-6s %6d %8d/%d %7d %9.1f%% %9.1f%% %10.2f %9.3f%s\n", row.folder, f.levels,
+                f.firstSolved, std::min(levelgen::kGentleStart, f.levels), f.solved,
+                100 * f.meanUndecided, 100 * f.maxUndecided, f.meanLookahead, f.correlation,
+                gentle ? "" : "  <- not gentle");
+    if (intact && !gentle) ++harsh;
+  }
   std::printf("levelgen: %d of %d files ok, %d broken, %d levels with a flow touching itself, "
-              "%s%.1f s on %d threads\n",
-              puzzle::kLevelCount - broken, puzzle::kLevelCount, broken, touching,
+              "%d rows not gentle, %s%.1f s on %d threads\n",
+              puzzle::kLevelCount - broken, puzzle::kLevelCount, broken, touching, harsh,
               a.unique ? "uniqueness proved, " : "", secs, jobCount(a));
-  return broken ? 1 : 0;
+  return broken || harsh ? 1 : 0;
 }
 
 int runShow(const Args& a) {
@@ -278,10 +304,29 @@ int runShow(const Args& a) {
     std::printf("%s: wrong length: %zu bytes is no square board\n", a.show.c_str(), bytes.size());
     return 1;
   }
-  puzzle::Validation v =
-      puzzle::validateLevel(bytes.data(), bytes.size(), size, puzzle::kMaxColours, puzzle::kCheckUnique);
+  puzzle::Validation v = puzzle::validateLevel(bytes.data(), bytes.size(), size, puzzle::kMaxColours);
   puzzle::Level level;
   puzzle::readLevel(bytes.data(), bytes.size(), size, level);
+  // Any file may be shown, so the proof gets the generator's budget: an unbounded proof of a
+  // hostile board can take minutes and gigabytes. Every shipped board is proved within it.
+  const long budget = puzzle::GeneratorOptions().proofBudget;
+  bool cutShort = false;
+  if (v.ok()) {
+    puzzle::SolveOptions options;
+    options.nodeBudget = budget;
+    puzzle::SolveResult r = puzzle::solve(puzzle::levelPuzzle(level), options);
+    if (!r.complete) {
+      cutShort = true;
+      std::snprintf(v.text, sizeof v.text, "uniqueness not proved: proof cut short at %ld solver nodes", budget);
+    } else if (r.solutions == 0) {
+      v.fault = puzzle::LevelFault::NoSolution;
+      std::snprintf(v.text, sizeof v.text, "the dots cannot be joined");
+    } else if (r.solutions > 1) {
+      v.fault = puzzle::LevelFault::SecondSolution;
+      std::snprintf(v.text, sizeof v.text, "the dots allow a second solution");
+    }
+  }
+  const bool proved = v.ok() && !cutShort;
   const bool tty = isatty(1);
   // Terminal stand-ins for the sixteen flow colours.
   static const int kAnsi[puzzle::kMaxColours] = {196, 34, 27, 226, 208, 51, 201, 124,
@@ -306,7 +351,7 @@ int runShow(const Args& a) {
     return std::string(" ") + sym;
   };
   std::printf("%s: %dx%d, %d colours, %s\n", a.show.c_str(), size, size, puzzle::levelColours(level),
-              v.ok() ? "valid, exactly one solution" : v.text);
+              proved ? "valid, exactly one solution" : v.text);
   for (int r = 0; r < size; ++r) {
     std::string left, right;
     for (int c = 0; c < size; ++c) {
@@ -315,10 +360,10 @@ int runShow(const Args& a) {
     }
     std::printf("%s   %s\n", left.c_str(), right.c_str());
   }
-  if (v.ok())
+  if (proved)
     std::printf("self-touches %d, difficulty %ld\n", puzzle::countSelfTouches(level),
                 puzzle::levelDifficulty(level));
-  return v.ok() ? 0 : 1;
+  return proved ? 0 : 1;
 }
 
 }  // namespace

@@ -1,0 +1,102 @@
+// The title screen's costs: building it up to its first frame, one frame with the attendance
+// pop-up up and the panel sliding, and what a thousand visits leave behind.
+#include <benchmark/benchmark.h>
+#include <malloc.h>
+
+#include <cstring>
+
+#include "app/Globals.h"
+#include "bench/support/BenchGame.h"
+#include "engine/render/Texture.h"
+#include "promo/CrossManager.h"
+#include "title/TitleLayer.h"
+
+using namespace engine;
+
+namespace {
+
+void setRewards(bool due) {
+  std::memcpy(ex_cAttendDay, due ? "0000" : ex_szToday, 4);
+  std::memcpy(ex_cAttendDay + 4, due ? "0000" : ex_szToday, 4);
+}
+
+TitleLayer* runTitle() {
+  Scene* scene = TitleLayer::createScene();
+  Director* d = Director::getInstance();
+  if (d->getRunningScene()) d->replaceScene(scene);
+  else d->runWithScene(scene);
+  d->mainLoop(1.0f / 60);
+  return static_cast<TitleLayer*>(scene->getChildren().at(0));
+}
+
+// Building the screen (menus, panel, dialog window) until its first frame. Args: the language,
+// and 1 when the title's sheets must be read and decoded again, as on every real visit (leaving
+// removes them), 0 when they are still in the frame cache.
+void BM_BuildTitle(benchmark::State& state) {
+  startEngine();
+  ex_cLanguage = static_cast<signed char>(state.range(0));
+  const bool cold = state.range(1) == 1;
+  setRewards(false);
+  for (auto _ : state) {
+    Director::getInstance()->reset();
+    TitleLayer* t = runTitle();
+    if (cold) {
+      state.PauseTiming();
+      t->release_proc();
+      state.ResumeTiming();
+    }
+  }
+  Director::getInstance()->reset();
+}
+BENCHMARK(BM_BuildTitle)->Args({1, 0})->Args({0, 0})->Args({1, 1})->Args({0, 1})->Unit(benchmark::kMillisecond);
+
+// One frame: the attendance pop-up with its turning shine over the menus, the panel sliding.
+void BM_AttendanceSlideFrame(benchmark::State& state) {
+  startEngine();
+  ex_cLanguage = 1;
+  setRewards(true);
+  Director* d = Director::getInstance();
+  d->reset();
+  TitleLayer* t = runTitle();
+  if (!t->m_pShine) {
+    state.SkipWithError("no attendance pop-up");
+    return;
+  }
+  for (auto _ : state) {
+    if (!t->m_bSlideMoving) t->slidePanel(!t->panelOut());
+    d->mainLoop(1.0f / 60);
+  }
+  d->reset();
+}
+BENCHMARK(BM_AttendanceSlideFrame)->Unit(benchmark::kMillisecond);
+
+// Entering and leaving the title a thousand times: the heap in use, the frame cache and the
+// texture cache must come back to where they were after the first visit.
+void BM_EnterLeaveThousand(benchmark::State& state) {
+  startEngine();
+  ex_cLanguage = static_cast<signed char>(state.range(0));
+  setRewards(false);
+  Director* d = Director::getInstance();
+  d->reset();
+  auto visit = [d] {
+    TitleLayer* t = runTitle();
+    t->release_proc();
+    d->replaceScene(Scene::create());
+    d->mainLoop(1.0f / 60);
+  };
+  for (int i = 0; i < 10; ++i) visit();  // first-use caches (fonts, label text) fill here
+  const size_t frames = SpriteFrameCache::instance().frameCount();
+  const size_t textures = TextureCache::instance().size();
+  const size_t heap = mallinfo2().uordblks;
+  for (auto _ : state)
+    for (int i = 0; i < 1000; ++i) visit();
+  state.counters["frame_growth"] = double(SpriteFrameCache::instance().frameCount()) - double(frames);
+  state.counters["texture_growth"] = double(TextureCache::instance().size()) - double(textures);
+  state.counters["heap_growth_kb"] = (double(mallinfo2().uordblks) - double(heap)) / 1024;
+  d->reset();
+}
+BENCHMARK(BM_EnterLeaveThousand)->Arg(1)->Arg(0)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();

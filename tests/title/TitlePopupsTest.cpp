@@ -1,0 +1,235 @@
+// What the title shows on entry: the stored promotion pictures one by one, then the daily
+// attendance rewards and what they grant.
+#include <fstream>
+#include <sstream>
+
+#include "app/SaveFiles.h"
+#include "tests/title/TitleFixture.h"
+
+using namespace engine;
+
+namespace {
+
+class TitlePopupsTest : public TitleFixture {
+ protected:
+  std::string analytics() const {
+    std::ifstream in(dataDir_ + "/analytics.jsonl");
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+  }
+  Node* getButton() { return layer()->m_pAttendGetMenu->getChildren().front(); }
+};
+
+TEST_F(TitlePopupsTest, PromotionsShowOneByOneSkippingAMissingPictureThenTheReward) {
+  rewardsDue();
+  storePromotions({true, false, true});
+  TitleLayer* t = open();
+  CrossManager* cross = CrossManager::getInstance();
+
+  ASSERT_NE(cdnPicture(), nullptr);
+  EXPECT_EQ(cdnPicture()->getPosition(), Vec2(240, 400));
+  EXPECT_FLOAT_EQ(cdnPicture()->getScale(), 1.5f);  // the 320 x 160 picture filling the width
+  ASSERT_NE(cdnClose(), nullptr);
+  const Size cs = cdnClose()->getContentSize();
+  EXPECT_FLOAT_EQ(cdnClose()->getPositionX(), (480 + 480 - cs.width) / 2);
+  EXPECT_FLOAT_EQ(cdnClose()->getPositionY(), (240 + 800 - cs.height) / 2);
+  EXPECT_TRUE(t->m_pDimSprite->isVisible());
+  EXPECT_EQ(t->m_pDimSprite->getLocalZOrder(), 5);
+  EXPECT_FALSE(t->m_pMainMenu->isEnabled());
+  EXPECT_FALSE(t->m_pBottomMenu->isEnabled());
+  EXPECT_EQ(t->m_pShine, nullptr) << "the reward waits for the pictures";
+  EXPECT_EQ(cross->getCrossIndex(), 1);
+  EXPECT_TRUE(traced("host doAlladOff"));
+  EXPECT_TRUE(tracedPrefix("host cross_sendAnalytics show_noti_cross"));
+  EXPECT_TRUE(traced("host doGooanalytics MAINMENU,NOTI_CROSS,SHOW"));
+  EXPECT_NE(analytics().find("com.quenral.app0"), std::string::npos);
+
+  // Closing skips the missing second picture.
+  lines.clear();
+  tap(cdnClose());
+  ASSERT_NE(cdnPicture(), nullptr);
+  EXPECT_EQ(cross->getCrossIndex(), 3);
+  EXPECT_FALSE(cross->getCrossOn()) << "the last one switches the promotion off";
+  EXPECT_TRUE(t->m_pCdnCloseMenu->isVisible());
+
+  // Pressing the third opens its store page and moves on to the reward.
+  lines.clear();
+  tap(cdnPicture());
+  EXPECT_TRUE(traced("host cross_goMarketApp 4 com.quenral.app2"));
+  EXPECT_TRUE(tracedPrefix("host cross_sendAnalytics click_noti_cross"));
+  EXPECT_TRUE(traced("host doGooanalytics MAINMENU,NOTI_CROSS,CLICK"));
+  EXPECT_EQ(cdnPicture(), nullptr);
+  EXPECT_FALSE(t->m_pCdnCloseMenu->isVisible());
+  EXPECT_NE(t->m_pShine, nullptr);
+  EXPECT_EQ(t->m_cAttendState, 1);
+  EXPECT_EQ(cross->getCrossCnt(), 0) << "the stored list is cleared";
+  EXPECT_EQ(cross->getCrossIndex(), 0);
+  EXPECT_FALSE(cross->getCrossCDNEnable());
+}
+
+TEST_F(TitlePopupsTest, PushPromotionsReportUnderTheirOwnNames) {
+  storePromotions({true});
+  CrossManager::getInstance()->m_bPushCross = true;
+  open();
+  EXPECT_TRUE(tracedPrefix("host cross_sendAnalytics show_push_cross"));
+  EXPECT_TRUE(traced("host doGooanalytics MAINMENU,PUSH_CROSS,SHOW"));
+  // The parameters are the styled writer's text of one entry, and the host's file keeps them.
+  std::string sent;
+  for (const std::string& l : lines)
+    if (l.rfind("host cross_sendAnalytics show_push_cross ", 0) == 0) sent = l;
+  for (const char* part : {"\"params\" : [", "\"key\" : \"cross_show\"", "\"value\" : 1", "\"package\" : \"com.quenral.app0\""})
+    EXPECT_NE(sent.find(part), std::string::npos) << part << "\n" << sent;
+  EXPECT_NE(analytics().find("{\"params\":[{\"key\":\"cross_show\",\"package\":\"com.quenral.app0\",\"value\":1}]}"),
+            std::string::npos)
+      << analytics();
+  tap(cdnPicture());
+  EXPECT_TRUE(traced("host doGooanalytics MAINMENU,PUSH_CROSS,CLICK"));
+  EXPECT_TRUE(layer()->m_pMainMenu->isEnabled());
+}
+
+TEST_F(TitlePopupsTest, NoPicturesLeftOpensTheMenusAndLaterVisitsShowNone) {
+  storePromotions({false, false});
+  TitleLayer* t = open();
+  EXPECT_EQ(cdnPicture(), nullptr);
+  EXPECT_EQ(t->m_pCdnCloseMenu, nullptr);
+  EXPECT_TRUE(t->m_pMainMenu->isEnabled());
+  EXPECT_TRUE(t->m_pBottomMenu->isEnabled());
+  EXPECT_FALSE(t->m_pDimSprite->isVisible());
+  EXPECT_FALSE(CrossManager::getInstance()->getCrossOn());
+  storePromotions({true});  // a list arriving later in the run is not shown
+  EXPECT_FALSE(CrossManager::getInstance()->getCrossCDNEnable());
+}
+
+TEST_F(TitlePopupsTest, FirstLaunchOffersBothRewardsHintFirst) {
+  // A fresh install: the launch records today in the attendance file but leaves both rewards due.
+  for (const char* f : {"tessalinInfo.dat", "flowprob.dat", "flowattend.dat"}) std::filesystem::remove(dataDir_ + "/" + f);
+  initGameState();
+  ex_cInfo[2] = 2;
+  TitleLayer* t = open();
+  ASSERT_NE(t->m_pShine, nullptr);
+  EXPECT_EQ(t->m_cAttendState, 1);
+  EXPECT_TRUE(t->m_pAttendItem->isVisible());
+  EXPECT_FALSE(t->m_pAddmapSprite->isVisible());
+  EXPECT_FALSE(t->m_pMainMenu->isEnabled());
+  EXPECT_EQ(tracedCount("sound effect snd/attendance.ogg"), 1);
+  wait(0.8f);
+  EXPECT_NEAR(t->m_pShine->getRotation(), 90, 0.5f) << "the shine turns 45 degrees every 0.4 s";
+
+  lines.clear();
+  tap(getButton());
+  EXPECT_EQ(ex_cInfo[2], 3);
+  EXPECT_TRUE(traced("save tessalinInfo.dat"));
+  EXPECT_TRUE(traced("save flowattend.dat"));
+  EXPECT_EQ(std::string(reinterpret_cast<char*>(ex_cAttendDay), 4), std::string(ex_szToday, 4));
+  EXPECT_EQ(t->m_cAttendState, 2);
+  EXPECT_FALSE(t->m_pAttendItem->isVisible());
+  EXPECT_TRUE(t->m_pAddmapSprite->isVisible());
+  EXPECT_TRUE(t->m_pOpenAddmap->isVisible());
+  EXPECT_EQ(tracedCount("sound effect snd/attendance.ogg"), 1);
+
+  lines.clear();
+  tap(getButton());
+  EXPECT_EQ(ex_cProb[1801], kProbLocked) << "1800 is still open and unsolved";
+  EXPECT_TRUE(traced("host doAddmapOpen 1"));
+  EXPECT_TRUE(traced("save flowprob.dat"));
+  EXPECT_EQ(std::string(reinterpret_cast<char*>(ex_cAttendDay + 4), 4), std::string(ex_szToday, 4));
+  EXPECT_EQ(t->m_cAttendState, 0);
+  EXPECT_FALSE(t->m_pShine->isVisible());
+  EXPECT_EQ(t->m_pShine->getNumberOfRunningActions(), 0);
+  EXPECT_FALSE(t->m_pDimSprite->isVisible());
+  EXPECT_TRUE(t->m_pMainMenu->isEnabled());
+  EXPECT_TRUE(t->m_pBottomMenu->isEnabled());
+
+  // Written through: a new launch reads the same day and offers nothing.
+  ASSERT_EQ(attendRead(), 1);
+  ASSERT_EQ(probRead(), 1);
+  EXPECT_EQ(ex_cProb[1801], kProbLocked);
+  t = open();
+  EXPECT_EQ(t->m_pShine, nullptr);
+}
+
+TEST_F(TitlePopupsTest, RewardsDueAndWhatTheyGrant) {
+  struct Case {
+    const char* name;
+    const char* hintDay;     // MMDD of the last hint reward
+    const char* addmapDay;   // of the last extra-level reward
+    unsigned char hints;
+    signed char prob1800;
+    bool allGranted;         // 1801..2249 all granted already
+    // Expected.
+    int firstState;          // 0: no pop-up
+    unsigned char hintsAfter;
+    signed char prob1801After;
+  };
+  const Case cases[] = {
+      {"both due, 1800 open", "0000", "0000", 1, kProbOpen, false, 1, 2, kProbLocked},
+      {"both due, 1800 solved", "0000", "0000", 1, 3, false, 1, 2, kProbOpen},
+      {"both due, 1800 locked", "0000", "0000", 1, kProbLocked, false, 1, 2, kProbOpen},
+      {"five hints stay five", "0000", "TODAY", 5, kProbOpen, false, 1, 5, kProbAddmapHidden},
+      {"only the extra level", "TODAY", "0000", 4, 1, false, 2, 4, kProbOpen},
+      {"every extra level granted", "0000", "0000", 0, 2, true, 1, 1, 0},
+      {"both taken today", "TODAY", "TODAY", 2, kProbOpen, false, 0, 2, kProbAddmapHidden},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::memcpy(ex_cAttendDay, std::string(c.hintDay) == "TODAY" ? ex_szToday : c.hintDay, 4);
+    std::memcpy(ex_cAttendDay + 4, std::string(c.addmapDay) == "TODAY" ? ex_szToday : c.addmapDay, 4);
+    ex_cInfo[2] = c.hints;
+    for (int i = 1801; i < kProbCount; ++i) ex_cProb[i] = c.allGranted ? 0 : kProbAddmapHidden;
+    ex_cProb[1800] = c.prob1800;
+    TitleLayer* t = open();
+    EXPECT_EQ(t->m_cAttendState, c.firstState);
+    EXPECT_EQ(t->m_pShine != nullptr, c.firstState != 0);
+    EXPECT_EQ(t->m_pAddmapSprite != nullptr, !c.allGranted && std::string(c.addmapDay) != "TODAY");
+    // Take whatever is offered, with the get button.
+    for (int presses = 0; t->m_cAttendState != 0 && presses < 3; ++presses) tap(getButton());
+    EXPECT_EQ(t->m_cAttendState, 0);
+    EXPECT_EQ(ex_cInfo[2], c.hintsAfter);
+    EXPECT_EQ(ex_cProb[1801], c.prob1801After);
+    EXPECT_EQ(ex_cProb[1802], c.allGranted ? 0 : kProbAddmapHidden) << "one level a day";
+    EXPECT_EQ(std::memcmp(ex_cAttendDay, ex_szToday, 4), 0);
+    EXPECT_EQ(std::memcmp(ex_cAttendDay + 4, ex_szToday, 4) == 0, !c.allGranted) << "recorded only when offered";
+    EXPECT_TRUE(t->m_pMainMenu->isEnabled());
+  }
+}
+
+TEST_F(TitlePopupsTest, DaysCompareByMonthAndDayOnly) {
+  struct Case {
+    const char* today;
+    const char* recorded;
+    bool due;
+  };
+  // The record holds no year: the same date a year later counts as taken.
+  for (Case c : {Case{"0315", "0315", false}, Case{"0315", "0314", true}, Case{"1231", "0101", true},
+                 Case{"0101", "0101", false}}) {
+    SCOPED_TRACE(std::string(c.today) + " after " + c.recorded);
+    std::memcpy(ex_szToday, c.today, 4);
+    std::memcpy(ex_cAttendDay, c.recorded, 4);
+    std::memcpy(ex_cAttendDay + 4, c.recorded, 4);
+    TitleLayer* t = open();
+    EXPECT_EQ(t->m_bDailyAttend, c.due);
+    EXPECT_EQ(t->m_bAddmapAttend, c.due);
+    EXPECT_EQ(t->m_pShine != nullptr, c.due);
+  }
+}
+
+TEST_F(TitlePopupsTest, BackKeyTakesTheRewardsAsTheButtonDoesButSilently) {
+  rewardsDue();
+  ex_cInfo[2] = 0;
+  ex_cProb[1800] = 2;
+  TitleLayer* t = open();
+  lines.clear();
+  driver.key(KeyCode::Back);
+  EXPECT_EQ(ex_cInfo[2], 1);
+  EXPECT_EQ(t->m_cAttendState, 2);
+  driver.key(KeyCode::Back);
+  EXPECT_EQ(ex_cProb[1801], kProbOpen);
+  EXPECT_EQ(t->m_cAttendState, 0);
+  EXPECT_EQ(tracedCount("sound effect snd/attendance.ogg"), 0);
+  EXPECT_EQ(t->m_nDlgNo, 0) << "no exit question while taking rewards";
+  driver.key(KeyCode::Back);
+  EXPECT_EQ(t->m_nDlgNo, 1);
+}
+
+}  // namespace

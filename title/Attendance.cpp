@@ -1,0 +1,104 @@
+// The daily attendance rewards: one hint and one extra level a day, offered in one pop-up after
+// the promotion pictures, the hint first.
+#include <cstring>
+
+#include "app/Globals.h"
+#include "app/SaveFiles.h"
+#include "app/Sound.h"
+#include "engine/action/Action.h"
+#include "screen/ScreenNodes.h"
+#include "title/TitleLayer.h"
+
+using namespace engine;
+using screen::addSprite;
+
+namespace {
+constexpr int kHintMax = 5;
+// Days compare by their four MMDD characters only, so the same date a year later counts as taken.
+bool takenToday(const unsigned char* mmdd) { return std::memcmp(mmdd, ex_szToday, 4) == 0; }
+}  // namespace
+
+void TitleLayer::attend_setFlags() {
+  m_bDailyAttend = !takenToday(ex_cAttendDay);
+  m_bAddmapAttend = !takenToday(ex_cAttendDay + 4) && ex_cProb[kProbCount - 1] == kProbAddmapHidden;
+  m_pShine = nullptr;
+  m_cAttendState = 0;
+}
+
+void TitleLayer::attend_openPopup() {
+  const screen::Visible v(m_visibleSize, m_visibleOrigin);
+  m_bAttendOffered = true;
+  m_pMainMenu->setEnabled(false);
+  m_pBottomMenu->setEnabled(false);
+  if (m_pTouchListener) m_pTouchListener->setEnabled(false);
+
+  m_pShine = addSprite(this, "shine.png", v.cx, v.cy, 8);
+  MenuItemSprite* get = screen::button("button_get.png", 166, 62, 0, [this](Ref* s) { cb_attendmenu_touched(s); });
+  get->setPosition(v.cx, v.cy - 220);
+  m_pAttendGetMenu = Menu::create(get);
+  m_pAttendGetMenu->setPosition(0, 0);
+  addChild(m_pAttendGetMenu, 8);
+  m_pEverydayTitle = addSprite(this, "everyday.png", v.cx, v.cy + 150, 9);
+
+  if (m_bDailyAttend) {
+    m_cAttendState = 1;
+    m_pAttendItem = addSprite(this, "attenditem.png", v.cx, v.cy, 9);
+    m_pPlusOne = addSprite(this, "plusone.png", v.cx, v.cy - 120, 9);
+  }
+  if (m_bAddmapAttend) {
+    // Behind the hint reward until that is taken.
+    const bool later = m_cAttendState == 1;
+    m_pAddmapSprite = addSprite(this, "addmap.png", v.cx, v.cy, 9, !later);
+    m_pOpenAddmap = addSprite(this, "openaddmap.png", v.cx, v.cy - 140, 9, !later);
+    if (!later) m_cAttendState = 2;
+  }
+  m_pShine->runAction(RepeatForever::create(RotateBy::create(0.4f, 45)));
+  placeDim(25, 3);
+  playEffect("snd/attendance.ogg");
+}
+
+void TitleLayer::cb_attendmenu_touched(Ref*) { attend_take(true); }
+
+void TitleLayer::attend_take(bool withSound) {
+  if (m_cAttendState == 1) {
+    std::memcpy(ex_cAttendDay, ex_szToday, 4);
+    attendWrite();
+    if (ex_cInfo[2] < kHintMax) {
+      ++ex_cInfo[2];
+      infoWrite();
+    }
+    m_pAttendItem->setVisible(false);
+    m_pPlusOne->setVisible(false);
+    if (m_bAddmapAttend) {
+      m_pAddmapSprite->setVisible(true);
+      m_pOpenAddmap->setVisible(true);
+      m_cAttendState = 2;
+      if (withSound) playEffect("snd/attendance.ogg");
+      return;
+    }
+    attend_closePopup();
+    return;
+  }
+  if (m_cAttendState == 2) {
+    std::memcpy(ex_cAttendDay + 4, ex_szToday, 4);
+    attendWrite();
+    // The next extra level still 101 opens, or waits locked behind an earlier open one.
+    grantAddmapLevel();
+    m_pAddmapSprite->setVisible(false);
+    m_pOpenAddmap->setVisible(false);
+    attend_closePopup();
+  }
+}
+
+void TitleLayer::attend_closePopup() {
+  m_pAttendGetMenu->setVisible(false);
+  m_pShine->stopAllActions();
+  m_pShine->setVisible(false);
+  m_pDimSprite->setVisible(false);
+  m_pEverydayTitle->setVisible(false);
+  if (m_pTouchListener) m_pTouchListener->setEnabled(true);
+  if (m_pKeyListener) m_pKeyListener->setEnabled(true);
+  m_pMainMenu->setEnabled(true);
+  m_pBottomMenu->setEnabled(true);
+  m_cAttendState = 0;
+}

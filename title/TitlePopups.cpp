@@ -1,0 +1,132 @@
+// What the title shows on entry, one pop-up per call: the promotion pictures the cross-promotion
+// manager has stored, then the daily attendance reward.
+#include <json/json.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <string>
+
+#include "bridge/HostCalls.h"
+#include "engine/platform/Director.h"
+#include "engine/render/Texture.h"
+#include "screen/ScreenNodes.h"
+#include "promo/CrossManager.h"
+#include "title/TitleLayer.h"
+#include "title/TitleNodes.h"
+
+using namespace engine;
+
+namespace {
+// {"params": [{"key": key, "value": 1, "package": package}]} in the styled writer's layout.
+std::string crossParams(const char* key, const std::string& package) {
+  Json::Value entry;
+  entry["key"] = key;
+  entry["value"] = 1;
+  entry["package"] = package;
+  Json::Value root;
+  root["params"].append(entry);
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wdeprecated-declarations"
+  Json::StyledWriter writer;
+  return writer.write(root);
+#pragma GCC diagnostic pop
+}
+
+// `show` true for a picture shown, false for one pressed.
+void sendCrossAnalytics(bool show, const std::string& package) {
+  const std::string text = crossParams(show ? "cross_show" : "cross_click", package);
+  const bool push = CrossManager::getInstance()->m_bPushCross;
+  if (push) {
+    cross_sendAnalytics(show ? "show_push_cross" : "click_push_cross", text.c_str());
+    doGooanalytics("MAINMENU", "PUSH_CROSS", show ? "SHOW" : "CLICK");
+  } else {
+    cross_sendAnalytics(show ? "show_noti_cross" : "click_noti_cross", text.c_str());
+    doGooanalytics("MAINMENU", "NOTI_CROSS", show ? "SHOW" : "CLICK");
+  }
+}
+
+bool readable(const std::string& path) {
+  if (path.empty()) return false;
+  FILE* f = std::fopen(path.c_str(), "rb");
+  if (!f) return false;
+  std::fclose(f);
+  return true;
+}
+}  // namespace
+
+void TitleLayer::checkPopupProcess() {
+  if (Node* shown = getChildByTag(kCdnTag)) {
+    removeChild(shown);
+    // The picture is read from disk each time: a later download may replace the file.
+    if (!m_strCdnPicture.empty()) TextureCache::instance().removeTexture(m_strCdnPicture);
+    m_strCdnPicture.clear();
+    if (m_pCdnCloseMenu) m_pCdnCloseMenu->setVisible(false);
+    if (m_pDimSprite->getLocalZOrder() != 3) reorderChild(m_pDimSprite, 3);
+    m_pDimSprite->setVisible(false);
+  }
+
+  CrossManager* cross = CrossManager::getInstance();
+  if (!cross->getCrossOn()) {
+    m_pMainMenu->setEnabled(true);
+    m_pBottomMenu->setEnabled(true);
+    doMiddleAdOff();
+    cross->setCrossCDNEnable(false);
+    if (attendDue() && !m_bAttendOffered) attend_openPopup();
+    return;
+  }
+
+  doAlladOff();
+  const int n = cross->getCrossCnt();
+  const int i = cross->getCrossIndex();
+  const std::string package = cross->getCrossPackage(i);
+  // The writable directory and the address's last segment; "" when that is not a plain name.
+  const std::string file = cross->getCrossFile(i);
+  Sprite* picture = readable(file) ? Sprite::create(file) : nullptr;
+  if (!picture || !picture->hasPicture()) {
+    cross->setCrossIndex(i + 1);
+    if (n <= i + 1) cross->setCrossOn(false);
+    checkPopupProcess();
+    return;
+  }
+
+  const screen::Visible v(m_visibleSize, m_visibleOrigin);
+  const Size ps = picture->getContentSize();
+  const float s = std::min(480 / ps.width, 800 / ps.height);
+  MenuItemSprite* item = MenuItemSprite::create(picture, nullptr, [this](Ref* r) { cb_TitleCdnBtn_touched(r); });
+  item->setPosition(v.cx, v.cy);
+  item->setScale(s);
+  Menu* menu = Menu::create(item);
+  menu->setTag(kCdnTag);
+  menu->setPosition(0, 0);
+  addChild(menu, 6);
+  m_strCdnPicture = file;
+
+  if (m_pCdnCloseMenu) {
+    m_pCdnCloseMenu->setVisible(true);
+  } else {
+    // Just inside the picture's top-right corner; later pictures of this visit reuse the place.
+    MenuItemSprite* close = title::fileButton("close.webp", 0, [this](Ref* r) { cb_TitleCdnCloseBtn_touched(r); });
+    const Size cs = close->getContentSize();
+    close->setPosition(m_visibleOrigin.x + (s * ps.width + m_visibleSize.width - cs.width) / 2,
+                       m_visibleOrigin.y + (s * ps.height + m_visibleSize.height - cs.height) / 2);
+    m_pCdnCloseMenu = Menu::create(close);
+    m_pCdnCloseMenu->setPosition(0, 0);
+    addChild(m_pCdnCloseMenu, 7);
+  }
+  placeDim(25, 5);
+
+  cross->setCrossIndex(i + 1);
+  if (n <= i + 1) cross->setCrossOn(false);
+  sendCrossAnalytics(true, package);
+}
+
+void TitleLayer::cb_TitleCdnBtn_touched(Ref*) {
+  CrossManager* cross = CrossManager::getInstance();
+  // The index already points past the picture on screen.
+  const std::string package = cross->getCrossPackage(cross->getCrossIndex() - 1);
+  cross_goMarketApp(4, package.c_str());
+  sendCrossAnalytics(false, package);
+  checkPopupProcess();
+}
+
+void TitleLayer::cb_TitleCdnCloseBtn_touched(Ref*) { checkPopupProcess(); }

@@ -1,0 +1,103 @@
+// Starting an online match from the title: the quick-match request, the waiting panel and the
+// host's answers, which the title's timer takes from the message queue one per tick.
+#include <cstring>
+
+#include "app/Globals.h"
+#include "app/Sound.h"
+#include "bridge/HostCalls.h"
+#include "bridge/Language.h"
+#include "bridge/MessageQueue.h"
+#include "engine/platform/Director.h"
+#include "screen/Destinations.h"
+#include "title/TitleLayer.h"
+
+using namespace engine;
+
+namespace {
+void clearOpponent() {
+  std::memset(ex_szPlayer2Flag, 0, sizeof ex_szPlayer2Flag);
+  std::memset(ex_szPlayer2Name, 0, sizeof ex_szPlayer2Name);
+}
+}  // namespace
+
+void TitleLayer::showWaitPanel() {
+  placeDim(25, 5);
+  if (m_pTouchListener) m_pTouchListener->setEnabled(false);
+  m_pMainMenu->setEnabled(false);
+  m_pBottomMenu->setEnabled(false);
+  m_pSlideMenu->setEnabled(false);
+  m_nWaitTick = 0;
+  m_pWaitLabel->setVisible(true);
+  m_pLoadingSprite->setVisible(true);
+}
+
+void TitleLayer::closeWaitPanel(bool banner) {
+  if (!waiting()) return;
+  m_pDimSprite->setVisible(false);
+  m_pWaitLabel->setVisible(false);
+  m_pLoadingSprite->setVisible(false);
+  if (panelOut()) {
+    m_pSlideMenu->setEnabled(true);
+    if (m_pTouchListener) m_pTouchListener->setEnabled(true);
+  } else {
+    m_pMainMenu->setEnabled(true);
+  }
+  m_pBottomMenu->setEnabled(true);
+  if (banner) doBannerAdOn();
+}
+
+void TitleLayer::multiplay_start() {
+  doBannerAdOff();
+  // Whatever an earlier match left queued must not be taken for this one.
+  messageClear();
+  clearOpponent();
+  showWaitPanel();
+  doMultiQuickStart();
+}
+
+void TitleLayer::multiplay_logout() {
+  doMultiPlayLogout();
+  ex_cLoginStatus = 0;
+  m_pSignInItem->setVisible(true);
+  m_pSignOutItem->setVisible(false);
+  closeWaitPanel(false);
+}
+
+void TitleLayer::handleMessage() {
+  switch (ex_cMultiPlayMsg[0]) {
+    case 'b':
+      closeWaitPanel(true);
+      return;
+    case 'c':
+      m_nWaitTick = 0;
+      ex_cPlayType = 2;
+      stopBackgroundMusic();
+      release_proc();
+      Director::getInstance()->replaceScene(createPlayScene());
+      return;
+    case 'd':
+    case 'e':
+      if (waiting()) doToastMessage(langText(ex_cMultiPlayMsg[0] == 'd' ? kMsgCannotConnect : kMsgError));
+      closeWaitPanel(true);
+      return;
+    case 'g':
+      ex_cLoginStatus = static_cast<signed char>(ex_cMultiPlayMsg[1]);
+      if (ex_cLoginStatus == 1) {
+        m_pSignInItem->setVisible(false);
+        m_pSignOutItem->setVisible(true);
+      } else {
+        m_pSignInItem->setVisible(true);
+        m_pSignOutItem->setVisible(false);
+        closeWaitPanel(false);
+      }
+      return;
+    case 'o':
+      doToastMessage(langText(kMsgOpponentLeft));
+      return;
+    case 'w':
+      if (!waiting()) showWaitPanel();
+      return;
+    default:
+      return;
+  }
+}

@@ -199,6 +199,7 @@ class BoardLayer : public engine::Layer {
   engine::MenuItemSprite* m_pItemButton = nullptr;
   engine::Label* m_pItemLabel = nullptr;
   engine::Sprite* m_pShine = nullptr;
+  engine::Sprite* m_pAddmapDim = nullptr;  // the celebration's own darkening, over the result
   engine::Sprite* m_pAddmapSprite = nullptr;
   engine::Sprite* m_pOpenAddmapSprite = nullptr;
   engine::Menu* m_pAddmapGetMenu = nullptr;

@@ -95,6 +95,7 @@ void BoardLayer::recordClear(int rating) {
 void BoardLayer::openAddmapLevel() {
   // Opens the first extra level still hidden (locked behind an open one), tells the host, saves.
   if (grantAddmapLevel() == 0) return;
+  m_pAddmapDim->setVisible(true);
   m_pShine->setVisible(true);
   m_pAddmapSprite->setVisible(true);
   m_pOpenAddmapSprite->setVisible(true);

@@ -179,6 +179,11 @@ void BoardLayer::game_buildDialog() {
 
 void BoardLayer::game_buildCelebration() {
   const screen::Visible v(m_visibleSize, m_visibleOrigin);
+  // The result's clear title, stars and buttons sit under the celebration: darkened, they read as
+  // waiting rather than pressable.
+  m_pAddmapDim = addSprite(this, pic::kPopBack.name, v.cx, v.cy, 11, false);
+  m_pAddmapDim->setOpacity(204);
+  m_pAddmapDim->setScale(15, 25);
   m_pShine = addSprite(this, pic::kShine.name, v.cx, v.cy, 11, false);
   spin(m_pShine);
   MenuItemSprite* get =

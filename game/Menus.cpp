@@ -149,6 +149,7 @@ void BoardLayer::startNextLevel() {
 }
 
 void BoardLayer::closeCelebration() {
+  m_pAddmapDim->setVisible(false);
   m_pShine->setVisible(false);
   m_pAddmapSprite->setVisible(false);
   m_pOpenAddmapSprite->setVisible(false);

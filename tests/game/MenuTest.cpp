@@ -309,8 +309,13 @@ TEST_F(MenuTest, BackKeyDuringTheCelebrationOnlyClosesIt) {
   BoardLayer* b = open(0);
   solveAndSettle();
   ASSERT_TRUE(b->m_pAddmapSprite->isVisible());
+  // Its own darkening lies over the result and under the celebration.
+  EXPECT_TRUE(b->m_pAddmapDim->isVisible());
+  EXPECT_GT(b->m_pAddmapDim->getLocalZOrder(), b->m_pResultMenu->getLocalZOrder());
+  EXPECT_LE(b->m_pAddmapDim->getLocalZOrder(), b->m_pShine->getLocalZOrder());
   clearLines();
   driver.key(engine::KeyCode::Back);
+  EXPECT_FALSE(b->m_pAddmapDim->isVisible());
   EXPECT_FALSE(b->m_pAddmapSprite->isVisible());
   EXPECT_FALSE(b->m_pShine->isVisible());
   EXPECT_TRUE(b->m_pResultMenu->isEnabled());

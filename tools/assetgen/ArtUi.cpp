@@ -29,7 +29,7 @@ Painter pill(std::string label, Rgb face, Kind k, bool withIcon = true) {
 // which opens over the menu, hides the one it lies on completely.
 Painter pausePill(std::string label, Rgb face, Kind k) {
   return [=](cairo_t* cr, int w, int h) {
-    constexpr int kMargin = 9;
+    constexpr int kMargin = 8;
     ButtonStyle s;
     s.label = label;
     s.face = face;

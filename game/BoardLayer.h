@@ -165,6 +165,7 @@ class BoardLayer : public engine::Layer {
   void recordClear(int rating);     // stars, unlocks, saves and the host report
   void openAddmapLevel();           // every twenty stars: the next extra level and the celebration
   void flyStar(int index, engine::Vec2 from, float scale);
+  void landStars();                 // the stars of this clear in their places at once
   void askReviewIfDue();            // dialog 3 once the total first reaches 90
 
   // Menus, dialogs and leaving (game/Menus.cpp, game/Dialogs.cpp).
@@ -179,6 +180,11 @@ class BoardLayer : public engine::Layer {
   void replace_scene(bool toMap);
   void cb_replaceTimer(float dt);
   void closeCelebration();
+  // After a level loads or an overlay or dialog closes, the second tap of a double tap would land
+  // on what the first one revealed; the board and the item button ignore new touches a moment.
+  void beginInputQuiet();
+  void cb_inputQuietTimer(float dt);
+  bool inputQuiet() const;
   void startNextLevel();
   bool celebrationShowing() const;
   bool dialogOpen() const;
@@ -194,8 +200,10 @@ class BoardLayer : public engine::Layer {
   // Panel, menus, overlays.
   engine::MenuItemSprite* m_pSoundOnItem = nullptr;
   engine::MenuItemSprite* m_pSoundOffItem = nullptr;
+  engine::MenuItemSprite* m_pItemButton = nullptr;
   engine::Label* m_pItemLabel = nullptr;
   engine::Sprite* m_pShine = nullptr;
+  engine::Sprite* m_pAddmapDim = nullptr;  // the celebration's own darkening, over the result
   engine::Sprite* m_pAddmapSprite = nullptr;
   engine::Sprite* m_pOpenAddmapSprite = nullptr;
   engine::Menu* m_pAddmapGetMenu = nullptr;

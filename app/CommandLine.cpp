@@ -15,8 +15,6 @@ const char kUsage[] =
     "  --headless       offscreen rendering and a manual clock\n"
     "  --script FILE    feed input from FILE (down/move/up/drag/key back|m/wait/settle/sleep/shot/quit)\n"
     "  --trace          print one line per event on standard output\n"
-    "  --consent-server URL  base address of the consent service (http://HOST:PORT);\n"
-    "                   without it the consent check fails and the notice is shown\n"
     "  --more-list URL      the more-games list\n"
     "  --cross-list URL     a cross-promotion list\n"
     "  --cross-service URL  the cross-promotion notification service (base address)\n"

@@ -80,6 +80,7 @@ bool BoardLayer::init() {
   board_buildLinePools();
   if (!single) game_buildVersusMarks();
   board_buildCellPools();
+  game_buildColourMarks();
 
   game_buildOverlays();
   if (!single) game_buildVersusResult();

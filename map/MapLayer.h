@@ -85,6 +85,8 @@ class MapLayer : public engine::Layer {
   void setButtonLook(int physical, int button, signed char v);
   void placeSizeLabel();
   void placeMarker();
+  // A tap that came to rest on a locked level shakes its lock: the tap was heard, the level is shut.
+  void shakeLockAt(engine::Vec2 world);
   void showPopup();
   void closePopup();
   void leaveTo(engine::Scene* (*next)());

@@ -32,6 +32,7 @@ TEST(CommandLineTest, OptionsAndTheirValues) {
       {{"--more-list"}, false},
       {{"--installed"}, false},
       {{"--cross-service", "http://127.0.0.1:1", "--cross-list", "http://127.0.0.1:1/l"}, true},
+      {{"--colour-marks", "--level", "0"}, true},
       {{"--opponent-pace", "0.25", "--seed", "0"}, true},
       {{"--opponent-pace", "0"}, false},
       {{"--opponent-pace", "fast"}, false},
@@ -53,6 +54,9 @@ TEST(CommandLineTest, OptionsAndTheirValues) {
   EXPECT_EQ(cl.script, "s.txt");
   EXPECT_EQ(cl.group, -1);
   EXPECT_EQ(cl.consentServer, "") << "no consent service unless one is named";
+  EXPECT_FALSE(cl.colourMarks) << "colour marks are off unless asked for";
+  ASSERT_TRUE(parseCommandLine({"--colour-marks"}, cl, err));
+  EXPECT_TRUE(cl.colourMarks);
   ASSERT_TRUE(parseCommandLine({"--consent-server", "http://127.0.0.1:8080/"}, cl, err));
   EXPECT_EQ(cl.consentServer, "http://127.0.0.1:8080/");
 
@@ -110,6 +114,30 @@ TEST(CommandLineTest, HeadlessScriptRunsTracesAndQuits) {
   EXPECT_NE(out.find("save tessalinInfo.dat"), std::string::npos) << out;
   std::ifstream shot(dir + "/cl-shot.png");
   EXPECT_TRUE(shot.good());
+}
+
+// --colour-marks switches the marks on and the key/value store keeps them on for the next run;
+// the save files do not change.
+TEST(CommandLineTest, ColourMarksAreSwitchedOnAndRemembered) {
+  char tmpl[] = "/tmp/tessalin-cl-XXXXXX";
+  std::string dir = mkdtemp(tmpl);
+  std::string script = dir + "/quit.txt";
+  std::ofstream(script) << "quit\n";
+  auto read = [&](const std::string& name) {
+    std::ifstream in(dir + "/data/" + name, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  };
+  const std::string run = "--headless --data-dir " + dir + "/data --script " + script;
+  ASSERT_EQ(runGame(run), 0);
+  const std::string info = read("tessalinInfo.dat"), prob = read("flowprob.dat");
+  EXPECT_EQ(read("UserDefault.xml").find("COLOUR_MARKS"), std::string::npos);
+  ASSERT_EQ(runGame(run + " --colour-marks"), 0);
+  const std::string store = read("UserDefault.xml");
+  EXPECT_NE(store.find("<entry key=\"COLOUR_MARKS\">true</entry>"), std::string::npos) << store;
+  EXPECT_EQ(read("tessalinInfo.dat"), info);
+  EXPECT_EQ(read("flowprob.dat"), prob);
+  std::string command = "rm -rf '" + dir + "'";
+  EXPECT_EQ(std::system(command.c_str()), 0);
 }
 
 // The game names its data folder itself: a copy of the program under another name still saves

@@ -1,5 +1,7 @@
 // The level map driven by real touches, keys and the clock. The view is 480 x 800 at the
 // origin, so the pager spans y 0..634 and the page in view starts at x 27.
+#include <algorithm>
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -334,6 +336,32 @@ TEST_F(MapLayerTest, LockedLevelsCannotBeStarted) {
   EXPECT_EQ(layer(), m);
 }
 
+// A tap on a locked level still glides the page back with its sound, and shakes the lock so
+// the player sees why nothing opened. A drag that happens to start there does not.
+TEST_F(MapLayerTest, ATapOnALockedLevelShakesItsLock) {
+  MapLayer* m = open(0);
+  ASSERT_EQ(ex_cProb[5], 100);
+  Sprite* lock = m->m_pLock[0][5];
+  const Vec2 rest = lock->getPosition();
+  lines.clear();
+  driver.tap(buttonPoint(5));
+  float widest = 0;
+  for (int f = 0; f < 60; ++f) {
+    frame();
+    widest = std::max(widest, std::abs(lock->getPositionX() - rest.x));
+  }
+  EXPECT_TRUE(traced("sound effect snd/page.ogg"));
+  EXPECT_GE(widest, 3.0f);
+  EXPECT_EQ(lock->getPosition(), rest);
+  EXPECT_EQ(layer(), m);
+  EXPECT_FALSE(m->m_bLeaving);
+
+  // Open levels and short drags leave every lock still.
+  driver.drag({buttonPoint(6), buttonPoint(6) + Vec2(-60, 0)});
+  wait(0.35f);
+  for (int i = 0; i < 30; ++i) EXPECT_EQ(m->m_pLock[0][i]->getPosition(), rest) << "button " << i;
+}
+
 TEST_F(MapLayerTest, NotYetGrantedExtraLevelShowsThePopUp) {
   ex_cProb[1800] = 1;
   ex_cProb[1801] = 0;
@@ -378,6 +406,35 @@ TEST_F(MapLayerTest, NotYetGrantedExtraLevelShowsThePopUp) {
   frame();
   EXPECT_TRUE(traced("music stop"));
   expectTitle();
+}
+
+// The pages on either side of the one in view show a sliver at the screen edges; a not yet
+// granted extra level there answers a tap, and it must answer for itself.
+TEST_F(MapLayerTest, ATapOnANeighboursSliverActsForThatPagesLevel) {
+  struct Case {
+    const char* what;
+    Vec2 point;
+    int probIdx;
+  };
+  const Case cases[] = {
+      {"right edge: first button of the next page", Vec2(476, 584), 1830},
+      {"left edge: last column of the last page", Vec2(4, 584), 2224},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    initGameState();
+    ASSERT_EQ(ex_cProb[1800], 0);
+    ASSERT_EQ(ex_cProb[c.probIdx], 101);
+    MapLayer* m = open(4);
+    lines.clear();
+    driver.tap(c.point);
+    frame();
+    EXPECT_EQ(ex_nProbIdx, c.probIdx);
+    EXPECT_TRUE(m->popupShown());
+    EXPECT_TRUE(traced("sound effect snd/error.ogg"));
+    EXPECT_FALSE(m->m_bLeaving);
+    EXPECT_EQ(layer(), m);
+  }
 }
 
 TEST_F(MapLayerTest, BackButtonAndBackKeyLeaveTheMap) {

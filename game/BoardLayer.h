@@ -249,7 +249,7 @@ class BoardLayer : public engine::Layer {
   void draw_multi_griding(int player);  // 0 own (also builds m_cGridMoveMsg), 1 opponent
   void open_addmap();
   void multi_startScreen();        // the first level, the intro and the countdown
-  bool multi_timerTick();          // the versus part of cb_boardTimer; false once the screen left
+  void multi_timerTick();          // the versus part of cb_boardTimer
   void multi_foregroundLoss();     // back from the background mid-match
   void multi_takeMessage();
   void multi_restartMatch();       // an 's': the same screen, the new levels

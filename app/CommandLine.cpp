@@ -7,6 +7,7 @@ const char kUsage[] =
     "                [--level N | --group G] [--headless] [--script FILE] [--trace]\n"
     "                [--more-list URL] [--cross-list URL] [--cross-service URL] [--installed PKG]...\n"
     "                [--consent-server URL] [--colour-marks]\n"
+    "                [--opponent-pace SECONDS] [--seed N]\n"
     "  --data-dir DIR   writable directory for saves and settings\n"
     "  --lang CODE      device language reported by the host (ko, en, zh_TW ...)\n"
     "  --country CODE   device country reported by the host (kr, us ...)\n"
@@ -22,6 +23,9 @@ const char kUsage[] =
     "  --consent-server URL  base address of the consent service (http://HOST:PORT);\n"
     "                   without it the consent check fails and the notice is shown\n"
     "  --colour-marks   draw a shape of its own on every colour's dots (the M key switches it)\n"
+    "  --opponent-pace SECONDS  the built-in opponent draws one cell every SECONDS (0.01..60);\n"
+    "                   without it the opponent follows the player's pace\n"
+    "  --seed N         seed of the opponent's choices (0..2^53); without it, the time\n"
     "  -h, --help       print this help and exit\n";
 
 namespace {
@@ -69,6 +73,24 @@ bool parseCommandLine(const std::vector<std::string>& args, CommandLine& out, st
       if (!value(out.crossList)) return false;
     } else if (a == "--cross-service") {
       if (!value(out.crossService)) return false;
+    } else if (a == "--opponent-pace") {
+      if (!value(v)) return false;
+      char* end = nullptr;
+      float pace = std::strtof(v.c_str(), &end);
+      if (v.empty() || *end || !(pace >= 0.01f && pace <= 60)) {
+        error = "--opponent-pace takes seconds from 0.01 to 60";
+        return false;
+      }
+      out.opponentPace = pace;
+    } else if (a == "--seed") {
+      if (!value(v)) return false;
+      char* end = nullptr;
+      long long seed = v.empty() || v[0] == '-' ? -1 : std::strtoll(v.c_str(), &end, 10);
+      if (seed < 0 || *end || seed > (1LL << 53)) {
+        error = "--seed takes 0..2^53";
+        return false;
+      }
+      out.seed = seed;
     } else if (a == "--installed") {
       if (!value(v)) return false;
       out.installed.push_back(v);

@@ -21,6 +21,9 @@ struct CommandLine {
   std::string crossList;
   std::string crossService;
   std::vector<std::string> installed;
+  // The built-in versus opponent: fixed seconds per drawn cell (0: adapts), seed (-1: the time).
+  float opponentPace = 0;
+  long long seed = -1;
 };
 
 extern const char kUsage[];

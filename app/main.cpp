@@ -51,6 +51,8 @@ int main(int argc, char** argv) {
   host.moreList = cl.moreList;
   host.crossList = cl.crossList;
   host.crossService = cl.crossService;
+  host.opponentPace = cl.opponentPace;
+  host.seed = cl.seed;
   host.installed = cl.installed;
   installPromoReceivers();
   hostdesktop::install(host);

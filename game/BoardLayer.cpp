@@ -10,6 +10,7 @@
 #include "engine/render/SpriteFrame.h"
 #include "game/ClearRules.h"
 #include "tools/assetgen/AssetNames.h"
+#include "versus/Protocol.h"
 
 namespace sfx = tessalin::assets::sfx;
 namespace sheet = tessalin::assets::sheet;
@@ -35,6 +36,12 @@ BoardLayer::~BoardLayer() {
       if (pop) {
         pop->release();
         pop = nullptr;
+      }
+  for (auto& marks : m_pMarkPulse)
+    for (FiniteTimeAction*& pulse : marks)
+      if (pulse) {
+        pulse->release();
+        pulse = nullptr;
       }
 }
 
@@ -84,7 +91,8 @@ bool BoardLayer::init() {
   game_buildKeyListener();
 
   if (!single) {
-    ex_nProbIdx = ex_nMultiProb[0];
+    // The offsets come from the other side: kept inside the 5 x 5 block whatever arrives.
+    ex_nProbIdx = int16_t(versus::stageLevel(0, ex_nMultiProb[0]));
     m_nAddmapOpenIdx = int16_t(firstHiddenAddmap(ex_cProb, 1));
   }
 
@@ -92,8 +100,7 @@ bool BoardLayer::init() {
   read_data();
   flow_init();
 
-  // The match start (countdown and mini boards) follows here in versus play.
-  if (!single) playEffect(sfx::kNetIntro);
+  if (!single) multi_startScreen();
 
   // A level that cannot be loaded has already started leaving; the screen then has no heartbeat.
   if (!isScheduled(&BoardLayer::cb_replaceTimer)) schedule(&BoardLayer::cb_boardTimer, 0.1f);

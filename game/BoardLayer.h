@@ -243,6 +243,32 @@ class BoardLayer : public engine::Layer {
   engine::Label* m_pWaitLabel = nullptr;
   engine::Sprite* m_pLoadingSprite = nullptr;
 
+  // The match (versus/): start and countdown, both players' mini boards and the progress
+  // message, the stages, results and the decisions of the dialogs and the result menu.
+  void multi_init();
+  void draw_multi_griding(int player);  // 0 own (also builds m_cGridMoveMsg), 1 opponent
+  void open_addmap();
+  void multi_startScreen();        // the first level, the intro and the countdown
+  void multi_timerTick();          // the versus part of cb_boardTimer
+  void multi_foregroundLoss();     // back from the background mid-match
+  void multi_takeMessage();
+  void multi_restartMatch();       // an 's': the same screen, the new levels
+  void multi_stageSolved();        // the stroke end of a solved board
+  void multi_win();                // cb_gameclearTimer in versus
+  void multi_countResult(bool won);
+  void multi_forfeitRestart();     // dialog 5, yes
+  void multi_acceptRestart();      // dialog 9, yes
+  void multi_rematch();            // result menu retry
+  void multi_showWait();
+  void multi_traceLevels() const;
+
+  int8_t m_cMultiStage = 0;
+  uint8_t m_bResultCounted = 0;
+  uint8_t m_bStageSolved = 0;  // the stroke being ended solved the board
+  unsigned char m_cGridMoveMsg[52] = {};
+  // The 0.1 s pulse of a stage mark as it appears, made once per mark.
+  engine::FiniteTimeAction* m_pMarkPulse[2][3] = {};
+
   // Button tags, one set a menu.
   enum TopTag : int { kTopBack = 0, kTopPause = 1, kTopRetry = 2, kTopItem = 3 };
   // The sound pair shows the current state; pressing it switches to the other.

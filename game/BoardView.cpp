@@ -2,6 +2,7 @@
 // and the clear, and the move counter.
 #include "app/Globals.h"
 #include "app/Sound.h"
+#include "bridge/HostCalls.h"
 #include "game/BoardLayer.h"
 #include "tools/assetgen/AssetNames.h"
 
@@ -36,9 +37,19 @@ void BoardLayer::touch_move(short column, short row) {
 }
 
 void BoardLayer::touch_end() {
+  m_bStageSolved = 0;
   BoardChanges changes(&BoardLayer::board_changeSink, this);
   m_board.touch_end(changes);
   changes.flush();
+  // In versus every stroke ends with exactly one message to the other side: the board as it
+  // stands, or, once solved, after the next board is built.
+  if (ex_cPlayType == kPlayVersus) {
+    draw_multi_griding(0);
+    if (m_bStageSolved)
+      multi_stageSolved();
+    else
+      doGridMove(reinterpret_cast<const signed char*>(m_cGridMoveMsg));
+  }
 }
 
 bool BoardLayer::check_flowdone() {
@@ -174,6 +185,8 @@ void BoardLayer::board_apply(const BoardChange* list, int count) {
           if (m_pKeyListener) m_pKeyListener->setEnabled(false);
           if (m_pTopMenu) m_pTopMenu->setEnabled(false);
           scheduleOnce(&BoardLayer::cb_gameclearTimer, 0.4f);
+        } else {
+          m_bStageSolved = 1;  // the stroke's end takes the match on (multi_stageSolved)
         }
         break;
     }

@@ -24,8 +24,10 @@ constexpr int kFirstMaster = puzzle::groupFirst(puzzle::kGroupMaster);
 
 void BoardLayer::cb_gameclearTimer(float) {
   unschedule(&BoardLayer::cb_gameclearTimer);
-  // The versus win follows its own path.
-  if (ex_cPlayType != kPlaySingle) return;
+  if (ex_cPlayType == kPlayVersus) {
+    multi_win();
+    return;
+  }
   gamedone_proc(true);
 
   m_pResultMenu->setEnabled(true);

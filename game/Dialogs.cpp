@@ -158,7 +158,9 @@ void BoardLayer::cb_gamedlgmenu_touched(Ref* sender) {
         }
         replace_scene(false);
       }
-      // Dialogs 5 and 9 restart a match: the match flow answers them.
+      if (ex_cPlayType != kPlayVersus) return;
+      if (m_nDlgNo == kDlgForfeitRestart) multi_forfeitRestart();
+      else if (m_nDlgNo == kDlgRestartRequest) multi_acceptRestart();
       return;
   }
 }

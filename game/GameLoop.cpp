@@ -16,6 +16,7 @@ void BoardLayer::cb_boardTimer(float) {
   if (ex_bCall) {
     ex_bCall = 0;
     if (ex_cPlayType == kPlaySingle && m_pTopMenu && m_pTopMenu->isEnabled()) openPauseOverlay();
+    if (ex_cPlayType == kPlayVersus) multi_foregroundLoss();
     return;
   }
 
@@ -33,6 +34,10 @@ void BoardLayer::cb_boardTimer(float) {
       m_pFillMark[i]->setVisible(on);
   }
 
+  if (ex_cPlayType == kPlayVersus) {
+    multi_timerTick();
+    return;
+  }
   if (ex_cPlayType == kPlaySingle) {
     if (m_pTopMenu && m_pTopMenu->isEnabled()) {
       item_refillTick();

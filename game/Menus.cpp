@@ -83,8 +83,10 @@ void BoardLayer::cb_resultmenu_touched(Ref* sender) {
       replace_scene(false);
       break;
     case kResultRetry:
-      // The versus rematch belongs to the match flow.
-      if (ex_cPlayType != kPlaySingle) break;
+      if (ex_cPlayType == kPlayVersus) {
+        multi_rematch();
+        break;
+      }
       m_bStopStarAnim = 1;
       playEffect(sfx::kRefresh);
       flow_init();

@@ -106,6 +106,9 @@ void BoardLayer::game_buildVersusMarks() {
       s->setVisible(false);
       addChild(s, 3);
       m_pStageClear[p][k] = s;
+      auto* grow = ScaleBy::create(0.1f, 1.2f);
+      m_pMarkPulse[p][k] = Sequence::create(grow, grow->reverse());
+      m_pMarkPulse[p][k]->retain();
     }
   m_pStageCursor5[0] = Sprite::createWithSpriteFrameName(pic::kCursor5x5.name);
   m_pStageCursor5[1] = copySprite(m_pStageCursor5[0], pic::kCursor5x5);

@@ -140,6 +140,8 @@ void MapLayer::buildPages() {
   m_pPageView->rePosition();
   m_nPhysPage = inView;
   m_pPageView->addEventListener([this](Ref* s, PageView::EventType t) { pageViewEvent(s, t); });
+  m_pPageView->setMotionCallback([this](bool moving) { showPageDetails(moving); });
+  showPageDetails(false);
 }
 
 void MapLayer::buildPageDots() {
@@ -179,6 +181,20 @@ void MapLayer::setButtonLook(int physical, int button, signed char v) {
   for (int k = 0; k < 3; ++k) {
     m_pStarOn[physical][button][k]->setVisible(k < look.stars);
     m_pStarOff[physical][button][k]->setVisible(look.stars >= 0 && k >= look.stars);
+  }
+}
+
+void MapLayer::showPageDetails(bool moving) {
+  for (int j = 0; j < kPhysPages; ++j) {
+    const uint8_t opacity = moving || j == m_nPhysPage ? 255 : 0;
+    for (int i = 0; i < kButtons; ++i) {
+      m_pNumberLabel[j][i]->setOpacity(opacity);
+      for (int k = 0; k < 3; ++k) {
+        m_pStarOn[j][i][k]->setOpacity(opacity);
+        m_pStarOff[j][i][k]->setOpacity(opacity);
+      }
+      if (m_pAddmapLock[j][i]) m_pAddmapLock[j][i]->setOpacity(opacity);
+    }
   }
 }
 

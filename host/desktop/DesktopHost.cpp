@@ -15,6 +15,7 @@
 #include "engine/core/Trace.h"
 #include "engine/platform/HostCall.h"
 #include "host/desktop/DesktopInternal.h"
+#include "host/desktop/MatchService.h"
 
 using engine::HostArg;
 
@@ -105,6 +106,19 @@ void appendAnalytics(Json::Value event) {
   }
 }
 
+// A host method whose whole effect is a call on the match service (when there is one).
+Handler matchCall(void (*call)(MatchService&)) {
+  return [call](const HostArg*, int) {
+    if (MatchService* m = matchService()) call(*m);
+    return std::string();
+  };
+}
+
+void reportPlayerRecord() {
+  const PlayerRecord record = loadPlayerRecord();
+  setMultiPlayMyScore(record.wins, record.losses);
+}
+
 void registerActivity() {
   activity("doRecommand", "()V", [](const HostArg*, int) {
     openLink(kRecommendPage);
@@ -114,23 +128,47 @@ void registerActivity() {
     openStorePage(a[0].text);
     return std::string();
   });
-  activity("doGooPlayLogin", "()V");
-  activity("doGooPlayLogout", "()V");
-  activity("doMultiQuickStart", "()V", [](const HostArg*, int) {
-    // No match service here: the request fails the way a phone without network fails.
-    runLater(state().options.quickMatchDelay, [] { setMultiPlayMessage("d", 1); });
+  // Versus play goes to the match service; the host itself keeps the player's record.
+  activity("doGooPlayLogin", "()V", matchCall([](MatchService& m) { m.signIn(); }));
+  activity("doGooPlayLogout", "()V", matchCall([](MatchService& m) { m.signOut(); }));
+  activity("doMultiQuickStart", "()V", matchCall([](MatchService& m) {
+             reportPlayerRecord();
+             m.quickMatch();
+           }));
+  activity("doMultiPlayStart", "()V", matchCall([](MatchService& m) {
+             reportPlayerRecord();
+             m.rematch();
+           }));
+  activity("doMultiPlayEnd", "()V", matchCall([](MatchService& m) { m.leave(); }));
+  activity("doGridMove", "([B)V", [](const HostArg* a, int) {
+    // Exactly one 52-byte message or nothing.
+    if (MatchService* m = matchService())
+      if (a[0].kind == HostArg::Kind::Bytes && a[0].size == kMessageSize) m->sendProgress(a[0].data);
     return std::string();
   });
-  activity("doMultiPlayStart", "()V");
-  activity("doMultiPlayEnd", "()V");
-  activity("doGridMove", "([B)V");
-  activity("doPlayResult", "(III)V");
+  activity("doPlayResult", "(III)V", [](const HostArg* a, int) {
+    PlayerRecord record;
+    record.wins = int(a[0].number);
+    record.losses = int(a[1].number);
+    savePlayerRecord(record);
+    if (MatchService* m = matchService()) m->reportResult(record.wins, record.losses, int(a[2].number));
+    return std::string();
+  });
   activity("doSinglePlayResult", "(II)V");
-  activity("doPlayRetry", "()V");
+  activity("doPlayRetry", "()V", matchCall([](MatchService& m) {
+             reportPlayerRecord();
+             m.forfeitRestart();
+           }));
   activity("doLeaderboards", "()V");
   activity("doAchievement", "()V");
-  activity("doSelectPlayers", "()V");
-  activity("doInvitationInbox", "()V");
+  activity("doSelectPlayers", "()V", matchCall([](MatchService& m) {
+             reportPlayerRecord();
+             m.challenge();
+           }));
+  activity("doInvitationInbox", "()V", matchCall([](MatchService& m) {
+             reportPlayerRecord();
+             m.inbox();
+           }));
   activity("doFacebookQuenral", "()V", [](const HostArg*, int) {
     openLink(kSocialPage);
     return std::string();
@@ -147,7 +185,7 @@ void registerActivity() {
     showToast(a[0].text);
     return std::string();
   });
-  activity("doConnectTimeOut", "()V");
+  activity("doConnectTimeOut", "()V", matchCall([](MatchService& m) { m.connectTimeOut(); }));
   activity("doAddmapOpen", "(I)V");
   activity("doPlayScreen", "(Ljava/lang/String;)V");
   activity("doGooanalytics", "(Ljava/lang/String;)V", [](const HostArg* a, int) {
@@ -220,6 +258,11 @@ void install(const Options& options) {
   s.country = options.country.empty() ? locale.country : normaliseCountry(options.country);
   s.language = options.lang.empty() ? locale.language : normaliseLanguage(options.lang);
 
+  OpponentSettings opponent;
+  opponent.pace = options.opponentPace;
+  opponent.seed = options.seed >= 0 ? uint64_t(options.seed) : uint64_t(std::time(nullptr));
+  setMatchService(makeBuiltInOpponent(opponent));
+
   registerActivity();
   registerGdpr();
   registerCross();
@@ -234,6 +277,7 @@ void uninstall() {
   for (const Offered& o : g_offered) engine::hostRegistry().remove(o.classPath, o.method, o.signature);
   g_offered.clear();
   cancelLater();
+  setMatchService(nullptr);
   clearToast();
 }
 

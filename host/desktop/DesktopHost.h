@@ -15,7 +15,10 @@ struct Options {
   std::string lang;         // device language code ("ko", "zh_TW"); "" takes it from the locale
   // Program that opens links when not headless; "" looks for xdg-open on PATH.
   std::string linkOpener;
-  float quickMatchDelay = 1.5f;  // seconds until a quick-match request is answered
+  // The built-in opponent: seconds per drawn cell (0: it follows the player's pace) and the
+  // seed of its choices (-1: from the time).
+  float opponentPace = 0;
+  long long seed = -1;
   // Promotion sources, fed through the phone's native setters at install (none when empty).
   std::string moreList;             // the more-games list address
   std::string crossList;            // a promotion list address (kind 0)

@@ -33,6 +33,14 @@ TEST(CommandLineTest, OptionsAndTheirValues) {
       {{"--installed"}, false},
       {{"--cross-service", "http://127.0.0.1:1", "--cross-list", "http://127.0.0.1:1/l"}, true},
       {{"--colour-marks", "--level", "0"}, true},
+      {{"--opponent-pace", "0.25", "--seed", "0"}, true},
+      {{"--opponent-pace", "0"}, false},
+      {{"--opponent-pace", "fast"}, false},
+      {{"--opponent-pace", "nan"}, false},
+      {{"--opponent-pace", "61"}, false},
+      {{"--seed", "-3"}, false},
+      {{"--seed", "12x"}, false},
+      {{"--seed"}, false},
   };
   for (const Case& c : cases) {
     CommandLine cl;
@@ -59,6 +67,14 @@ TEST(CommandLineTest, OptionsAndTheirValues) {
   EXPECT_EQ(promo.moreList, "http://127.0.0.1:9/m");
   EXPECT_EQ(promo.installed, (std::vector<std::string>{"a.b", "c.d"}));
   EXPECT_TRUE(promo.crossList.empty());
+
+  // The built-in opponent: it adapts and takes its seed from the time unless told otherwise.
+  EXPECT_EQ(promo.opponentPace, 0.0f);
+  EXPECT_EQ(promo.seed, -1);
+  CommandLine race;
+  ASSERT_TRUE(parseCommandLine({"--seed", "9007199254740992", "--opponent-pace", "0.5"}, race, err));
+  EXPECT_EQ(race.seed, 9007199254740992LL);
+  EXPECT_FLOAT_EQ(race.opponentPace, 0.5f);
 }
 
 int runGame(const std::string& args, std::string* out = nullptr, const std::string& exe = TESSALIN_EXE) {

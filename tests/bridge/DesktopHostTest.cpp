@@ -4,6 +4,7 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <sstream>
 #include <thread>
@@ -17,6 +18,7 @@
 #include "engine/platform/View.h"
 #include "engine/scene/Label.h"
 #include "host/desktop/DesktopHost.h"
+#include "host/desktop/MatchService.h"
 
 namespace {
 
@@ -234,22 +236,32 @@ TEST_F(DesktopHostTest, AnalyticsAreAppendedAsJsonLines) {
   EXPECT_EQ(events[2]["params"].asString(), "not json \xEF\xBF\xBD");
 }
 
-TEST_F(DesktopHostTest, QuickMatchIsAnsweredWithDThroughTheQueue) {
+TEST_F(DesktopHostTest, QuickMatchFindsTheBuiltInOpponentThroughTheQueue) {
   doMultiQuickStart();
   EXPECT_EQ(getMessageCount(), 0);  // never at once: the screen has to be waiting first
-  driver.wait(options.quickMatchDelay - 0.25f);
+  driver.wait(0.9f);
   EXPECT_EQ(getMessageCount(), 0);
-  driver.wait(0.5f);
+  driver.wait(2.2f);  // found within one to three seconds
   ASSERT_EQ(getMessageCount(), 1);
-  EXPECT_EQ(take(), 'd');
-  driver.wait(5);
-  EXPECT_EQ(getMessageCount(), 0);  // one request, one answer
+  EXPECT_EQ(take(), 'c');
+  EXPECT_NE(ex_szPlayer2Name[0], 0);
+  EXPECT_EQ(std::strlen(ex_szPlayer2Flag), 2u);
+  for (int16_t offset : ex_nMultiProb) {
+    EXPECT_GE(offset, 0);
+    EXPECT_LT(offset, 150);
+  }
+  EXPECT_TRUE(traced("host doMultiQuickStart"));
 
+  // A second request while searching starts the search again: one request, one match.
+  messageClear();
+  hostdesktop::matchService()->leave();
   doMultiQuickStart();
-  driver.wait(0.1f);
+  driver.wait(0.5f);
   doMultiQuickStart();
-  driver.wait(options.quickMatchDelay + 0.5f);
-  EXPECT_EQ(getMessageCount(), 2);
+  driver.wait(3.5f);
+  ASSERT_GE(getMessageCount(), 1);
+  EXPECT_EQ(take(), 'c');
+  while (getMessageCount() > 0) EXPECT_NE(take(), 'c');
 }
 
 TEST_F(DesktopHostTest, ToastStaysOnScreenForAboutTwoSeconds) {

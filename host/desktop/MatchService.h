@@ -1,0 +1,65 @@
+// The desktop host's match service: who plays the other side of a versus match. The phone's Java
+// host finds people through its game service; the desktop host hands the same activity methods
+// to one of these. Two kinds exist: the built-in opponent (the default, no network) and a
+// network service talking to tessalin-match.
+//
+// Contract, for every implementation:
+// - Each method is called on the engine's main thread, from the host method named beside it,
+//   after that method's trace line. None of them may block.
+// - Answers reach the game only through the native setters, exactly as the phone's host sends
+//   them, from the main thread or any other thread:
+//     setMultiPlayOppName, then setMultiPlayOppScore (queues 'c')  a match was made
+//     setMultiPlayReStart (queues 's')                             a new match, same opponent
+//     setMultiPlayMessage                                          'b' 'd' 'e' 'g' 'm' 'o' 'r' 'w'
+//   The 52-byte layouts are those of versus/Protocol.h.
+// - The player's own record is the host's (PlayerRecord below): the host reports it with
+//   setMultiPlayMyScore before it calls quickMatch, challenge, inbox, rematch or
+//   forfeitRestart, and stores what doPlayResult reports before it calls reportResult. A
+//   service does not call setMultiPlayMyScore itself.
+// - Timing follows the engine's clock (Director::now, the scheduler), so a headless run with a
+//   manual clock is exact and repeatable.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+namespace hostdesktop {
+
+class MatchService {
+ public:
+  virtual ~MatchService() = default;
+  virtual void signIn() = 0;          // doGooPlayLogin: 'g' with byte 1 = 1 once signed in
+  virtual void signOut() = 0;         // doGooPlayLogout
+  virtual void quickMatch() = 0;      // doMultiQuickStart: any opponent; 'c', or 'd' / 'e'
+  virtual void challenge() = 0;       // doSelectPlayers: invite someone; 'w' while waiting
+  virtual void inbox() = 0;           // doInvitationInbox: accept an invitation; 'w' while waiting
+  virtual void sendProgress(const unsigned char* message) = 0;  // doGridMove: 52 bytes
+  virtual void forfeitRestart() = 0;  // doPlayRetry: the player gave this match up, asks again
+  virtual void rematch() = 0;         // doMultiPlayStart: another match, same opponent ('s')
+  virtual void leave() = 0;           // doMultiPlayEnd: the play screen was left
+  virtual void reportResult(int wins, int losses, int addmapIndex) = 0;  // doPlayResult
+  virtual void connectTimeOut() = 0;  // doConnectTimeOut: the title gave up waiting
+};
+
+// The player's versus record, kept in the engine's key/value store.
+struct PlayerRecord {
+  int wins = 0, losses = 0;
+};
+PlayerRecord loadPlayerRecord();
+void savePlayerRecord(const PlayerRecord& record);
+
+// The built-in opponent: seeded choices, game-clock timing. pace > 0 fixes seconds per drawn
+// cell; otherwise the pace follows the player's recent stage times.
+struct OpponentSettings {
+  float pace = 0;
+  uint64_t seed = 0;
+};
+std::unique_ptr<MatchService> makeBuiltInOpponent(const OpponentSettings& settings);
+
+// The service the activity methods use; install() sets the built-in opponent. Tests and other
+// services replace it (null: every match request goes unanswered).
+void setMatchService(std::unique_ptr<MatchService> service);
+MatchService* matchService();
+
+}  // namespace hostdesktop

@@ -103,4 +103,5 @@ void TitleLayer::attend_closePopup() {
   m_pMainMenu->setEnabled(true);
   m_pBottomMenu->setEnabled(true);
   m_cAttendState = 0;
+  beginInputQuiet();
 }

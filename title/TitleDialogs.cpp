@@ -205,6 +205,7 @@ void TitleLayer::viewDlg(int no) {
 }
 
 void TitleLayer::disappearDlg() {
+  if (m_nDlgNo != 0) beginInputQuiet();
   m_pMainMenu->setEnabled(true);
   m_pBottomMenu->setEnabled(true);
   show(m_pGdprBoard, false);

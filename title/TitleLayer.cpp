@@ -211,7 +211,12 @@ void TitleLayer::placeDim(float scaleY, int z) {
 
 // ---- menus ----
 
+void TitleLayer::beginInputQuiet() { m_dQuietUntil = Director::getInstance()->now() + 0.25; }
+
+bool TitleLayer::inputQuiet() const { return Director::getInstance()->now() < m_dQuietUntil; }
+
 void TitleLayer::cb_mainmenu_touched(Ref* sender) {
+  if (inputQuiet()) return;
   const int tag = static_cast<Node*>(sender)->getTag();
   switch (tag) {
     case kMainEasy:
@@ -257,6 +262,7 @@ void TitleLayer::cb_mainmenu_touched(Ref* sender) {
 }
 
 void TitleLayer::cb_bottommenu_touched(Ref* sender) {
+  if (inputQuiet()) return;
   const int tag = static_cast<Node*>(sender)->getTag();
   if (!m_bSlideMoving && panelOut()) slidePanel(false);
   playEffect(sfx::kButton);

@@ -130,4 +130,7 @@ void TitleLayer::cb_TitleCdnBtn_touched(Ref*) {
   checkPopupProcess();
 }
 
-void TitleLayer::cb_TitleCdnCloseBtn_touched(Ref*) { checkPopupProcess(); }
+void TitleLayer::cb_TitleCdnCloseBtn_touched(Ref*) {
+  beginInputQuiet();
+  checkPopupProcess();
+}

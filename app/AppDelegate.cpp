@@ -4,6 +4,7 @@
 #include <cstring>
 #include <ctime>
 
+#include "app/ColourMarks.h"
 #include "app/Globals.h"
 #include "app/Launch.h"
 #include "app/SaveFiles.h"
@@ -62,6 +63,8 @@ void initGameState() {
   std::memcpy(ex_szToday, today, 4);
   ex_szToday[4] = 0;
 
+  colourMarksRead();
+
   if (!attendRead()) {
     // First run: the file holds today's date, but both daily rewards are still offered.
     std::memcpy(ex_cAttendDay + kAttendHintDay, ex_szToday, 4);
@@ -89,6 +92,7 @@ bool AppDelegate::applicationDidFinishLaunching() {
   director->getView()->setDesignResolutionSize(480, 800, ResolutionPolicy::ExactFit);
 
   initGameState();
+  if (g_launchRequest.colourMarks) colourMarksWrite(true);
 
   for (const char* sheet : kSharedSheets) SpriteFrameCache::instance().addSpriteFramesWithFile(sheet);
   preloadAllEffects();

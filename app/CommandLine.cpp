@@ -9,7 +9,8 @@ const char kUsage[] =
     "usage: tessalin [--data-dir DIR] [--lang CODE] [--country CODE]\n"
     "                [--level N | --group G] [--headless] [--script FILE] [--trace]\n"
     "                [--more-list URL] [--cross-list URL] [--cross-service URL] [--installed PKG]...\n"
-    "                [--consent-server URL] [--opponent-pace SECONDS] [--seed N]\n"
+    "                [--consent-server URL] [--colour-marks]\n"
+    "                [--opponent-pace SECONDS] [--seed N]\n"
     "                [--match-server ws://HOST:PORT] [--player-name NAME] [--challenge NAME]\n"
     "  --data-dir DIR   writable directory for saves and settings\n"
     "  --lang CODE      device language reported by the host (ko, en, zh_TW ...)\n"
@@ -17,16 +18,15 @@ const char kUsage[] =
     "  --level N        open the play screen on level N (0..2249)\n"
     "  --group G        open the level map of group G (0..4)\n"
     "  --headless       offscreen rendering and a manual clock\n"
-    "  --script FILE    feed input from FILE (down/move/up/drag/key back/wait/settle/sleep/shot/quit)\n"
+    "  --script FILE    feed input from FILE (down/move/up/drag/key back|m/wait/settle/sleep/shot/quit)\n"
     "  --trace          print one line per event on standard output\n"
-    "  --consent-server URL  base address of the consent service (http://HOST:PORT);\n"
-    "                   without it the consent check fails and the notice is shown\n"
     "  --more-list URL      the more-games list\n"
     "  --cross-list URL     a cross-promotion list\n"
     "  --cross-service URL  the cross-promotion notification service (base address)\n"
     "  --installed PKG      report PKG as installed (repeatable)\n"
     "  --consent-server URL  base address of the consent service (http://HOST:PORT);\n"
     "                   without it the consent check fails and the notice is shown\n"
+    "  --colour-marks   draw a shape of its own on every colour's dots (the M key switches it)\n"
     "  --opponent-pace SECONDS  the built-in opponent draws one cell every SECONDS (0.01..60);\n"
     "                   without it the opponent follows the player's pace\n"
     "  --seed N         seed of the opponent's choices (0..2^53); without it, the time\n"
@@ -120,6 +120,8 @@ bool parseCommandLine(const std::vector<std::string>& args, CommandLine& out, st
       out.headless = true;
     } else if (a == "--trace") {
       out.trace = true;
+    } else if (a == "--colour-marks") {
+      out.colourMarks = true;
     } else if (a == "--help" || a == "-h") {
       out.help = true;
     } else {

@@ -14,6 +14,7 @@ struct CommandLine {
   bool headless = false;
   std::string script;
   bool trace = false;
+  bool colourMarks = false;
   bool help = false;
   // Promotion sources for the desktop host (see README).
   std::string moreList;

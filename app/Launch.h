@@ -8,6 +8,7 @@
 struct LaunchRequest {
   int level = -1;  // --level N: the play screen on level N
   int group = -1;  // --group G: the level map of group G
+  bool colourMarks = false;  // --colour-marks: switch the colour marks on (and keep them on)
 };
 extern LaunchRequest g_launchRequest;
 

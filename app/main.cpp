@@ -62,6 +62,7 @@ int main(int argc, char** argv) {
   setConsentServer(cl.consentServer);
   g_launchRequest.level = cl.level;
   g_launchRequest.group = cl.group;
+  g_launchRequest.colourMarks = cl.colourMarks;
 
   int rc = 0;
   {

@@ -16,6 +16,7 @@ void BoardLayer::board_buildListener() {
 }
 
 bool BoardLayer::board_touchBegan(Touch* touch, Event*) {
+  if (inputQuiet()) return false;
   m_ptTouch = touch->getLocation();
   m_board.touch_down();
   int column, row;

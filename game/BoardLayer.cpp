@@ -10,6 +10,7 @@
 #include "engine/render/SpriteFrame.h"
 #include "game/ClearRules.h"
 #include "tools/assetgen/AssetNames.h"
+#include "versus/Protocol.h"
 
 namespace sfx = tessalin::assets::sfx;
 namespace sheet = tessalin::assets::sheet;
@@ -79,6 +80,7 @@ bool BoardLayer::init() {
   board_buildLinePools();
   if (!single) game_buildVersusMarks();
   board_buildCellPools();
+  game_buildColourMarks();
 
   game_buildOverlays();
   if (!single) game_buildVersusResult();
@@ -89,7 +91,8 @@ bool BoardLayer::init() {
   game_buildKeyListener();
 
   if (!single) {
-    ex_nProbIdx = ex_nMultiProb[0];
+    // The offsets come from the other side: kept inside the 5 x 5 block whatever arrives.
+    ex_nProbIdx = int16_t(versus::stageLevel(0, ex_nMultiProb[0]));
     m_nAddmapOpenIdx = int16_t(firstHiddenAddmap(ex_cProb, 1));
   }
 

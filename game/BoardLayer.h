@@ -148,6 +148,10 @@ class BoardLayer : public engine::Layer {
   void game_buildCelebration();     // the extra-level celebration
   void game_buildKeyListener();
   void game_loadSheets(bool load);  // the screen's sheets into (or out of) the frame cache
+  // Colour marks (game/ColourMarks.cpp): built once, shown while ex_bColourMarks is on.
+  void game_buildColourMarks();
+  void game_showColourMarks();
+  void game_switchColourMarks();    // the M key: on or off, and remembered
   void setScores();                 // the four versus score labels
 
   // Loop and clear sequence (game/GameLoop.cpp, game/ClearSequence.cpp).
@@ -161,6 +165,7 @@ class BoardLayer : public engine::Layer {
   void recordClear(int rating);     // stars, unlocks, saves and the host report
   void openAddmapLevel();           // every twenty stars: the next extra level and the celebration
   void flyStar(int index, engine::Vec2 from, float scale);
+  void landStars();                 // the stars of this clear in their places at once
   void askReviewIfDue();            // dialog 3 once the total first reaches 90
 
   // Menus, dialogs and leaving (game/Menus.cpp, game/Dialogs.cpp).
@@ -175,6 +180,11 @@ class BoardLayer : public engine::Layer {
   void replace_scene(bool toMap);
   void cb_replaceTimer(float dt);
   void closeCelebration();
+  // After a level loads or an overlay or dialog closes, the second tap of a double tap would land
+  // on what the first one revealed; the board and the item button ignore new touches a moment.
+  void beginInputQuiet();
+  void cb_inputQuietTimer(float dt);
+  bool inputQuiet() const;
   void startNextLevel();
   bool celebrationShowing() const;
   bool dialogOpen() const;
@@ -190,8 +200,10 @@ class BoardLayer : public engine::Layer {
   // Panel, menus, overlays.
   engine::MenuItemSprite* m_pSoundOnItem = nullptr;
   engine::MenuItemSprite* m_pSoundOffItem = nullptr;
+  engine::MenuItemSprite* m_pItemButton = nullptr;
   engine::Label* m_pItemLabel = nullptr;
   engine::Sprite* m_pShine = nullptr;
+  engine::Sprite* m_pAddmapDim = nullptr;  // the celebration's own darkening, over the result
   engine::Sprite* m_pAddmapSprite = nullptr;
   engine::Sprite* m_pOpenAddmapSprite = nullptr;
   engine::Menu* m_pAddmapGetMenu = nullptr;
@@ -208,6 +220,10 @@ class BoardLayer : public engine::Layer {
   engine::Sprite* m_pGetItemImage = nullptr;
   engine::Sprite* m_pGetFreeText = nullptr;
   engine::Sprite* m_pGetFree[3] = {};
+
+  // Colour marks: one on each dot (its child), one above each head marker.
+  engine::Sprite* m_pDotMark[kMaxColor][2] = {};
+  engine::Sprite* m_pHeadMark[kMaxColor] = {};
 
   // Versus nodes; index 0 is the own side, 1 the opponent.
   engine::Sprite* m_pMiniCell5[2][25] = {};
@@ -233,7 +249,7 @@ class BoardLayer : public engine::Layer {
   void draw_multi_griding(int player);  // 0 own (also builds m_cGridMoveMsg), 1 opponent
   void open_addmap();
   void multi_startScreen();        // the first level, the intro and the countdown
-  bool multi_timerTick();          // the versus part of cb_boardTimer; false once the screen left
+  void multi_timerTick();          // the versus part of cb_boardTimer
   void multi_foregroundLoss();     // back from the background mid-match
   void multi_takeMessage();
   void multi_restartMatch();       // an 's': the same screen, the new levels

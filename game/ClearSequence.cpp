@@ -97,6 +97,7 @@ void BoardLayer::recordClear(int rating) {
 void BoardLayer::openAddmapLevel() {
   // Opens the first extra level still hidden (locked behind an open one), tells the host, saves.
   if (grantAddmapLevel() == 0) return;
+  m_pAddmapDim->setVisible(true);
   m_pShine->setVisible(true);
   m_pAddmapSprite->setVisible(true);
   m_pOpenAddmapSprite->setVisible(true);
@@ -115,6 +116,16 @@ void BoardLayer::flyStar(int index, Vec2 from, float scale) {
   star->runAction(Sequence::create(
       Spawn::create(MoveBy::create(0.2f, slot - from), ScaleTo::create(0.2f, 1.0f)),
       DelayTime::create(0.1f), CallFunc::create([this, star] { cb_starmove_done(star); })));
+}
+
+void BoardLayer::landStars() {
+  for (int i = 0; i < 3; ++i) {
+    Sprite* star = m_pStar[i];
+    star->stopAllActions();
+    star->setScale(1.0f);
+    star->setPosition(m_pStarSlot[i]->getPosition());
+    star->setVisible(i < m_cClearStars);
+  }
 }
 
 void BoardLayer::cb_starmove_done(Node* star) {

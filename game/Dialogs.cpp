@@ -99,6 +99,7 @@ void BoardLayer::viewDlg(int dlgNo) {
 }
 
 void BoardLayer::disappearDlg() {
+  const bool wasOpen = dialogOpen();
   for (Node* n : {static_cast<Node*>(m_pDlgOk), static_cast<Node*>(m_pDlgYes),
                   static_cast<Node*>(m_pDlgNo), static_cast<Node*>(m_pDlgClose),
                   static_cast<Node*>(m_pGetItemText), static_cast<Node*>(m_pGetItemImage),
@@ -117,10 +118,13 @@ void BoardLayer::disappearDlg() {
     if (m_pTouchListener) m_pTouchListener->setEnabled(true);
     if (m_pTopMenu && m_pTopMenu->isVisible()) m_pTopMenu->setEnabled(true);
   } else {
+    // Dialogs dim the whole screen; the result screen's own dim leaves its buttons clear.
+    if (!pause) placeDim(true);
     if (result) m_pResultMenu->setEnabled(true);
     if (pause) m_pPauseMenu->setEnabled(true);
   }
   m_nDlgNo = kDlgNone;
+  if (wasOpen) beginInputQuiet();
 }
 
 void BoardLayer::cb_gamedlgmenu_touched(Ref* sender) {

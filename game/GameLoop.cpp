@@ -82,10 +82,30 @@ void BoardLayer::closePauseOverlay() {
   if (m_pTopMenu) m_pTopMenu->setEnabled(true);
   m_pPauseMenu->setVisible(false);
   if (m_pTouchListener) m_pTouchListener->setEnabled(true);
+  beginInputQuiet();
 }
+
+namespace {
+constexpr float kInputQuiet = 0.25f;
+}
+
+void BoardLayer::beginInputQuiet() {
+  unschedule(&BoardLayer::cb_inputQuietTimer);
+  scheduleOnce(&BoardLayer::cb_inputQuietTimer, kInputQuiet);
+  // A touch that begins on a disabled item is not the menu's: it cannot fire when it lifts.
+  if (m_pItemButton) m_pItemButton->setEnabled(false);
+}
+
+void BoardLayer::cb_inputQuietTimer(float) {
+  unschedule(&BoardLayer::cb_inputQuietTimer);
+  if (m_pItemButton) m_pItemButton->setEnabled(true);
+}
+
+bool BoardLayer::inputQuiet() const { return isScheduled(&BoardLayer::cb_inputQuietTimer); }
 
 void BoardLayer::cb_nextTimer(float) {
   unschedule(&BoardLayer::cb_nextTimer);
   read_data();
   flow_init();
+  beginInputQuiet();
 }

@@ -43,6 +43,7 @@ void BoardLayer::game_buildSinglePanel() {
   retry->setPosition(v.left + 48, v.bottom + 52);
   MenuItemSprite* item = button(pic::kItem, kTopItem, topMenu);
   item->setPosition(v.right - 48, v.bottom + 52);
+  m_pItemButton = item;
   m_pTopMenu = Menu::create(back, pause, retry, item);
   m_pTopMenu->setPosition(0, 0);
   addChild(m_pTopMenu, 1);
@@ -178,6 +179,11 @@ void BoardLayer::game_buildDialog() {
 
 void BoardLayer::game_buildCelebration() {
   const screen::Visible v(m_visibleSize, m_visibleOrigin);
+  // The result's clear title, stars and buttons sit under the celebration: darkened, they read as
+  // waiting rather than pressable.
+  m_pAddmapDim = addSprite(this, pic::kPopBack.name, v.cx, v.cy, 11, false);
+  m_pAddmapDim->setOpacity(204);
+  m_pAddmapDim->setScale(15, 25);
   m_pShine = addSprite(this, pic::kShine.name, v.cx, v.cy, 11, false);
   spin(m_pShine);
   MenuItemSprite* get =
@@ -201,10 +207,14 @@ void BoardLayer::game_buildKeyListener() {
 void BoardLayer::placeDim(bool resultScreen) {
   if (!m_pDimSprite) return;
   const screen::Visible v(m_visibleSize, m_visibleOrigin);
-  // On the result screen the dim leaves the result buttons' strip uncovered.
+  // On the result screen the dim leaves the result buttons' strip uncovered. Its lower edge is
+  // where a 21.7-high picture at cy + 52 ends; it reaches up to the screen's top edge, which that
+  // picture would miss by a sliver.
   if (resultScreen) {
-    m_pDimSprite->setPosition(v.cx, v.cy + 52);
-    m_pDimSprite->setScale(15, 21.7f);
+    const float lower = v.cy + 52 - 21.7f * pic::kPopBack.height / 2;
+    const float top = v.bottom + m_visibleSize.height;
+    m_pDimSprite->setPosition(v.cx, (lower + top) / 2);
+    m_pDimSprite->setScale(15, (top - lower) / pic::kPopBack.height);
   } else {
     m_pDimSprite->setPosition(v.cx, v.cy);
     m_pDimSprite->setScale(15, 25);

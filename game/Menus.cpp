@@ -33,6 +33,7 @@ void BoardLayer::cb_gamemenu_touched(Ref* sender) {
     case kTopRetry:
       playEffect(sfx::kRefresh);
       flow_init();
+      beginInputQuiet();
       break;
     case kTopItem:
       item_use();
@@ -63,6 +64,7 @@ void BoardLayer::cb_popupmenu_touched(Ref* sender) {
       if (ex_cPlayType == kPlaySingle) {
         playEffect(sfx::kRefresh);
         flow_init();
+        beginInputQuiet();
       } else {
         playEffect(sfx::kButton);
         viewDlg(kDlgForfeitRestart);
@@ -88,6 +90,7 @@ void BoardLayer::cb_resultmenu_touched(Ref* sender) {
       m_bStopStarAnim = 1;
       playEffect(sfx::kRefresh);
       flow_init();
+      beginInputQuiet();
       break;
     case kResultNext:
       if (ex_cPlayType == kPlaySingle) startNextLevel();
@@ -99,6 +102,8 @@ void BoardLayer::startNextLevel() {
   m_bStopStarAnim = 1;
   // The review request comes once, before the next level; next is pressed again after it.
   if (!dialogOpen() && m_nPrevTotalStars < kReviewStars && kReviewStars <= m_nTotalStars) {
+    // The result stays behind the dialog: it shows every star earned, not where the flight was.
+    landStars();
     m_nPrevTotalStars = m_nTotalStars;
     if (m_pKeyListener) m_pKeyListener->setEnabled(true);
     viewDlg(kDlgReview);
@@ -142,9 +147,11 @@ void BoardLayer::startNextLevel() {
   }
   read_data();
   flow_init();
+  beginInputQuiet();
 }
 
 void BoardLayer::closeCelebration() {
+  m_pAddmapDim->setVisible(false);
   m_pShine->setVisible(false);
   m_pAddmapSprite->setVisible(false);
   m_pOpenAddmapSprite->setVisible(false);
@@ -156,6 +163,10 @@ void BoardLayer::closeCelebration() {
 void BoardLayer::cb_addmapOpen_touched(Ref*) { closeCelebration(); }
 
 void BoardLayer::game_keyReleased(KeyCode key, Event*) {
+  if (key == KeyCode::M) {
+    game_switchColourMarks();
+    return;
+  }
   if (key != KeyCode::Back) return;
   if (celebrationShowing()) {
     closeCelebration();

@@ -30,8 +30,10 @@ void BoardLayer::read_data() {
   } else if (!found) {
     reason = "missing";
   } else {
+    // The row's colour count is an upper bound: a file may use fewer, and the set-up counts the
+    // colours it finds.
     puzzle::Validation v = puzzle::validateLevel(bytes.data(), bytes.size(), entry.size,
-                                                 entry.colours, puzzle::kExactColours);
+                                                 entry.colours);
     if (!v.ok()) reason = puzzle::faultName(v.fault);
   }
   if (reason) {

@@ -5,6 +5,7 @@
 
 #include "app/Globals.h"
 #include "app/Sound.h"
+#include "engine/action/Action.h"
 #include "engine/platform/Director.h"
 #include "map/UIPageViewRotate.h"
 #include "puzzle/Catalog.h"
@@ -25,6 +26,7 @@ namespace {
 constexpr float kViewWidth = 480, kViewHeight = 634;
 constexpr float kPageWidth = 426;
 constexpr float kButtonWidth = pic::kMap.width, kButtonHeight = pic::kMap.height;
+constexpr float kTapSlop = 12;  // a touch that moved less than this was a tap, not a drag
 
 const char* const kGroupTexts[maprules::kGroupCount] = {
     pic::kTextEasy.name, pic::kTextNormal.name, pic::kTextHard.name, pic::kTextMaster.name, pic::kTextAddmap.name};
@@ -138,6 +140,8 @@ void MapLayer::buildPages() {
   m_pPageView->rePosition();
   m_nPhysPage = inView;
   m_pPageView->addEventListener([this](Ref* s, PageView::EventType t) { pageViewEvent(s, t); });
+  m_pPageView->setMotionCallback([this](bool moving) { showPageDetails(moving); });
+  showPageDetails(false);
 }
 
 void MapLayer::buildPageDots() {
@@ -180,6 +184,20 @@ void MapLayer::setButtonLook(int physical, int button, signed char v) {
   }
 }
 
+void MapLayer::showPageDetails(bool moving) {
+  for (int j = 0; j < kPhysPages; ++j) {
+    const uint8_t opacity = moving || j == m_nPhysPage ? 255 : 0;
+    for (int i = 0; i < kButtons; ++i) {
+      m_pNumberLabel[j][i]->setOpacity(opacity);
+      for (int k = 0; k < 3; ++k) {
+        m_pStarOn[j][i][k]->setOpacity(opacity);
+        m_pStarOff[j][i][k]->setOpacity(opacity);
+      }
+      if (m_pAddmapLock[j][i]) m_pAddmapLock[j][i]->setOpacity(opacity);
+    }
+  }
+}
+
 void MapLayer::fillPage(int physical, int logical) {
   const bool extra = m_nGroup == maprules::kExtraGroup;
   char text[16];
@@ -213,7 +231,11 @@ void MapLayer::pageViewEvent(Ref*, PageView::EventType type) {
   m_pPageView->rePosition();
   const int step = maprules::turnStep(previous, p);
   m_nCurPage = maprules::stepPage(m_nCurPage, step);
-  if (p == previous) return;  // snapped back
+  if (p == previous) {  // snapped back
+    const Vec2 began = m_pPageView->getTouchBeganPosition();
+    if (began.distance(m_pPageView->getTouchEndPosition()) < kTapSlop) shakeLockAt(began);
+    return;
+  }
 
   const bool extra = m_nGroup == maprules::kExtraGroup;
   for (int i = 0; i < kButtons; ++i) {
@@ -231,15 +253,38 @@ void MapLayer::pageViewEvent(Ref*, PageView::EventType type) {
   if (step == -2) fillPage((p + kPhysPages - 1) % kPhysPages, maprules::stepPage(m_nCurPage, -1));
 }
 
+void MapLayer::shakeLockAt(Vec2 world) {
+  if (m_bLeaving || popupShown()) return;
+  const int p = m_nPhysPage;
+  for (int i = 0; i < kButtons; ++i) {
+    Button* b = m_pLevelButton[p][i];
+    const Vec2 local = b->convertToNodeSpace(world);
+    if (local.x < 0 || local.y < 0 || local.x > kButtonWidth || local.y > kButtonHeight) continue;
+    Sprite* lock = m_pLock[p][i];
+    if (!lock->isVisible() || b->isTouchEnabled()) return;
+    lock->stopAllActions();
+    lock->setPosition(kButtonWidth / 2, kButtonHeight / 2);
+    lock->runAction(Sequence::create(MoveBy::create(0.05f, Vec2(5, 0)), MoveBy::create(0.1f, Vec2(-10, 0)),
+                                     MoveBy::create(0.1f, Vec2(10, 0)), MoveBy::create(0.05f, Vec2(-5, 0))));
+    return;
+  }
+}
+
 void MapLayer::buttonTouchEvent(Ref* sender, Widget::TouchEventType type) {
   if (type != Widget::TouchEventType::Ended || m_bLeaving || popupShown()) return;
   auto* button = static_cast<Button*>(sender);
   const int tag = button->getTag();
   if (tag < 0 || tag >= kButtons) return;
-  const int index = m_nGroupBase + m_nCurPage * kButtons + tag;
+  // The button acts for the level it shows: a tap on a neighbouring page's sliver at the screen
+  // edge belongs to that page, not to the one in view.
+  int physical = -1;
+  for (int j = 0; j < kPhysPages; ++j)
+    if (m_pLevelButton[j][tag] == button) physical = j;
+  if (physical < 0) return;
+  const int index = m_nGroupBase + logicalPageOf(physical) * kButtons + tag;
   const signed char v = ex_cProb[index];
   // The buttons' touch switch already keeps locked levels shut; this is the last word.
-  if (!maprules::buttonTouchable(v, m_nGroup == maprules::kExtraGroup, true)) return;
+  if (!maprules::buttonTouchable(v, m_nGroup == maprules::kExtraGroup, physical == m_nPhysPage)) return;
 
   puzzle::CatalogEntry entry;
   if (puzzle::catalogEntry(index, entry)) {

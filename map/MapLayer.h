@@ -83,8 +83,15 @@ class MapLayer : public engine::Layer {
   // state table says for a page out of view.
   void fillPage(int physical, int logical);
   void setButtonLook(int physical, int button, signed char v);
+  // Only slivers of the pages beside the one in view reach the screen while the pager rests, and
+  // a cut star or badge there reads as a glitch: at rest their buttons show the bare tile (the
+  // number, stars and extra lock turn transparent; their state stays as set). Everything is shown
+  // while the pages move.
+  void showPageDetails(bool moving);
   void placeSizeLabel();
   void placeMarker();
+  // A tap that came to rest on a locked level shakes its lock: the tap was heard, the level is shut.
+  void shakeLockAt(engine::Vec2 world);
   void showPopup();
   void closePopup();
   void leaveTo(engine::Scene* (*next)());

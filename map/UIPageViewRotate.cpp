@@ -38,6 +38,7 @@ void UIPageViewRotate::setPage(int index) {
   curPageIndex_ = index;
   isAutoScrolling_ = false;
   forceDoLayout();
+  if (!m_bDragging) setMoving(false);
 }
 
 void UIPageViewRotate::scrollToPage(int index) {
@@ -79,11 +80,31 @@ void UIPageViewRotate::updateAllPagesPosition() {
 bool UIPageViewRotate::scrollPages(float touchOffset) {
   // A ring has no first or last page to stop at.
   if (pages_.empty() || !leftBoundaryChild_ || !rightBoundaryChild_) return false;
+  if (touchOffset != 0) setMoving(true);
   movePages(touchOffset);
   return true;
 }
 
+void UIPageViewRotate::handleMoveLogic(Touch* touch) {
+  m_bDragging = true;
+  PageView::handleMoveLogic(touch);
+}
+
+void UIPageViewRotate::update(float dt) {
+  const bool gliding = isAutoScrolling_;
+  PageView::update(dt);
+  // A finger that caught the pages mid-glide still holds them; its release starts a new glide.
+  if (gliding && !isAutoScrolling_ && !m_bDragging) setMoving(false);
+}
+
+void UIPageViewRotate::setMoving(bool moving) {
+  if (moving == m_bMoving) return;
+  m_bMoving = moving;
+  if (m_motionCallback) m_motionCallback(moving);
+}
+
 void UIPageViewRotate::handleReleaseLogic(Touch*) {
+  m_bDragging = false;
   int n = getPageCount();
   if (n <= 0) return;
   if (curPageIndex_ >= n) curPageIndex_ = n - 1;

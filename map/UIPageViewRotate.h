@@ -4,6 +4,8 @@
 // page sound, a glide back to the same page included.
 #pragma once
 
+#include <functional>
+
 #include "engine/ui/PageView.h"
 
 class UIPageViewRotate : public engine::ui::PageView {
@@ -27,6 +29,11 @@ class UIPageViewRotate : public engine::ui::PageView {
   // The threshold of the last release (the custom one, or a third of the view).
   float scrollThreshold() const { return customScrollThreshold_; }
 
+  // Told true when the pages leave their resting place (the first step of a drag or a glide)
+  // and false when they are back at rest: a glide has ended with no finger on the pager.
+  void setMotionCallback(std::function<void(bool moving)> cb) { m_motionCallback = std::move(cb); }
+  bool isMoving() const { return m_bMoving; }
+
   static constexpr int kRingPages = 5;
 
  protected:
@@ -35,9 +42,17 @@ class UIPageViewRotate : public engine::ui::PageView {
   // The ring around the current page, which is clamped into range first. With fewer than five
   // pages there is no ring and the pages sit side by side as the plain pager puts them.
   void updateAllPagesPosition() override;
+  void handleMoveLogic(engine::Touch* touch) override;
   void handleReleaseLogic(engine::Touch* touch) override;
   bool scrollPages(float touchOffset) override;
+  void update(float dt) override;
 
  private:
+  void setMoving(bool moving);
+
   float m_fPageWidth = 0;
+  // The pages are off their resting place; a finger is dragging them.
+  bool m_bMoving = false;
+  bool m_bDragging = false;
+  std::function<void(bool)> m_motionCallback;
 };

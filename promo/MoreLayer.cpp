@@ -7,7 +7,9 @@
 #include "engine/scene/Menu.h"
 #include "engine/scene/Sprite.h"
 #include "screen/Destinations.h"
+#include "tools/assetgen/AssetNames.h"
 
+namespace sfx = tessalin::assets::sfx;
 using namespace engine;
 
 const MoreLayout kMoreLayout[2] = {
@@ -133,12 +135,12 @@ void MoreLayer::menuItemsCallback(Ref* sender) {
   auto* item = static_cast<Node*>(sender);
   auto* icon = item ? static_cast<_IconInfo*>(item->getUserData()) : nullptr;
   if (!icon) return;
-  playEffect("snd/button.ogg");
+  playEffect(sfx::kButton);
   doGameCall(icon->package.c_str());
 }
 
 void MoreLayer::menuMoreCallback(Ref*) {
-  playEffect("snd/button.ogg");
+  playEffect(sfx::kButton);
   doRecommand();
 }
 

@@ -9,17 +9,19 @@
 #include "engine/platform/Plist.h"
 #include "engine/render/SpriteFrame.h"
 #include "engine/scene/Label.h"
+#include "screen/Pictures.h"
 #include "start/GdprLayer.h"
 #include "start/GdprManager.h"
 #include "start/LogoLayer.h"
 
+namespace sfx = tessalin::assets::sfx;
 using namespace engine;
 using engine::ui::ScrollView;
 
 namespace {
 
-constexpr float kBoxWidth = 338, kBoxHeight = 69;    // "notice_check_00.png"
-constexpr float kTickWidth = 35, kTickHeight = 34;   // "notice_check_01.png"
+constexpr float kBoxWidth = pic::kNoticeCheck00.width, kBoxHeight = pic::kNoticeCheck00.height;
+constexpr float kTickWidth = pic::kNoticeCheck01.width, kTickHeight = pic::kNoticeCheck01.height;
 const Color3B kPressedTint(207, 202, 95);
 
 // A piece of a sprite's texture from its rectangle's origin, `width` x `height`.
@@ -51,7 +53,7 @@ bool AgreeLayer::init() {
   const float panelY[2] = {cy + 230, cy - 170};
   const float viewY[2] = {cy + 90, cy - 310};
   for (int i = 0; i < 2; ++i) {
-    Scale9Sprite* panel = Scale9Sprite::createWithSpriteFrameName("window.png", Rect(18, 18, 12, 12));
+    Scale9Sprite* panel = Scale9Sprite::createWithSpriteFrameName(pic::kWindow.name, Rect(18, 18, 12, 12));
     panel->setPreferredSize(Size(480, 320));
     panel->setPosition(cx, panelY[i]);
     addChild(panel);
@@ -71,7 +73,7 @@ bool AgreeLayer::init() {
   buildText(m_pScrollView[1], terms, 11, 14);
 
   auto handler = [this](Ref* sender) { cb_checkbtn_touched(sender); };
-  Sprite* box1 = Sprite::createWithSpriteFrameName("notice_check_00.png");
+  Sprite* box1 = Sprite::createWithSpriteFrameName(pic::kNoticeCheck00.name);
   Sprite* box1Pressed = piece(box1, kBoxWidth, kBoxHeight);
   box1Pressed->setColor(kPressedTint);
   MenuItemSprite* check1 = MenuItemSprite::create(box1, box1Pressed, handler);
@@ -89,7 +91,7 @@ bool AgreeLayer::init() {
   m_pCheckMenu->setPosition(0, 0);
   addChild(m_pCheckMenu);
 
-  m_pCheckMark1 = Sprite::createWithSpriteFrameName("notice_check_01.png");
+  m_pCheckMark1 = Sprite::createWithSpriteFrameName(pic::kNoticeCheck01.name);
   m_pCheckMark1->setPosition(cx - 120, cy + 40);
   m_pCheckMark1->setVisible(false);
   addChild(m_pCheckMark1);
@@ -133,7 +135,7 @@ void AgreeLayer::cb_checkbtn_touched(Ref* sender) {
     m_bAgree2 = !m_bAgree2;
     m_pCheckMark2->setVisible(m_bAgree2);
   }
-  playEffect("snd/button.ogg");
+  playEffect(sfx::kButton);
   if (m_bAgree1 && m_bAgree2) {
     ex_cInfo[0] = 1;
     infoWrite();

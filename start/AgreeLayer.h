@@ -8,11 +8,12 @@
 #include "engine/scene/Scene.h"
 #include "engine/scene/Sprite.h"
 #include "engine/ui/ScrollView.h"
+#include "tools/assetgen/AssetNames.h"
 
 class AgreeLayer : public engine::LayerColor {
  public:
-  static constexpr char kSheet[] = "gfx/agree.plist";
-  static constexpr char kTermsFile[] = "raw/agree_k.xml";
+  static constexpr const char* kSheet = tessalin::assets::sheet::kAgree.plist;
+  static constexpr const char* kTermsFile = tessalin::assets::kTermsText;
 
   static engine::Scene* createScene();
   static AgreeLayer* create();

@@ -2,9 +2,11 @@
 
 #include "app/Sound.h"
 #include "engine/platform/Director.h"
+#include "screen/Pictures.h"
 #include "start/GdprManager.h"
 #include "start/LogoLayer.h"
 
+namespace sfx = tessalin::assets::sfx;
 using namespace engine;
 
 namespace {
@@ -35,7 +37,7 @@ bool GdprLayer::init() {
   if (!initWithColor(Color4B(0, 0, 0, 255), m_visibleSize.width, m_visibleSize.height)) return false;
   GdprManager* gdpr = GdprManager::getInstance();
   if (gdpr->m_bNeedIpCheck && gdpr->m_bCheckingIp) {
-    m_pLoadingSprite = Sprite::create("gdpr/loading.webp");
+    m_pLoadingSprite = Sprite::create(pic::kGdprLoadingWebp.name);
     m_pLoadingSprite->setPosition(m_visibleOrigin.x + m_visibleSize.width / 2,
                                   m_visibleOrigin.y + m_visibleSize.height / 2);
     addChild(m_pLoadingSprite);
@@ -70,21 +72,21 @@ void GdprLayer::cb_GdprTimer(float) {
 }
 
 void GdprLayer::buildNotice() {
-  Sprite* board = Sprite::create("gdpr/board.webp");
+  Sprite* board = Sprite::create(pic::kGdprBoardWebp.name);
   board->setPosition(m_visibleOrigin.x + m_visibleSize.width / 2, m_visibleOrigin.y + m_visibleSize.height / 2);
   addChild(board);
 
-  Sprite* title = Sprite::create("gdpr/title_gdpr.webp");
+  Sprite* title = Sprite::create(pic::kGdprTitleGdprWebp.name);
   title->setPosition(225.5f, 405.0f);
   board->addChild(title);
-  Sprite* text = Sprite::create("gdpr/content_gdpr.webp");
+  Sprite* text = Sprite::create(pic::kGdprContentGdprWebp.name);
   text->setPosition(225.5f, 280.0f);
   board->addChild(text);
 
   auto handler = [this](Ref* sender) { cb_gdprmenu_touched(sender); };
-  m_pGdprMenu = Menu::create(button("gdpr/bt_agree_a.webp", kTagAgree, 225.5f, 84.0f, handler),
-                             button("gdpr/learnmore.webp", kTagLearnMore, 380.0f, 192.0f, handler),
-                             button("gdpr/bt_close.webp", kTagClose, 410.0f, 410.0f, handler));
+  m_pGdprMenu = Menu::create(button(pic::kGdprBtAgreeAWebp.name, kTagAgree, 225.5f, 84.0f, handler),
+                             button(pic::kGdprLearnmoreWebp.name, kTagLearnMore, 380.0f, 192.0f, handler),
+                             button(pic::kGdprBtCloseWebp.name, kTagClose, 410.0f, 410.0f, handler));
   m_pGdprMenu->setPosition(0, 0);
   board->addChild(m_pGdprMenu);
 }
@@ -98,7 +100,7 @@ void GdprLayer::cb_gdprmenu_touched(Ref* sender) {
       Director::getInstance()->replaceScene(LogoLayer::createScene());
       break;
     case kTagLearnMore:
-      playEffect("snd/button.ogg");
+      playEffect(sfx::kButton);
       GdprManager::getInstance()->goDetailView();
       break;
     case kTagClose:

@@ -2,6 +2,7 @@
 
 #include "engine/platform/Director.h"
 #include "engine/scene/Sprite.h"
+#include "screen/Pictures.h"
 #include "screen/Destinations.h"
 #include "promo/CrossManager.h"
 #include "promo/MoreLayer.h"
@@ -21,7 +22,7 @@ bool LogoLayer::init() {
   m_visibleSize = Director::getInstance()->getVisibleSize();
   m_visibleOrigin = Director::getInstance()->getVisibleOrigin();
   if (!initWithColor(Color4B(250, 250, 250, 255), m_visibleSize.width, m_visibleSize.height)) return false;
-  Sprite* logo = Sprite::create("CI_quenral.png");
+  Sprite* logo = Sprite::create(pic::kCIQuenral.name);
   logo->setPosition(m_visibleOrigin.x + m_visibleSize.width / 2, m_visibleOrigin.y + m_visibleSize.height / 2);
   addChild(logo);
   schedule(&LogoLayer::cb_LogoTimer, 1.0f);

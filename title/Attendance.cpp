@@ -6,9 +6,11 @@
 #include "app/SaveFiles.h"
 #include "app/Sound.h"
 #include "engine/action/Action.h"
+#include "screen/Pictures.h"
 #include "screen/ScreenNodes.h"
 #include "title/TitleLayer.h"
 
+namespace sfx = tessalin::assets::sfx;
 using namespace engine;
 using screen::addSprite;
 
@@ -32,29 +34,29 @@ void TitleLayer::attend_openPopup() {
   m_pBottomMenu->setEnabled(false);
   if (m_pTouchListener) m_pTouchListener->setEnabled(false);
 
-  m_pShine = addSprite(this, "shine.png", v.cx, v.cy, 8);
-  MenuItemSprite* get = screen::button("button_get.png", 166, 62, 0, [this](Ref* s) { cb_attendmenu_touched(s); });
+  m_pShine = addSprite(this, pic::kShine.name, v.cx, v.cy, 8);
+  MenuItemSprite* get = screen::button(pic::kButtonGet, 0, [this](Ref* s) { cb_attendmenu_touched(s); });
   get->setPosition(v.cx, v.cy - 220);
   m_pAttendGetMenu = Menu::create(get);
   m_pAttendGetMenu->setPosition(0, 0);
   addChild(m_pAttendGetMenu, 8);
-  m_pEverydayTitle = addSprite(this, "everyday.png", v.cx, v.cy + 150, 9);
+  m_pEverydayTitle = addSprite(this, pic::kEveryday.name, v.cx, v.cy + 150, 9);
 
   if (m_bDailyAttend) {
     m_cAttendState = 1;
-    m_pAttendItem = addSprite(this, "attenditem.png", v.cx, v.cy, 9);
-    m_pPlusOne = addSprite(this, "plusone.png", v.cx, v.cy - 120, 9);
+    m_pAttendItem = addSprite(this, pic::kAttenditem.name, v.cx, v.cy, 9);
+    m_pPlusOne = addSprite(this, pic::kPlusone.name, v.cx, v.cy - 120, 9);
   }
   if (m_bAddmapAttend) {
     // Behind the hint reward until that is taken.
     const bool later = m_cAttendState == 1;
-    m_pAddmapSprite = addSprite(this, "addmap.png", v.cx, v.cy, 9, !later);
-    m_pOpenAddmap = addSprite(this, "openaddmap.png", v.cx, v.cy - 140, 9, !later);
+    m_pAddmapSprite = addSprite(this, pic::kAddmap.name, v.cx, v.cy, 9, !later);
+    m_pOpenAddmap = addSprite(this, pic::kOpenaddmap.name, v.cx, v.cy - 140, 9, !later);
     if (!later) m_cAttendState = 2;
   }
   m_pShine->runAction(RepeatForever::create(RotateBy::create(0.4f, 45)));
   placeDim(25, 3);
-  playEffect("snd/attendance.ogg");
+  playEffect(sfx::kAttendance);
 }
 
 void TitleLayer::cb_attendmenu_touched(Ref*) { attend_take(true); }
@@ -73,7 +75,7 @@ void TitleLayer::attend_take(bool withSound) {
       m_pAddmapSprite->setVisible(true);
       m_pOpenAddmap->setVisible(true);
       m_cAttendState = 2;
-      if (withSound) playEffect("snd/attendance.ogg");
+      if (withSound) playEffect(sfx::kAttendance);
       return;
     }
     attend_closePopup();
@@ -101,4 +103,5 @@ void TitleLayer::attend_closePopup() {
   m_pMainMenu->setEnabled(true);
   m_pBottomMenu->setEnabled(true);
   m_cAttendState = 0;
+  beginInputQuiet();
 }

@@ -7,11 +7,13 @@
 #include "bridge/Language.h"
 #include "bridge/MessageQueue.h"
 #include "engine/platform/Director.h"
+#include "screen/Pictures.h"
 #include "screen/ScreenNodes.h"
 #include "start/GdprManager.h"
 #include "title/TitleLayer.h"
 #include "title/TitleNodes.h"
 
+namespace sfx = tessalin::assets::sfx;
 using namespace engine;
 using screen::addSprite;
 
@@ -32,7 +34,7 @@ void place(Node* n, float x, float y) {
 void TitleLayer::buildDialogWindow() {
   const screen::Visible v(m_visibleSize, m_visibleOrigin);
   const float w = kWindowWidth, h = kWindowHeight;
-  m_pDlgWindow = Scale9Sprite::createWithSpriteFrameName("window.png", Rect(18, 18, 12, 12));
+  m_pDlgWindow = Scale9Sprite::createWithSpriteFrameName(pic::kWindow.name, Rect(18, 18, 12, 12));
   m_pDlgWindow->setContentSize(Size(w, h));
   m_pDlgWindow->setPosition(v.cx, v.cy - 40);
   addChild(m_pDlgWindow, 7);
@@ -40,31 +42,31 @@ void TitleLayer::buildDialogWindow() {
   auto cb = [this](Ref* s) { cb_dlgmenu_touched(s); };
   struct Item {
     MenuItem** member;
-    const char* frame;
+    const tessalin::assets::Picture& picture;
     int tag;
     float x, y;
   };
   const Item items[] = {
-      {&m_pSoundOnItem, "sound_on.png", 4, w / 2, h / 2 + 120},
-      {&m_pSoundOffItem, "sound_off.png", 5, w / 2, h / 2 + 120},
-      {&m_pReviewItem, "review.png", 6, w / 2, h / 2 + 40},
-      {&m_pFacebookItem, "facebook.png", 7, w / 2, h / 2 - 40},
-      {&m_pDlgClose, "close.png", 1, w + 5, h + 4},
-      {&m_pDlgYes, "end_yes.png", 0, w / 2 + 90, h / 2 - 80},
-      {&m_pDlgMore, "end_more.png", 3, w / 2, h / 2 - 80},
-      {&m_pDlgNo, "end_no.png", 1, w / 2 - 90, h / 2 - 80},
-      {&m_pDlgOk, "ok.png", 2, w / 2, h / 2 - 100},
+      {&m_pSoundOnItem, pic::kSoundOn, 4, w / 2, h / 2 + 120},
+      {&m_pSoundOffItem, pic::kSoundOff, 5, w / 2, h / 2 + 120},
+      {&m_pReviewItem, pic::kReview, 6, w / 2, h / 2 + 40},
+      {&m_pFacebookItem, pic::kFacebook, 7, w / 2, h / 2 - 40},
+      {&m_pDlgClose, pic::kClose, 1, w + 5, h + 4},
+      {&m_pDlgYes, pic::kEndYes, 0, w / 2 + 90, h / 2 - 80},
+      {&m_pDlgMore, pic::kEndMore, 3, w / 2, h / 2 - 80},
+      {&m_pDlgNo, pic::kEndNo, 1, w / 2 - 90, h / 2 - 80},
+      {&m_pDlgOk, pic::kOk, 2, w / 2, h / 2 - 100},
   };
   std::vector<MenuItem*> list;
   for (const Item& it : items) {
-    MenuItemSprite* b = title::frameButton(it.frame, it.tag, cb);
+    MenuItemSprite* b = title::frameButton(it.picture, it.tag, cb);
     b->setPosition(it.x, it.y);
     *it.member = b;
     list.push_back(b);
   }
   // Only a consent target gets the privacy row (and the boards it leads to).
   if (GdprManager::getInstance()->m_bGdprTarget) {
-    MenuItemSprite* privacy = title::fileButton("bt_option_gdpr.webp", 8, cb);
+    MenuItemSprite* privacy = title::fileButton(pic::kBtOptionGdprWebp, 8, cb);
     privacy->setPosition(w / 2, h / 2 - 120);
     m_pPrivacyItem = privacy;
     list.push_back(privacy);
@@ -77,34 +79,34 @@ void TitleLayer::buildDialogWindow() {
   m_pDlgLabel->setColor(Color3B::black());
   m_pDlgLabel->setPosition(w / 2, h / 2);
   m_pDlgWindow->addChild(m_pDlgLabel, 1);
-  m_pUnlockHardText = addSprite(m_pDlgWindow, "text_unlock-hard.png", 0, 0, 1);
-  m_pUnlockMasterText = addSprite(m_pDlgWindow, "text_unlock-master.png", 0, 0, 1);
-  m_pPopX = addSprite(m_pDlgWindow, "pop_x.png", 0, 0, 1);
-  m_pPopStar = addSprite(m_pDlgWindow, "pop_star.png", 0, 0, 1);
-  m_pStar50 = addSprite(m_pDlgWindow, "star50.png", 0, 0, 1);
-  m_pStar100 = addSprite(m_pDlgWindow, "star100.png", 0, 0, 1);
+  m_pUnlockHardText = addSprite(m_pDlgWindow, pic::kTextUnlockHard.name, 0, 0, 1);
+  m_pUnlockMasterText = addSprite(m_pDlgWindow, pic::kTextUnlockMaster.name, 0, 0, 1);
+  m_pPopX = addSprite(m_pDlgWindow, pic::kPopX.name, 0, 0, 1);
+  m_pPopStar = addSprite(m_pDlgWindow, pic::kPopStar.name, 0, 0, 1);
+  m_pStar50 = addSprite(m_pDlgWindow, pic::kStar50.name, 0, 0, 1);
+  m_pStar100 = addSprite(m_pDlgWindow, pic::kStar100.name, 0, 0, 1);
 }
 
 void TitleLayer::makeGdprPopup() {
   if (!GdprManager::getInstance()->m_bGdprTarget) return;
   const screen::Visible v(m_visibleSize, m_visibleOrigin);
   struct Child {
-    const char* file;
+    const tessalin::assets::Picture& picture;
     int tag;  // -1 for a plain picture
     float x, y;
   };
   const Child consent[] = {
-      {"gdpr/title_gdpr.webp", -1, 225.5f, 405},  {"gdpr/content_gdpr.webp", -1, 225.5f, 280},
-      {"gdpr/bt_agree_b.webp", 32, 115.5f, 84},   {"gdpr/bt_disagree.webp", 33, 335.5f, 84},
-      {"gdpr/learnmore.webp", 34, 380, 192},      {"gdpr/bt_close.webp", 32, 410, 410},
+      {pic::kGdprTitleGdprWebp, -1, 225.5f, 405}, {pic::kGdprContentGdprWebp, -1, 225.5f, 280},
+      {pic::kGdprBtAgreeBWebp, 32, 115.5f, 84},   {pic::kGdprBtDisagreeWebp, 33, 335.5f, 84},
+      {pic::kGdprLearnmoreWebp, 34, 380, 192},    {pic::kGdprBtCloseWebp, 32, 410, 410},
   };
   const Child notice[] = {
-      {"gdpr/title_notice.webp", -1, 225.5f, 405}, {"gdpr/content_notice.webp", -1, 225.5f, 280},
-      {"gdpr/bt_yes.webp", 0, 115.5f, 84},         {"gdpr/bt_no.webp", 1, 335.5f, 84},
-      {"gdpr/learnmore.webp", 34, 380, 192},
+      {pic::kGdprTitleNoticeWebp, -1, 225.5f, 405}, {pic::kGdprContentNoticeWebp, -1, 225.5f, 280},
+      {pic::kGdprBtYesWebp, 0, 115.5f, 84},         {pic::kGdprBtNoWebp, 1, 335.5f, 84},
+      {pic::kGdprLearnmoreWebp, 34, 380, 192},
   };
   auto build = [&](const Child* children, int count, MenuItem::Callback cb) {
-    Sprite* board = Sprite::create("gdpr/board.webp");
+    Sprite* board = Sprite::create(pic::kGdprBoardWebp.name);
     board->setPosition(v.cx, v.cy);
     board->setVisible(false);
     addChild(board, 10);
@@ -112,12 +114,12 @@ void TitleLayer::makeGdprPopup() {
     for (int i = 0; i < count; ++i) {
       const Child& c = children[i];
       if (c.tag < 0) {
-        Sprite* s = Sprite::create(c.file);
+        Sprite* s = Sprite::create(c.picture.name);
         s->setPosition(c.x, c.y);
         board->addChild(s);
         continue;
       }
-      MenuItemSprite* b = title::fileButton(c.file, c.tag, cb);
+      MenuItemSprite* b = title::fileButton(c.picture, c.tag, cb);
       b->setPosition(c.x, c.y);
       buttons.push_back(b);
     }
@@ -195,7 +197,7 @@ void TitleLayer::viewDlg(int no) {
         place(m_pUnlockMasterText, w / 2, h - 70);
         place(m_pStar100, w / 2 + 60, h / 2);
       }
-      playEffect("snd/error.ogg");
+      playEffect(sfx::kError);
       break;
     default:
       break;
@@ -203,6 +205,7 @@ void TitleLayer::viewDlg(int no) {
 }
 
 void TitleLayer::disappearDlg() {
+  if (m_nDlgNo != 0) beginInputQuiet();
   m_pMainMenu->setEnabled(true);
   m_pBottomMenu->setEnabled(true);
   show(m_pGdprBoard, false);
@@ -221,16 +224,16 @@ void TitleLayer::cb_dlgmenu_touched(Ref* sender) {
       Director::getInstance()->end();
       return;
     case 1:  // no, or the close cross
-      playEffect("snd/button.ogg");
+      playEffect(sfx::kButton);
       doMiddleAdOff();
       disappearDlg();
       return;
     case 2:  // OK
-      playEffect("snd/button.ogg");
+      playEffect(sfx::kButton);
       disappearDlg();
       return;
     case 3:  // more games; the exit question stays when only the host's page opens
-      playEffect("snd/button.ogg");
+      playEffect(sfx::kButton);
       openMoreGames();
       return;
     case 4:  // sound is on: switch it off, silently
@@ -245,18 +248,18 @@ void TitleLayer::cb_dlgmenu_touched(Ref* sender) {
       place(m_pSoundOnItem, m_pSoundOffItem->getPositionX(), m_pSoundOffItem->getPositionY());
       m_pSoundOffItem->setVisible(false);
       infoWrite();
-      playBackgroundMusic("snd/main.ogg");
+      playBackgroundMusic(sfx::kMain);
       return;
     case 6:
-      playEffect("snd/button.ogg");
+      playEffect(sfx::kButton);
       doGameCall(kStorePackage);
       return;
     case 7:
-      playEffect("snd/button.ogg");
+      playEffect(sfx::kButton);
       doFacebookQuenral();
       return;
     case 8:
-      playEffect("snd/button.ogg");
+      playEffect(sfx::kButton);
       disappearDlg();
       viewDlg(5);
       return;
@@ -268,17 +271,17 @@ void TitleLayer::cb_dlgmenu_touched(Ref* sender) {
 void TitleLayer::cb_dlggdpr_agree_touched(Ref* sender) {
   switch (static_cast<Node*>(sender)->getTag()) {
     case 32:  // agree or close: the stored answer stays as it is
-      playEffect("snd/button.ogg");
+      playEffect(sfx::kButton);
       disappearDlg();
       viewDlg(2);
       return;
     case 33:
-      playEffect("snd/button.ogg");
+      playEffect(sfx::kButton);
       disappearDlg();
       viewDlg(6);
       return;
     case 34:
-      playEffect("snd/button.ogg");
+      playEffect(sfx::kButton);
       GdprManager::getInstance()->goDetailView();
       return;
     default:
@@ -290,12 +293,12 @@ void TitleLayer::cb_dlggdpr_notice_touched(Ref* sender) {
   if (m_bExitPending) return;
   switch (static_cast<Node*>(sender)->getTag()) {
     case 1:
-      playEffect("snd/button.ogg");
+      playEffect(sfx::kButton);
       disappearDlg();
       viewDlg(2);
       return;
     case 34:
-      playEffect("snd/button.ogg");
+      playEffect(sfx::kButton);
       GdprManager::getInstance()->goDetailView();
       return;
     case 0:  // withdraw: the next launch asks again

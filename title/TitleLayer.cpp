@@ -10,22 +10,25 @@
 #include "engine/action/Action.h"
 #include "engine/platform/Director.h"
 #include "engine/render/SpriteFrame.h"
+#include "screen/Pictures.h"
 #include "screen/ScreenNodes.h"
 #include "screen/Destinations.h"
 #include "promo/MoreLayer.h"
 #include "promo/MoreManager.h"
 #include "title/TitleNodes.h"
 
+namespace sheet = tessalin::assets::sheet;
+namespace sfx = tessalin::assets::sfx;
 using namespace engine;
 using screen::addSprite;
+using title::langPicture;
 
 namespace {
-constexpr char kTitleSheet[] = "gfx/title1.plist";
+constexpr const char* kTitleSheet = sheet::kTitle1.plist;
 
-// The picture variant of the language: Korean and Japanese carry their own text.
-const char* langSuffix() { return ex_cLanguage == kLangKorean ? "_k" : ex_cLanguage == kLangJapanese ? "_j" : ""; }
+// The sheet of the language's own pictures, or null.
 const char* langSheet() {
-  return ex_cLanguage == kLangKorean ? "gfx/titlek.plist" : ex_cLanguage == kLangJapanese ? "gfx/titlej.plist" : nullptr;
+  return ex_cLanguage == kLangKorean ? sheet::kTitlek.plist : ex_cLanguage == kLangJapanese ? sheet::kTitlej.plist : nullptr;
 }
 }  // namespace
 
@@ -53,13 +56,13 @@ bool TitleLayer::init() {
   m_szLangSheet = langSheet();
   if (m_szLangSheet) SpriteFrameCache::instance().addSpriteFramesWithFile(m_szLangSheet);
 
-  addSprite(this, "backbg.png", v.cx, v.cy, 0);
-  addSprite(this, title::langFrame("title", langSuffix()).c_str(), v.cx, v.cy + 180, 1);
-  addSprite(this, "bar.png", v.cx, v.bottom + 41.5f, 1);
+  addSprite(this, pic::kBackbg.name, v.cx, v.cy, 0);
+  addSprite(this, langPicture(pic::kTitle, pic::kTitleK, pic::kTitleJ).name, v.cx, v.cy + 180, 1);
+  addSprite(this, pic::kBar.name, v.cx, v.bottom + 41.5f, 1);
   buildMainMenu();
   buildBottomMenu();
 
-  m_pDimSprite = addSprite(this, "pop_back.png", v.cx, v.cy + 29, 3, false);
+  m_pDimSprite = addSprite(this, pic::kPopBack.name, v.cx, v.cy + 29, 3, false);
   m_pDimSprite->setOpacity(204);
 
   buildSlidePanel();
@@ -81,35 +84,34 @@ bool TitleLayer::init() {
   checkPopupProcess();
 
   schedule(&TitleLayer::cb_TitleTimer, 0.1f);
-  playBackgroundMusic("snd/main.ogg");
+  playBackgroundMusic(sfx::kMain);
   return true;
 }
 
 void TitleLayer::buildMainMenu() {
   const screen::Visible v(m_visibleSize, m_visibleOrigin);
   struct Item {
-    const char* frame;
+    const tessalin::assets::Picture& picture;
     int tag;
-    float x, y, width, height;
+    float x, y;
   };
-  // In the order they join the menu; the last two numbers are the art's frame size.
+  // In the order they join the menu.
   const Item items[] = {
-      {"menu_easy.png", kMainEasy, v.left + 120, v.cy + 55, 220, 77},
-      {"menu_normal.png", kMainNormal, v.right - 120, v.cy + 55, 220, 77},
-      {"menu_hard.png", kMainHard, v.left + 120, v.cy - 30, 220, 77},
-      {"menu_master.png", kMainMaster, v.right - 120, v.cy - 30, 220, 77},
-      {"menu_add.png", kMainAddmap, v.left + 120, v.cy - 130, 220, 77},
-      {"menu_multi.png", kMainMulti, v.right - 120, v.cy - 130, 220, 77},
-      {"menu_achieve.png", kMainAchieve, v.left + 81, v.cy - 250, 140, 77},
-      {"menu_more.png", kMainMore, v.cx, v.cy - 250, 140, 77},
-      {"menu_leader.png", kMainLeader, v.right - 81, v.cy - 250, 140, 77},
-      {"back.png", kMainBack, v.left + 40, v.cy + 278, 61, 61},
-      {"option.png", kMainOption, v.right - 40, v.cy + 278, 61, 61},
+      {pic::kMenuEasy, kMainEasy, v.left + 120, v.cy + 55},
+      {pic::kMenuNormal, kMainNormal, v.right - 120, v.cy + 55},
+      {pic::kMenuHard, kMainHard, v.left + 120, v.cy - 30},
+      {pic::kMenuMaster, kMainMaster, v.right - 120, v.cy - 30},
+      {pic::kMenuAdd, kMainAddmap, v.left + 120, v.cy - 130},
+      {pic::kMenuMulti, kMainMulti, v.right - 120, v.cy - 130},
+      {pic::kMenuAchieve, kMainAchieve, v.left + 81, v.cy - 250},
+      {pic::kMenuMore, kMainMore, v.cx, v.cy - 250},
+      {pic::kMenuLeader, kMainLeader, v.right - 81, v.cy - 250},
+      {pic::kBack, kMainBack, v.left + 40, v.cy + 278},
+      {pic::kOption, kMainOption, v.right - 40, v.cy + 278},
   };
   std::vector<MenuItem*> list;
   for (const Item& it : items) {
-    MenuItemSprite* b = screen::button(it.frame, it.width, it.height, it.tag,
-                                       [this](Ref* s) { cb_mainmenu_touched(s); });
+    MenuItemSprite* b = screen::button(it.picture, it.tag, [this](Ref* s) { cb_mainmenu_touched(s); });
     b->setPosition(it.x, it.y);
     list.push_back(b);
   }
@@ -118,8 +120,8 @@ void TitleLayer::buildMainMenu() {
   addChild(m_pMainMenu, 1);
 
   // The marks show the state of this visit; clearing enough stars elsewhere rebuilds the screen.
-  if (ex_cProb[900] == kProbLocked) m_pHardLock = addSprite(this, "menu_lock.png", v.left + 200, v.cy - 30, 2);
-  if (ex_cProb[1350] == kProbLocked) m_pMasterLock = addSprite(this, "menu_lock.png", v.right - 40, v.cy - 30, 2);
+  if (ex_cProb[900] == kProbLocked) m_pHardLock = addSprite(this, pic::kMenuLock.name, v.left + 200, v.cy - 30, 2);
+  if (ex_cProb[1350] == kProbLocked) m_pMasterLock = addSprite(this, pic::kMenuLock.name, v.right - 40, v.cy - 30, 2);
 }
 
 void TitleLayer::buildBottomMenu() {
@@ -127,14 +129,14 @@ void TitleLayer::buildBottomMenu() {
   auto cb = [this](Ref* s) { cb_bottommenu_touched(s); };
   // The third button takes turns: the video channel on odd visits, the social page on even ones.
   const bool youtube = ex_nYoutube % 2 != 0;
-  MenuItemSprite* more = title::frameButton("bottommore.png", kBottomMore, cb);
+  MenuItemSprite* more = title::frameButton(pic::kBottommore, kBottomMore, cb);
   more->setPosition(v.left + 46, v.bottom + 29);
-  MenuItemSprite* share = title::frameButton("bottom_share.png", kBottomShare, cb);
+  MenuItemSprite* share = title::frameButton(pic::kBottomShare, kBottomShare, cb);
   share->setPosition(v.left + 171, v.bottom + 28);
-  MenuItemSprite* third = youtube ? title::frameButton("bottomyoutube.png", kBottomYoutube, cb)
-                                  : title::frameButton("bottom_face.png", kBottomFacebook, cb);
+  MenuItemSprite* third = youtube ? title::frameButton(pic::kBottomyoutube, kBottomYoutube, cb)
+                                  : title::frameButton(pic::kBottomFace, kBottomFacebook, cb);
   third->setPosition(v.left + 311, v.bottom + 28);
-  MenuItemSprite* control = title::frameButton("bottom_control.png", kBottomControl, cb);
+  MenuItemSprite* control = title::frameButton(pic::kBottomControl, kBottomControl, cb);
   control->setPosition(v.right - 40, v.bottom + 28);
   m_pBottomMenu = Menu::create(more, share, third, control);
   m_pBottomMenu->setPosition(0, 0);
@@ -143,29 +145,29 @@ void TitleLayer::buildBottomMenu() {
 
 void TitleLayer::buildSlidePanel() {
   const screen::Visible v(m_visibleSize, m_visibleOrigin);
-  m_pSlidePanel = Sprite::createWithSpriteFrameName("slide.png");
+  m_pSlidePanel = Sprite::createWithSpriteFrameName(pic::kSlide.name);
   const Size s = m_pSlidePanel->getContentSize();
   m_pSlidePanel->setPosition(v.right + s.width / 2, v.cy + 29.5f);
   addChild(m_pSlidePanel, 4);
 
-  const char* suffix = langSuffix();
   auto cb = [this](Ref* sender) { cb_slidemenu_touched(sender); };
   struct Item {
-    const char* name;
-    bool variant;
+    const tessalin::assets::Picture& picture;
     int tag;
     float dy;
   };
   const Item items[] = {
-      {"slide_multi", true, kSlideMulti, 200},      {"slide_achieve", true, kSlideAchieve, 105},
-      {"slide_leader", true, kSlideLeader, 10},     {"slide_friend", true, kSlideFriend, -85},
-      {"slide_invite", true, kSlideInvite, -180},   {"slide_signin", false, kSlideSignIn, -300},
-      {"slide_signout", false, kSlideSignOut, -300},
+      {langPicture(pic::kSlideMulti, pic::kSlideMultiK, pic::kSlideMultiJ), kSlideMulti, 200},
+      {langPicture(pic::kSlideAchieve, pic::kSlideAchieveK, pic::kSlideAchieveJ), kSlideAchieve, 105},
+      {langPicture(pic::kSlideLeader, pic::kSlideLeaderK, pic::kSlideLeaderJ), kSlideLeader, 10},
+      {langPicture(pic::kSlideFriend, pic::kSlideFriendK, pic::kSlideFriendJ), kSlideFriend, -85},
+      {langPicture(pic::kSlideInvite, pic::kSlideInviteK, pic::kSlideInviteJ), kSlideInvite, -180},
+      {pic::kSlideSignin, kSlideSignIn, -300},
+      {pic::kSlideSignout, kSlideSignOut, -300},
   };
   std::vector<MenuItem*> list;
   for (const Item& it : items) {
-    const std::string frame = title::langFrame(it.name, it.variant ? suffix : "");
-    MenuItemSprite* b = screen::button(frame.c_str(), 289, 63, it.tag, cb);
+    MenuItemSprite* b = screen::button(it.picture, it.tag, cb);
     b->setPosition(s.width / 2, s.height / 2 + it.dy);
     list.push_back(b);
     if (it.tag == kSlideSignIn) m_pSignInItem = b;
@@ -182,7 +184,7 @@ void TitleLayer::buildWaitPanel() {
   m_pWaitLabel->setPosition(v.cx - 60, v.cy);
   m_pWaitLabel->setVisible(false);
   addChild(m_pWaitLabel, 9);
-  m_pLoadingSprite = addSprite(this, "loading.png", v.cx + 140, v.cy, 10, false);
+  m_pLoadingSprite = addSprite(this, pic::kLoading.name, v.cx + 140, v.cy, 10, false);
   m_pLoadingSprite->setScale(0.7f);
   m_pLoadingSprite->runAction(RepeatForever::create(RotateBy::create(0.4f, 45)));
 }
@@ -209,7 +211,12 @@ void TitleLayer::placeDim(float scaleY, int z) {
 
 // ---- menus ----
 
+void TitleLayer::beginInputQuiet() { m_dQuietUntil = Director::getInstance()->now() + 0.25; }
+
+bool TitleLayer::inputQuiet() const { return Director::getInstance()->now() < m_dQuietUntil; }
+
 void TitleLayer::cb_mainmenu_touched(Ref* sender) {
+  if (inputQuiet()) return;
   const int tag = static_cast<Node*>(sender)->getTag();
   switch (tag) {
     case kMainEasy:
@@ -226,27 +233,27 @@ void TitleLayer::cb_mainmenu_touched(Ref* sender) {
       else openGroup(3);
       return;
     case kMainMulti:
-      playEffect("snd/button.ogg");
+      playEffect(sfx::kButton);
       multiplay_start();
       return;
     case kMainAchieve:
-      playEffect("snd/button.ogg");
+      playEffect(sfx::kButton);
       doAchievement();
       return;
     case kMainMore:
-      playEffect("snd/button.ogg");
+      playEffect(sfx::kButton);
       openMoreGames();
       return;
     case kMainLeader:
-      playEffect("snd/button.ogg");
+      playEffect(sfx::kButton);
       doLeaderboards();
       return;
     case kMainBack:
-      playEffect("snd/button.ogg");
+      playEffect(sfx::kButton);
       viewDlg(1);
       return;
     case kMainOption:
-      playEffect("snd/button.ogg");
+      playEffect(sfx::kButton);
       viewDlg(2);
       return;
     default:
@@ -255,9 +262,10 @@ void TitleLayer::cb_mainmenu_touched(Ref* sender) {
 }
 
 void TitleLayer::cb_bottommenu_touched(Ref* sender) {
+  if (inputQuiet()) return;
   const int tag = static_cast<Node*>(sender)->getTag();
   if (!m_bSlideMoving && panelOut()) slidePanel(false);
-  playEffect("snd/button.ogg");
+  playEffect(sfx::kButton);
   switch (tag) {
     case kBottomMore:
       openMoreGames();
@@ -292,7 +300,7 @@ void TitleLayer::cb_bottommenu_touched(Ref* sender) {
 
 void TitleLayer::cb_slidemenu_touched(Ref* sender) {
   const int tag = static_cast<Node*>(sender)->getTag();
-  playEffect("snd/button.ogg");
+  playEffect(sfx::kButton);
   switch (tag) {
     case kSlideMulti:
       multiplay_start();

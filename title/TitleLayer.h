@@ -92,6 +92,11 @@ class TitleLayer : public engine::Layer {
   // The language sheet added with "gfx/title1.plist", or null.
   const char* m_szLangSheet = nullptr;
   bool m_bReleased = false;  // release_proc has run
+  // The second tap of a double tap must not press what a closing pop-up uncovers: for a
+  // quarter of a second after one closes, the main and bottom menus ignore presses.
+  double m_dQuietUntil = 0;
+  void beginInputQuiet();
+  bool inputQuiet() const;
 
   // Dialogs.
   int32_t m_nDlgNo = 0;

@@ -1,5 +1,9 @@
 #include "title/TitleNodes.h"
 
+#include <utility>
+
+#include "app/Globals.h"
+#include "bridge/Language.h"
 #include "engine/scene/Sprite.h"
 #include "screen/ScreenNodes.h"
 
@@ -7,7 +11,11 @@ using namespace engine;
 
 namespace title {
 
-std::string langFrame(const char* name, const char* suffix) { return std::string(name) + suffix + ".png"; }
+using tessalin::assets::Picture;
+
+const Picture& langPicture(const Picture& other, const Picture& korean, const Picture& japanese) {
+  return ex_cLanguage == kLangKorean ? korean : ex_cLanguage == kLangJapanese ? japanese : other;
+}
 
 namespace {
 MenuItemSprite* greyPressed(Sprite* normal, int tag, MenuItem::Callback callback) {

@@ -9,6 +9,7 @@
 #include "bridge/HostCalls.h"
 #include "engine/platform/Director.h"
 #include "engine/render/Texture.h"
+#include "screen/Pictures.h"
 #include "screen/ScreenNodes.h"
 #include "promo/CrossManager.h"
 #include "title/TitleLayer.h"
@@ -105,7 +106,7 @@ void TitleLayer::checkPopupProcess() {
     m_pCdnCloseMenu->setVisible(true);
   } else {
     // Just inside the picture's top-right corner; later pictures of this visit reuse the place.
-    MenuItemSprite* close = title::fileButton("close.webp", 0, [this](Ref* r) { cb_TitleCdnCloseBtn_touched(r); });
+    MenuItemSprite* close = title::fileButton(pic::kCloseWebp, 0, [this](Ref* r) { cb_TitleCdnCloseBtn_touched(r); });
     const Size cs = close->getContentSize();
     close->setPosition(m_visibleOrigin.x + (s * ps.width + m_visibleSize.width - cs.width) / 2,
                        m_visibleOrigin.y + (s * ps.height + m_visibleSize.height - cs.height) / 2);
@@ -129,4 +130,7 @@ void TitleLayer::cb_TitleCdnBtn_touched(Ref*) {
   checkPopupProcess();
 }
 
-void TitleLayer::cb_TitleCdnCloseBtn_touched(Ref*) { checkPopupProcess(); }
+void TitleLayer::cb_TitleCdnCloseBtn_touched(Ref*) {
+  beginInputQuiet();
+  checkPopupProcess();
+}

@@ -257,9 +257,9 @@ void BoardLayer::multi_takeMessage() {
   }
 }
 
-bool BoardLayer::multi_timerTick() {
+void BoardLayer::multi_timerTick() {
   multi_takeMessage();
-  if (isScheduled(&BoardLayer::cb_replaceTimer)) return false;
+  if (isScheduled(&BoardLayer::cb_replaceTimer)) return;  // a message ended the screen
 
   if (m_nGameState == kGameCountdown) {
     if (m_nTick == kCountStep) {
@@ -280,9 +280,7 @@ bool BoardLayer::multi_timerTick() {
   } else if (m_nGameState == kGameOver && m_nTick > kOverTimeout) {
     // Nobody answered (a rematch, a restart) or nobody pressed anything: back to the title.
     replace_scene(false);
-    return false;
   }
-  return true;
 }
 
 void BoardLayer::multi_showWait() {

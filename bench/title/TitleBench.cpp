@@ -30,8 +30,8 @@ TitleLayer* runTitle() {
 }
 
 // Building the screen (menus, panel, dialog window) until its first frame. Args: the language,
-// and 1 when the title's sheets must be read and decoded again, as on every real visit (leaving
-// removes them), 0 when they are still in the frame cache.
+// and 1 when the title's sheets were removed before, as on every real visit (leaving removes
+// them), 0 when they are still in the frame cache.
 void BM_BuildTitle(benchmark::State& state) {
   startEngine();
   ex_cLanguage = static_cast<signed char>(state.range(0));
@@ -71,7 +71,8 @@ void BM_AttendanceSlideFrame(benchmark::State& state) {
 BENCHMARK(BM_AttendanceSlideFrame)->Unit(benchmark::kMillisecond);
 
 // Entering and leaving the title a thousand times: the heap in use, the frame cache and the
-// texture cache must come back to where they were after the first visit.
+// texture cache (with its released textures) must come back to where they were after the first
+// visits.
 void BM_EnterLeaveThousand(benchmark::State& state) {
   startEngine();
   ex_cLanguage = static_cast<signed char>(state.range(0));
@@ -87,12 +88,19 @@ void BM_EnterLeaveThousand(benchmark::State& state) {
   for (int i = 0; i < 10; ++i) visit();  // first-use caches (fonts, label text) fill here
   const size_t frames = SpriteFrameCache::instance().frameCount();
   const size_t textures = TextureCache::instance().size();
-  const size_t heap = mallinfo2().uordblks;
+  const size_t released = TextureCache::instance().releasedCount();
+  // Large blocks (a sheet's pixels) are mapped on their own, outside the arena.
+  auto heapInUse = [] {
+    const struct mallinfo2 m = mallinfo2();
+    return m.uordblks + m.hblkhd;
+  };
+  const size_t heap = heapInUse();
   for (auto _ : state)
     for (int i = 0; i < 1000; ++i) visit();
   state.counters["frame_growth"] = double(SpriteFrameCache::instance().frameCount()) - double(frames);
   state.counters["texture_growth"] = double(TextureCache::instance().size()) - double(textures);
-  state.counters["heap_growth_kb"] = (double(mallinfo2().uordblks) - double(heap)) / 1024;
+  state.counters["released_growth"] = double(TextureCache::instance().releasedCount()) - double(released);
+  state.counters["heap_growth_kb"] = (double(heapInUse()) - double(heap)) / 1024;
   d->reset();
 }
 BENCHMARK(BM_EnterLeaveThousand)->Arg(1)->Arg(0)->Iterations(1)->Unit(benchmark::kMillisecond);

@@ -115,6 +115,7 @@ class SdlView : public View {
         KeyCode code = (k == SDLK_ESCAPE || k == SDLK_BACKSPACE || k == SDLK_AC_BACK) ? KeyCode::Back
                        : k == SDLK_RETURN ? KeyCode::Enter
                        : k == SDLK_MENU   ? KeyCode::Menu
+                       : k == SDLK_m      ? KeyCode::M
                                           : KeyCode::Other;
         out.type = e.type == SDL_KEYDOWN ? ViewEvent::Type::KeyDown : ViewEvent::Type::KeyUp;
         out.key = int(code);

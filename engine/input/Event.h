@@ -50,7 +50,8 @@ class Event {
   Node* target_ = nullptr;
 };
 
-enum class KeyCode { None, Back, Menu, Enter, Space, Left, Right, Up, Down, Other };
+// M is the one letter with a use (a desktop setting); every other key is Other.
+enum class KeyCode { None, Back, Menu, Enter, Space, Left, Right, Up, Down, M, Other };
 
 class EventListener : public Ref {
  public:

@@ -107,6 +107,7 @@ constexpr float kMaxWait = 86400;
 struct Command {
   enum Kind { Down, Move, Up, Drag, Key, Wait, Settle, Sleep, Shot, Quit } kind;
   std::vector<Vec2> points;
+  KeyCode key = KeyCode::Back;
   float seconds = 0;
   std::string text;
 };
@@ -152,8 +153,9 @@ bool parseLine(const std::string& raw, const Bounds& bounds, Command& c, bool& e
     for (size_t i = 0; i < nums.size(); i += 2) c.points.emplace_back(nums[i], nums[i + 1]);
   } else if (word == "key") {
     std::string k, extra;
-    if (!(in >> k) || k != "back" || (in >> extra)) return false;
+    if (!(in >> k) || (k != "back" && k != "m") || (in >> extra)) return false;
     c.kind = Command::Key;
+    c.key = k == "m" ? KeyCode::M : KeyCode::Back;
   } else if (word == "wait") {
     // Beyond a day of game time a wait is a typo, not a test: refuse it rather than hang.
     if (!parseFloats(in, nums) || nums.size() != 1 || nums[0] < 0 || nums[0] > kMaxWait) return false;
@@ -198,7 +200,7 @@ int parseScript(const std::string& text, const std::string& name, std::vector<Co
   while (std::getline(in, line)) {
     ++number;
     if (!line.empty() && line.back() == '\r') line.pop_back();
-    Command c{Command::Quit, {}, 0, {}};
+    Command c{Command::Quit, {}, KeyCode::Back, 0, {}};
     bool empty = false;
     if (!parseLine(line, bounds, c, empty)) {
       if (error) *error = name + ":" + std::to_string(number) + ": malformed line: " + line;
@@ -227,7 +229,7 @@ int runScriptText(const std::string& text, const std::string& name, Driver& driv
       case Command::Move: driver.move(c.points[0]); break;
       case Command::Up: driver.up(); break;
       case Command::Drag: driver.drag(c.points); break;
-      case Command::Key: driver.key(KeyCode::Back); break;
+      case Command::Key: driver.key(c.key); break;
       case Command::Wait: driver.wait(c.seconds); break;
       case Command::Settle: driver.settle(); break;
       case Command::Sleep: driver.sleep(c.seconds); break;

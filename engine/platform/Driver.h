@@ -1,4 +1,4 @@
-// Drives the game from outside with the manual clock: one finger, the back key, time and
+// Drives the game from outside with the manual clock: one finger, keys, time and
 // screenshots. The --script runner and the screen tests both use it.
 #pragma once
 

@@ -77,6 +77,7 @@ UserDefault& UserDefault::instance() {
 void UserDefault::load() {
   if (loaded_) return;
   loaded_ = true;
+  dirty_ = true;
   values_.clear();
   path_ = FileUtils::instance().getWritablePath() + kFileName;
 
@@ -89,9 +90,13 @@ void UserDefault::load() {
   if (!FileUtils::readRegularFile(path_, bytes)) return;
   if (!doc.load_buffer(bytes.data(), bytes.size(), options, pugi::encoding_utf8)) return;
   pugi::xml_node root = doc.child(kRoot);
+  bool whole = bool(root);
   for (pugi::xml_node entry : root.children("entry")) {
     pugi::xml_attribute key = entry.attribute("key");
-    if (!key) continue;
+    if (!key) {
+      whole = false;
+      continue;
+    }
     pugi::xml_attribute encoding = entry.attribute("encoding");
     if (!encoding) {
       values_[key.value()] = entry.text().get();
@@ -100,7 +105,10 @@ void UserDefault::load() {
     std::string value;
     if (std::strcmp(encoding.value(), "base64") == 0 && fromBase64(entry.text().get(), value))
       values_[key.value()] = std::move(value);
+    else
+      whole = false;
   }
+  dirty_ = !whole;
 }
 
 std::string UserDefault::getStringForKey(const char* key, const std::string& def) {
@@ -136,7 +144,10 @@ void UserDefault::setStringForKey(const char* key, const std::string& value) {
   if (!key) return;
   std::lock_guard<std::mutex> lock(mutex_);
   load();
+  auto it = values_.find(key);
+  if (it != values_.end() && it->second == value) return;
   values_[key] = value;
+  dirty_ = true;
 }
 
 void UserDefault::setIntegerForKey(const char* key, int value) { setStringForKey(key, std::to_string(value)); }
@@ -147,12 +158,14 @@ void UserDefault::deleteValueForKey(const char* key) {
   if (!key) return;
   std::lock_guard<std::mutex> lock(mutex_);
   load();
-  values_.erase(key);
+  if (values_.erase(key)) dirty_ = true;
 }
 
 bool UserDefault::flush() {
   std::lock_guard<std::mutex> lock(mutex_);
   load();
+  // Every screen visit sets a few keys to what they already hold; a write would sync the disk.
+  if (!dirty_) return true;
   pugi::xml_document doc;
   pugi::xml_node decl = doc.append_child(pugi::node_declaration);
   decl.append_attribute("version") = "1.0";
@@ -172,7 +185,9 @@ bool UserDefault::flush() {
   doc.save(out, "  ", pugi::format_default, pugi::encoding_utf8);
   const std::string text = out.str();
   // Written while the lock is held, so two flushes never race on the same file.
-  return FileUtils::writeFileAtomically(path_, text.data(), text.size());
+  if (!FileUtils::writeFileAtomically(path_, text.data(), text.size())) return false;
+  dirty_ = false;
+  return true;
 }
 
 void UserDefault::reset() {

@@ -1,6 +1,8 @@
 // Durable key/value settings in the writable directory ("UserDefault.xml").
 // Every set is kept in memory; flush() writes the whole store atomically, so a flushed value
-// survives a killed process. Safe to use from more than one thread (host callbacks write it).
+// survives a killed process. A flush writes only when the file may differ from the store: a value
+// changed since it was loaded or last written, or the file was missing, unreadable or not wholly
+// taken in; setting a value it already holds changes nothing. Safe to use from more than one thread (host callbacks write it).
 #pragma once
 
 #include <map>
@@ -29,6 +31,7 @@ class UserDefault {
   void load();  // with mutex_ held
   std::mutex mutex_;
   bool loaded_ = false;
+  bool dirty_ = false;  // the file may not hold exactly values_
   std::string path_;
   std::map<std::string, std::string> values_;
 };

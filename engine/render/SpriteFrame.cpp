@@ -157,7 +157,7 @@ void SpriteFrameCache::removeSpriteFramesFromFile(const std::string& plistPath) 
     bool shared = false;
     for (const auto& other : textures_)
       if (other.first != plistPath && other.second == texture->second) shared = true;
-    if (!shared) TextureCache::instance().removeTexture(texture->second);
+    if (!shared) TextureCache::instance().releaseTexture(texture->second);
     textures_.erase(texture);
   }
 }

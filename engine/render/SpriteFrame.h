@@ -29,8 +29,9 @@ class SpriteFrameCache {
   // its texture, a missing texture) adds nothing. Returns frames added; a sheet already loaded is
   // not read again and returns its frame count. The texture path is relative to the sheet's folder.
   int addSpriteFramesWithFile(const std::string& plistPath);
-  // Removes the frames this sheet added (a frame a later sheet redefined stays) and drops its
-  // texture from the texture cache; sprites holding the frames keep their texture alive.
+  // Removes the frames this sheet added (a frame a later sheet redefined stays) and releases its
+  // texture from the texture cache (kept aside for a while: see TextureCache); sprites holding
+  // the frames keep their texture alive.
   void removeSpriteFramesFromFile(const std::string& plistPath);
   void removeAll();
 

@@ -1,6 +1,8 @@
 #include "engine/render/Texture.h"
 
 #include <algorithm>
+#include <functional>
+#include <string_view>
 
 #include <cairo.h>
 #include <png.h>
@@ -166,35 +168,90 @@ TextureCache& TextureCache::instance() {
   return *cache;
 }
 
+namespace {
+
+size_t pixelBytes(const Texture& t) { return size_t(t.width()) * size_t(t.height()) * 4; }
+
+size_t bytesHash(const std::vector<uint8_t>& bytes) {
+  return std::hash<std::string_view>()(
+      std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
+}
+
+}  // namespace
+
 TexturePtr TextureCache::addImage(const std::string& path) {
   if (TexturePtr found = find(path)) return found;
   bool ok = false;
   std::vector<uint8_t> bytes = FileUtils::instance().getDataFromFile(path, &ok);
   if (!ok) return nullptr;
+  const size_t hash = bytesHash(bytes);
+  auto kept = std::find_if(released_.begin(), released_.end(), [&](const Entry& e) { return e.path == path; });
+  if (kept != released_.end()) {
+    Entry entry = std::move(*kept);
+    releasedBytes_ -= pixelBytes(*entry.texture);
+    released_.erase(kept);
+    // The same path may now name other bytes (a replaced file, other asset folders).
+    if (entry.fileSize == bytes.size() && entry.fileHash == hash) {
+      TexturePtr texture = entry.texture;
+      entries_.push_back(std::move(entry));
+      return texture;
+    }
+  }
   // A broken file is not remembered: it may be replaced (a finished download) and asked for again.
   TexturePtr texture = Texture::decode(bytes);
-  if (texture) entries_.emplace_back(path, texture);
+  if (texture) entries_.push_back(Entry{path, texture, true, bytes.size(), hash});
   return texture;
 }
 
 void TextureCache::addTexture(const std::string& path, TexturePtr texture) {
   if (!texture) return;
   removeTexture(path);
-  entries_.emplace_back(path, std::move(texture));
+  entries_.push_back(Entry{path, std::move(texture)});
 }
 
 TexturePtr TextureCache::find(const std::string& path) const {
-  for (const auto& entry : entries_)
-    if (entry.first == path) return entry.second;
+  for (const Entry& entry : entries_)
+    if (entry.path == path) return entry.texture;
   return nullptr;
 }
 
 void TextureCache::removeTexture(const std::string& path) {
-  entries_.erase(std::remove_if(entries_.begin(), entries_.end(),
-                                [&](const auto& e) { return e.first == path; }),
+  entries_.erase(std::remove_if(entries_.begin(), entries_.end(), [&](const Entry& e) { return e.path == path; }),
                  entries_.end());
+  auto kept = std::find_if(released_.begin(), released_.end(), [&](const Entry& e) { return e.path == path; });
+  if (kept != released_.end()) {
+    releasedBytes_ -= pixelBytes(*kept->texture);
+    released_.erase(kept);
+  }
 }
 
-void TextureCache::removeAll() { entries_.clear(); }
+void TextureCache::releaseTexture(const std::string& path) {
+  auto it = std::find_if(entries_.begin(), entries_.end(), [&](const Entry& e) { return e.path == path; });
+  if (it == entries_.end()) return;
+  Entry entry = std::move(*it);
+  entries_.erase(it);
+  const size_t bytes = pixelBytes(*entry.texture);
+  if (!entry.fromFile || bytes > releasedBudget_) return;
+  trimReleased(releasedBudget_ - bytes);
+  releasedBytes_ += bytes;
+  released_.push_back(std::move(entry));
+}
+
+void TextureCache::setReleasedBudget(size_t bytes) {
+  releasedBudget_ = bytes;
+  trimReleased(bytes);
+}
+
+void TextureCache::trimReleased(size_t budget) {
+  size_t drop = 0;
+  while (releasedBytes_ > budget && drop < released_.size()) releasedBytes_ -= pixelBytes(*released_[drop++].texture);
+  released_.erase(released_.begin(), released_.begin() + std::ptrdiff_t(drop));
+}
+
+void TextureCache::removeAll() {
+  entries_.clear();
+  released_.clear();
+  releasedBytes_ = 0;
+}
 
 }  // namespace engine

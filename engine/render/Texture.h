@@ -46,6 +46,12 @@ class Texture {
 using TexturePtr = std::shared_ptr<Texture>;
 
 // Loaded pictures by asset path; a missing or broken file yields nullptr (nothing is drawn).
+//
+// Sheets come and go with their screens, and decoding a large sheet costs a screen its first
+// frames. A texture let go with releaseTexture (what removing a sheet does) is therefore kept
+// aside among the recently released ones, up to a byte budget, oldest dropped first; a later
+// addImage of the same path takes it back without decoding, provided the file still holds the
+// same bytes. The kept textures are not in the cache: find and size do not see them.
 class TextureCache {
  public:
   static TextureCache& instance();
@@ -54,12 +60,38 @@ class TextureCache {
   // then returns it without reading the file.
   void addTexture(const std::string& path, TexturePtr texture);
   TexturePtr find(const std::string& path) const;
+  // Drops the texture for good: the next addImage reads and decodes the file again.
   void removeTexture(const std::string& path);
+  // Drops the texture from the cache and keeps it among the recently released ones.
+  void releaseTexture(const std::string& path);
+  // Drops everything, the released textures too.
   void removeAll();
   size_t size() const { return entries_.size(); }
 
+  // Pixel bytes the released textures may hold together (4 per pixel); a smaller budget drops
+  // the oldest at once, 0 keeps none.
+  static constexpr size_t kDefaultReleasedBudget = size_t(12) << 20;
+  void setReleasedBudget(size_t bytes);
+  size_t releasedBudget() const { return releasedBudget_; }
+  size_t releasedBytes() const { return releasedBytes_; }
+  size_t releasedCount() const { return released_.size(); }
+
  private:
-  std::vector<std::pair<std::string, TexturePtr>> entries_;
+  struct Entry {
+    std::string path;
+    TexturePtr texture;
+    // The file the texture was decoded from, to tell whether it still holds the same bytes;
+    // a texture added from elsewhere has none and is not kept when released.
+    bool fromFile = false;
+    size_t fileSize = 0;
+    size_t fileHash = 0;
+  };
+  void trimReleased(size_t budget);
+
+  std::vector<Entry> entries_;
+  std::vector<Entry> released_;  // oldest first
+  size_t releasedBudget_ = kDefaultReleasedBudget;
+  size_t releasedBytes_ = 0;
 };
 
 }  // namespace engine

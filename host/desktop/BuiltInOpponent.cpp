@@ -119,7 +119,12 @@ class BuiltInOpponent : public MatchService {
       setMultiPlayMessage(login, 2);
     });
   }
-  void signOut() override {}
+  void signOut() override {
+    // Signed out while it was looking: nobody is found.
+    cancelPending();
+    stopRace();
+    matched_ = false;
+  }
   void quickMatch() override { find(); }
   void challenge() override {
     sendKind(versus::kWaiting);

@@ -43,6 +43,15 @@ TEST(CommandLineTest, OptionsAndTheirValues) {
       {{"--player-name", std::string(32, 'x')}, false},
       {{"--player-name", "a\tb"}, false},
       {{"--challenge", "\xff"}, false},
+      {{"--colour-marks", "--level", "0"}, true},
+      {{"--opponent-pace", "0.25", "--seed", "0"}, true},
+      {{"--opponent-pace", "0"}, false},
+      {{"--opponent-pace", "fast"}, false},
+      {{"--opponent-pace", "nan"}, false},
+      {{"--opponent-pace", "61"}, false},
+      {{"--seed", "-3"}, false},
+      {{"--seed", "12x"}, false},
+      {{"--seed"}, false},
   };
   for (const Case& c : cases) {
     CommandLine cl;
@@ -56,6 +65,9 @@ TEST(CommandLineTest, OptionsAndTheirValues) {
   EXPECT_EQ(cl.script, "s.txt");
   EXPECT_EQ(cl.group, -1);
   EXPECT_EQ(cl.consentServer, "") << "no consent service unless one is named";
+  EXPECT_FALSE(cl.colourMarks) << "colour marks are off unless asked for";
+  ASSERT_TRUE(parseCommandLine({"--colour-marks"}, cl, err));
+  EXPECT_TRUE(cl.colourMarks);
   ASSERT_TRUE(parseCommandLine({"--consent-server", "http://127.0.0.1:8080/"}, cl, err));
   EXPECT_EQ(cl.consentServer, "http://127.0.0.1:8080/");
 
@@ -72,6 +84,13 @@ TEST(CommandLineTest, OptionsAndTheirValues) {
   EXPECT_EQ(net.matchServer, "ws://127.0.0.1:9");
   EXPECT_EQ(net.playerName, "Mina");
   EXPECT_TRUE(net.challengeName.empty());
+  // The built-in opponent: it adapts and takes its seed from the time unless told otherwise.
+  EXPECT_EQ(promo.opponentPace, 0.0f);
+  EXPECT_EQ(promo.seed, -1);
+  CommandLine race;
+  ASSERT_TRUE(parseCommandLine({"--seed", "9007199254740992", "--opponent-pace", "0.5"}, race, err));
+  EXPECT_EQ(race.seed, 9007199254740992LL);
+  EXPECT_FLOAT_EQ(race.opponentPace, 0.5f);
 }
 
 int runGame(const std::string& args, std::string* out = nullptr, const std::string& exe = TESSALIN_EXE) {
@@ -111,6 +130,30 @@ TEST(CommandLineTest, HeadlessScriptRunsTracesAndQuits) {
   EXPECT_NE(out.find("save tessalinInfo.dat"), std::string::npos) << out;
   std::ifstream shot(dir + "/cl-shot.png");
   EXPECT_TRUE(shot.good());
+}
+
+// --colour-marks switches the marks on and the key/value store keeps them on for the next run;
+// the save files do not change.
+TEST(CommandLineTest, ColourMarksAreSwitchedOnAndRemembered) {
+  char tmpl[] = "/tmp/tessalin-cl-XXXXXX";
+  std::string dir = mkdtemp(tmpl);
+  std::string script = dir + "/quit.txt";
+  std::ofstream(script) << "quit\n";
+  auto read = [&](const std::string& name) {
+    std::ifstream in(dir + "/data/" + name, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  };
+  const std::string run = "--headless --data-dir " + dir + "/data --script " + script;
+  ASSERT_EQ(runGame(run), 0);
+  const std::string info = read("tessalinInfo.dat"), prob = read("flowprob.dat");
+  EXPECT_EQ(read("UserDefault.xml").find("COLOUR_MARKS"), std::string::npos);
+  ASSERT_EQ(runGame(run + " --colour-marks"), 0);
+  const std::string store = read("UserDefault.xml");
+  EXPECT_NE(store.find("<entry key=\"COLOUR_MARKS\">true</entry>"), std::string::npos) << store;
+  EXPECT_EQ(read("tessalinInfo.dat"), info);
+  EXPECT_EQ(read("flowprob.dat"), prob);
+  std::string command = "rm -rf '" + dir + "'";
+  EXPECT_EQ(std::system(command.c_str()), 0);
 }
 
 // The game names its data folder itself: a copy of the program under another name still saves

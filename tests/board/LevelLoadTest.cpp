@@ -102,6 +102,25 @@ TEST_F(LevelLoad, APairSideBySide) {
   EXPECT_FALSE(board->m_pPipe[21]->isVisible());
 }
 
+// The catalogue row's colour count is only an upper bound: a sound file with fewer colours is
+// played with the colours it has, and its perfect count follows them.
+TEST_F(LevelLoad, AFileWithFewerColoursThanItsRowIsPlayed) {
+  writeLevelFile(0, craftLevel(5, {{0, 1, 2, 3, 4, 9, 8, 7, 6, 5},
+                                   {10, 11, 12, 13, 14, 19, 18, 17, 16, 15},
+                                   {20, 21, 22, 23, 24}}));
+  ASSERT_TRUE(open(0));
+  EXPECT_FALSE(tracedPrefix("level 0 refused"));
+  EXPECT_EQ(ex_cColor, 3);
+  EXPECT_TRUE(traced("board 5 3 top=590 cell=96"));
+  EXPECT_TRUE(board->m_pBestDigit10[2]->isVisible());
+  EXPECT_TRUE(board->m_pBestDigit1[2]->isVisible());
+  for (int k = 0; k < 3; ++k) drawSolution(k);
+  EXPECT_EQ(board->m_board.m_nMoveCount, 22);
+  wait(2.0f);
+  EXPECT_TRUE(board->m_pResultMenu->isVisible());
+  EXPECT_EQ(ex_cProb[0], 3);
+}
+
 // The trace line of every board size, and the grid lines: a small board after a large one hides
 // the lines and cell records the large one used.
 TEST_F(LevelLoad, BoardsOfEverySizeBuiltOnOneScreen) {

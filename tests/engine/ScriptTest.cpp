@@ -46,6 +46,7 @@ TEST_F(ScriptTest, MalformedLinesAreNamedAndNothingRuns) {
       {"wait 40000000\n", "s.txt:1:"},
       {"wait 1e12\n", "s.txt:1:"},
       {"key home\n", "s.txt:1:"},
+      {"key m m\n", "s.txt:1:"},
       {"shot frame.jpg\n", "s.txt:1:"},
       {"# fine\n\nup 3\n", "s.txt:3:"},
       {"quit now\n", "s.txt:1:"},
@@ -86,6 +87,15 @@ TEST_F(ScriptTest, WaitAdvancesTheClockFrameByFrameAndQuitStops) {
   unsigned long before = director()->frameCount();
   EXPECT_EQ(run("wait 0.5\nquit\nwait 10\n"), 0);
   EXPECT_EQ(director()->frameCount() - before, 30u);
+}
+
+TEST_F(ScriptTest, KeysArePressedAndReleased) {
+  std::vector<KeyCode> released;
+  auto* l = EventListenerKeyboard::create();
+  l->onKeyReleased = [&](KeyCode k, Event*) { released.push_back(k); };
+  director()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(l, scene);
+  EXPECT_EQ(run("key back\nkey m\n"), 0);
+  EXPECT_EQ(released, (std::vector<KeyCode>{KeyCode::Back, KeyCode::M}));
 }
 
 TEST_F(ScriptTest, DownMoveUpAndShot) {

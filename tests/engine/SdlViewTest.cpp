@@ -95,6 +95,15 @@ TEST_F(SdlViewTest, EscapeAndBackspaceAreTheBackKey) {
   EXPECT_EQ(KeyCode(ev[3].key), KeyCode::Other);
 }
 
+TEST_F(SdlViewTest, TheMKeyHasItsOwnCode) {
+  key(SDL_KEYUP, SDLK_m);
+  key(SDL_KEYUP, SDLK_n);
+  std::vector<ViewEvent> ev = drain();
+  ASSERT_EQ(ev.size(), 2u);
+  EXPECT_EQ(KeyCode(ev[0].key), KeyCode::M);
+  EXPECT_EQ(KeyCode(ev[1].key), KeyCode::Other);
+}
+
 TEST_F(SdlViewTest, HidingGoesToTheBackgroundAndShowingComesBackOnce) {
   ASSERT_NE(window, nullptr);
   SDL_HideWindow(window);

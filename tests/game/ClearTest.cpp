@@ -219,6 +219,50 @@ TEST_F(ClearTest, ReviewRequestAfterTheLastStarWhenNinetyIsReached) {
   EXPECT_EQ(ex_nProbIdx, 1);
 }
 
+// Next pressed while the stars still fly brings up the review request over the result; once it
+// closes, the result shows every star earned and its own dimming, clear of its buttons.
+TEST_F(ClearTest, NextDuringTheFlightLeavesTheEarnedStarsAndTheResultDim) {
+  setTotalStars(88);
+  BoardLayer* b = open(0);
+  // The result's dim covers the screen's top edge and stops above the result buttons.
+  auto expectResultDim = [&] {
+    engine::Sprite* dim = b->m_pDimSprite;
+    ASSERT_TRUE(dim->isVisible());
+    const float half = dim->getContentSize().height * dim->getScaleY() / 2;
+    EXPECT_GE(dim->getPositionY() + half, 800.0f);
+    for (int tag = 0; tag < 3; ++tag) {
+      engine::Node* button = resultButton(tag);
+      const float buttonTop = button->getPositionY() + button->getContentSize().height / 2;
+      EXPECT_LE(buttonTop, dim->getPositionY() - half) << "button " << tag;
+    }
+  };
+  solve();
+  wait(0.4f + 0.35f);  // the clear, the first star landed, the second on its way
+  ASSERT_LT(visibleStars(), 3);
+  {
+    SCOPED_TRACE("result");
+    expectResultDim();
+  }
+  tapNode(resultButton(2));
+  ASSERT_EQ(b->m_nDlgNo, 3);
+  EXPECT_EQ(ex_nProbIdx, 0);
+  tapNode(b->m_pDlgClose);
+  ASSERT_EQ(b->m_nDlgNo, 0);
+  wait(1.0f);
+  EXPECT_EQ(ex_cProb[0], 3);
+  EXPECT_EQ(visibleStars(), 3);
+  for (int i = 0; i < 3; ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_EQ(b->m_pStar[i]->getPosition(), b->m_pStarSlot[i]->getPosition());
+    EXPECT_FLOAT_EQ(b->m_pStar[i]->getScale(), 1.0f);
+  }
+  {
+    SCOPED_TRACE("after the dialog");
+    expectResultDim();
+  }
+  EXPECT_TRUE(b->m_pResultMenu->isEnabled());
+}
+
 TEST_F(ClearTest, ReviewRequestWaitsForTheCelebration) {
   setTotalStars(88);
   ex_cProb[1800] = 3;
@@ -263,6 +307,7 @@ TEST_F(ClearTest, ForegroundPausesPlayButNotTheResultScreen) {
   tapNode(pauseButton(4));
   EXPECT_FALSE(b->m_pPauseMenu->isVisible());
 
+  wait(0.3f);  // the board is deaf for a moment after the pause overlay closes
   solveAndSettle();
   awayAndBack();
   wait(0.15f);

@@ -139,6 +139,7 @@ TEST_F(HintItemsTest, FirstPressWithoutItemsOffersFiveThenLaterPressesExplain) {
   EXPECT_TRUE(b->m_pTouchListener->isEnabled());
 
   ex_cInfo[kInfoHints] = 0;
+  wait(0.3f);  // the item button is deaf for a moment after a dialog closes
   tapNode(topButton(3));
   EXPECT_EQ(b->m_nDlgNo, 2);
   EXPECT_TRUE(b->m_pGetFreeText->isVisible());
@@ -147,6 +148,7 @@ TEST_F(HintItemsTest, FirstPressWithoutItemsOffersFiveThenLaterPressesExplain) {
   tapNode(b->m_pDlgOk);
   EXPECT_EQ(b->m_nDlgNo, 0);
   EXPECT_EQ(ex_cInfo[kInfoHints], 0);
+  wait(0.3f);
   tapNode(topButton(3));
   EXPECT_EQ(b->m_nDlgNo, 2);
 }
@@ -160,6 +162,7 @@ TEST_F(HintItemsTest, OfferClosedWithoutTakingItIsNotMadeAgain) {
   tapNode(b->m_pDlgClose);
   EXPECT_EQ(b->m_nDlgNo, 0);
   EXPECT_EQ(ex_cInfo[kInfoHints], 0);
+  wait(0.3f);  // the item button is deaf for a moment after a dialog closes
   tapNode(topButton(3));
   EXPECT_EQ(b->m_nDlgNo, 2);
   // A screen built after the offer has no offer pictures at all.

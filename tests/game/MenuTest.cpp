@@ -170,6 +170,69 @@ TEST_F(MenuTest, ResultRetryRestartsAndStopsTheStars) {
   EXPECT_TRUE(b->m_pTopMenu->isEnabled());
 }
 
+// The second tap of a double tap lands on what the first one revealed. The finger is quick, but
+// not instant: the second tap comes a tenth of a second later.
+TEST_F(MenuTest, ADoubleTapOnNextSpendsNoHintOnTheNewLevel) {
+  ex_cInfo[kInfoHints] = 3;
+  BoardLayer* b = open(0);
+  solveAndSettle();
+  const engine::Vec2 next = b->m_pResultMenu->convertToWorldSpace(resultButton(2)->getPosition());
+  // The next button lies over the item button.
+  const engine::Vec2 item = b->m_pTopMenu->convertToWorldSpace(topButton(3)->getPosition());
+  ASSERT_LT(next.distance(item), 40.0f);
+  driver.tap(next);
+  ASSERT_EQ(ex_nProbIdx, 1);
+  wait(0.1f);
+  clearLines();
+  driver.tap(next);
+  frame();
+  EXPECT_EQ(ex_cInfo[kInfoHints], 3);
+  EXPECT_EQ(b->m_board.m_nMoveCount, 0);
+  EXPECT_FALSE(traced("sound effect snd/usehint.ogg"));
+  // A moment later the item button answers again.
+  wait(0.2f);
+  driver.tap(item);
+  frame();
+  EXPECT_EQ(ex_cInfo[kInfoHints], 2);
+  EXPECT_GT(b->m_board.m_nMoveCount, 0);
+}
+
+TEST_F(MenuTest, ADoubleTapOnContinueLeavesTheFlowUnderItAlone) {
+  BoardLayer* b = open(0);
+  const engine::Vec2 resume = b->m_pPauseMenu->convertToWorldSpace(pauseButton(4)->getPosition());
+  int column = 0, row = 0;
+  ASSERT_TRUE(b->touchToCell(resume, column, row));
+  const int under = row * ex_cGrid + column;
+  // The colour whose flow crosses the cell under the continue button, drawn, then a pause.
+  int colour = -1;
+  for (int k = 0; k < ex_cColor; ++k)
+    for (int cell : snakePath(ex_cGrid, ex_cColor, k))
+      if (cell == under) colour = k;
+  ASSERT_GE(colour, 0);
+  const std::vector<int> path = snakePath(ex_cGrid, ex_cColor, colour);
+  ASSERT_NE(under, path.front());
+  ASSERT_NE(under, path.back());
+  drawColour(colour);
+  const int moves = b->m_board.m_nMoveCount;
+  tapNode(topButton(1));
+  ASSERT_TRUE(b->m_pPauseMenu->isVisible());
+
+  driver.tap(resume);
+  ASSERT_FALSE(b->m_pPauseMenu->isVisible());
+  wait(0.1f);
+  driver.tap(resume);
+  EXPECT_TRUE(b->m_board.isJoined(colour));
+  EXPECT_TRUE(b->m_board.isFlowComplete(colour));
+  for (int cell : path) EXPECT_TRUE(b->m_pCellFill[cell]->isVisible()) << "cell " << cell;
+  EXPECT_EQ(b->m_board.m_nMoveCount, moves);
+
+  // Once the moment has passed the board takes the finger again.
+  wait(0.2f);
+  driver.down(resume);
+  EXPECT_TRUE(b->m_board.drawing());
+  driver.up();
+}
+
 TEST_F(MenuTest, BackKeyDuringPlay) {
   BoardLayer* b = open(0);
   driver.key(engine::KeyCode::Back);
@@ -246,8 +309,13 @@ TEST_F(MenuTest, BackKeyDuringTheCelebrationOnlyClosesIt) {
   BoardLayer* b = open(0);
   solveAndSettle();
   ASSERT_TRUE(b->m_pAddmapSprite->isVisible());
+  // Its own darkening lies over the result and under the celebration.
+  EXPECT_TRUE(b->m_pAddmapDim->isVisible());
+  EXPECT_GT(b->m_pAddmapDim->getLocalZOrder(), b->m_pResultMenu->getLocalZOrder());
+  EXPECT_LE(b->m_pAddmapDim->getLocalZOrder(), b->m_pShine->getLocalZOrder());
   clearLines();
   driver.key(engine::KeyCode::Back);
+  EXPECT_FALSE(b->m_pAddmapDim->isVisible());
   EXPECT_FALSE(b->m_pAddmapSprite->isVisible());
   EXPECT_FALSE(b->m_pShine->isVisible());
   EXPECT_TRUE(b->m_pResultMenu->isEnabled());

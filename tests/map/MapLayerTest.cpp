@@ -1,10 +1,13 @@
 // The level map driven by real touches, keys and the clock. The view is 480 x 800 at the
 // origin, so the pager spans y 0..634 and the page in view starts at x 27.
+#include <algorithm>
+#include <cmath>
 #include <string>
 #include <vector>
 
 #include "app/Launch.h"
 #include "engine/platform/Director.h"
+#include "engine/render/Texture.h"
 #include "map/MapLayer.h"
 #include "map/UIPageViewRotate.h"
 #include "title/TitleLayer.h"
@@ -334,6 +337,32 @@ TEST_F(MapLayerTest, LockedLevelsCannotBeStarted) {
   EXPECT_EQ(layer(), m);
 }
 
+// A tap on a locked level still glides the page back with its sound, and shakes the lock so
+// the player sees why nothing opened. A drag that happens to start there does not.
+TEST_F(MapLayerTest, ATapOnALockedLevelShakesItsLock) {
+  MapLayer* m = open(0);
+  ASSERT_EQ(ex_cProb[5], 100);
+  Sprite* lock = m->m_pLock[0][5];
+  const Vec2 rest = lock->getPosition();
+  lines.clear();
+  driver.tap(buttonPoint(5));
+  float widest = 0;
+  for (int f = 0; f < 60; ++f) {
+    frame();
+    widest = std::max(widest, std::abs(lock->getPositionX() - rest.x));
+  }
+  EXPECT_TRUE(traced("sound effect snd/page.ogg"));
+  EXPECT_GE(widest, 3.0f);
+  EXPECT_EQ(lock->getPosition(), rest);
+  EXPECT_EQ(layer(), m);
+  EXPECT_FALSE(m->m_bLeaving);
+
+  // Open levels and short drags leave every lock still.
+  driver.drag({buttonPoint(6), buttonPoint(6) + Vec2(-60, 0)});
+  wait(0.35f);
+  for (int i = 0; i < 30; ++i) EXPECT_EQ(m->m_pLock[0][i]->getPosition(), rest) << "button " << i;
+}
+
 TEST_F(MapLayerTest, NotYetGrantedExtraLevelShowsThePopUp) {
   ex_cProb[1800] = 1;
   ex_cProb[1801] = 0;
@@ -378,6 +407,173 @@ TEST_F(MapLayerTest, NotYetGrantedExtraLevelShowsThePopUp) {
   frame();
   EXPECT_TRUE(traced("music stop"));
   expectTitle();
+}
+
+// The pages on either side of the one in view show a sliver at the screen edges; a not yet
+// granted extra level there answers a tap, and it must answer for itself.
+TEST_F(MapLayerTest, ATapOnANeighboursSliverActsForThatPagesLevel) {
+  struct Case {
+    const char* what;
+    Vec2 point;
+    int probIdx;
+  };
+  const Case cases[] = {
+      {"right edge: first button of the next page", Vec2(476, 584), 1830},
+      {"left edge: last column of the last page", Vec2(4, 584), 2224},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    initGameState();
+    ASSERT_EQ(ex_cProb[1800], 0);
+    ASSERT_EQ(ex_cProb[c.probIdx], 101);
+    MapLayer* m = open(4);
+    lines.clear();
+    driver.tap(c.point);
+    frame();
+    EXPECT_EQ(ex_nProbIdx, c.probIdx);
+    EXPECT_TRUE(m->popupShown());
+    EXPECT_TRUE(traced("sound effect snd/error.ogg"));
+    EXPECT_FALSE(m->m_bLeaving);
+    EXPECT_EQ(layer(), m);
+  }
+}
+
+// The pages beside the one in view reach the screen only as slivers at its edges. While the
+// pages rest, their numbers, stars and extra-lock badges are not drawn there; while the pages
+// move, under the finger or in a glide, everything is. The level states stay as they are.
+class MapSliverTest : public MapLayerTest {
+ protected:
+  // Of the details the level states call for on physical page j: how many are drawn in full,
+  // how many not at all.
+  struct Details {
+    int due = 0, full = 0, none = 0;
+  };
+  static Details detailsOf(MapLayer* m, int j) {
+    Details d;
+    auto count = [&d](const Node* n) {
+      if (!n || !n->isVisible()) return;
+      ++d.due;
+      d.full += n->getOpacity() == 255;
+      d.none += n->getOpacity() == 0;
+    };
+    for (int i = 0; i < 30; ++i) {
+      count(m->m_pNumberLabel[j][i]);
+      for (int k = 0; k < 3; ++k) {
+        count(m->m_pStarOn[j][i][k]);
+        count(m->m_pStarOff[j][i][k]);
+      }
+      count(m->m_pAddmapLock[j][i]);
+    }
+    return d;
+  }
+  void expectDetails(MapLayer* m, bool moving) {
+    for (int j = 0; j < 5; ++j) {
+      SCOPED_TRACE("physical page " + std::to_string(j));
+      const Details d = detailsOf(m, j);
+      ASSERT_GT(d.due, 0);
+      if (moving || j == m->m_nPhysPage)
+        EXPECT_EQ(d.full, d.due);
+      else
+        EXPECT_EQ(d.none, d.due);
+    }
+  }
+
+  // The pager's columns at the left and right screen edges, x < 12 and x >= 468.
+  static std::vector<uint32_t> edgePixels() {
+    Director::getInstance()->drawScene();
+    const Image& f = Director::getInstance()->frameBuffer();
+    std::vector<uint32_t> px;
+    const int edge = f.width * 12 / 480, top = f.height * (800 - 634) / 800;
+    for (int y = top; y < f.height; ++y)
+      for (int x = 0; x < f.width; ++x)
+        if (x < edge || x >= f.width - edge) px.push_back(f.at(x, y));
+    return px;
+  }
+};
+
+TEST_F(MapSliverTest, NeighbourPagesShowTheirDetailsOnlyWhileThePagesMove) {
+  // Cleared levels with stars, open ones and not yet granted extra levels with their badges.
+  for (int i = 1800; i < 2250; ++i) ex_cProb[i] = static_cast<signed char>(i % 7 == 6 ? 101 : i % 4);
+  MapLayer* m = open(4);
+  ASSERT_EQ(m->m_nCurPage, 0);
+  const Vec2 strip(420, 40);  // under the buttons
+  {
+    SCOPED_TRACE("at rest");
+    expectDetails(m, false);
+  }
+  {
+    SCOPED_TRACE("the finger's first step");
+    driver.down(strip);
+    driver.move(strip + Vec2(-8, 0));
+    expectDetails(m, true);
+  }
+  {
+    SCOPED_TRACE("held still mid-drag");
+    wait(0.5f);
+    expectDetails(m, true);
+  }
+  {
+    SCOPED_TRACE("gliding on after the release");
+    driver.move(strip + Vec2(-220, 0));
+    driver.up();
+    wait(0.1f);
+    ASSERT_TRUE(m->m_pPageView->isAutoScrolling());
+    expectDetails(m, true);
+  }
+  {
+    SCOPED_TRACE("at rest on the next page");
+    wait(0.2f);
+    ASSERT_EQ(m->m_nCurPage, 1);
+    expectDetails(m, false);
+    expectPagesFollow(m);
+  }
+  {
+    SCOPED_TRACE("a finger caught the glide and drags on when it ends");
+    driver.drag({strip, strip + Vec2(-220, 0)});
+    wait(0.02f);
+    driver.down(strip);
+    driver.move(strip + Vec2(-30, 0));
+    wait(0.3f);
+    EXPECT_FALSE(m->m_pPageView->isAutoScrolling());
+    expectDetails(m, true);
+    driver.up();
+    wait(0.3f);
+    expectDetails(m, false);
+    expectPagesFollow(m);
+  }
+  {
+    SCOPED_TRACE("snapped back after a short drag");
+    const int page = m->m_nCurPage;
+    dragBy(60);
+    EXPECT_EQ(m->m_nCurPage, page);
+    expectDetails(m, false);
+    expectPagesFollow(m);
+  }
+}
+
+// What the player sees at the edges: at rest the slivers look the same whatever the stars of the
+// neighbouring pages; once a drag brings those pages in, their stars show.
+TEST_F(MapSliverTest, EdgeSliversAtRestDoNotShowTheNeighboursStars) {
+  auto openWith = [this](signed char neighbours) {
+    initGameState();
+    for (int i = 30; i < 450; ++i) ex_cProb[i] = neighbours;  // pages 1 to 14
+    return open(0);
+  };
+  openWith(3);
+  std::vector<uint32_t> threeStars = edgePixels();
+  openWith(0);
+  std::vector<uint32_t> noStars = edgePixels();
+  EXPECT_TRUE(threeStars == noStars);
+
+  // The same comparison sees the stars while the pages are held mid-drag.
+  for (signed char v : {3, 0}) {
+    openWith(v);
+    driver.down(Vec2(420, 40));
+    driver.move(Vec2(380, 40));
+    (v == 3 ? threeStars : noStars) = edgePixels();
+    driver.up();
+  }
+  EXPECT_FALSE(threeStars == noStars);
 }
 
 TEST_F(MapLayerTest, BackButtonAndBackKeyLeaveTheMap) {

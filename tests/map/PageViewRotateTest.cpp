@@ -43,6 +43,7 @@ class PageViewRotateTest : public GameFixture {
       EXPECT_EQ(t, PageView::EventType::Turning);
       turns.push_back(pv->getCurPageIndex());
     });
+    pv->setMotionCallback([this](bool moving) { motion.push_back(moving ? "moving" : "rest"); });
     scene_->addChild(pv);
     frame();
     lines.clear();
@@ -60,6 +61,7 @@ class PageViewRotateTest : public GameFixture {
   Scene* scene_ = nullptr;
   std::vector<std::string> log;
   std::vector<int> turns;
+  std::vector<std::string> motion;
 };
 
 TEST_F(PageViewRotateTest, RingRestsTheCurrentPageThirdWithTheOthersAfterIt) {
@@ -156,6 +158,51 @@ TEST_F(PageViewRotateTest, DragAcrossAButtonTurnsTheRingAndCancelsTheButton) {
   EXPECT_EQ(log, std::vector<std::string>{"release 0"});
   EXPECT_EQ(turns, std::vector<int>{0});
   EXPECT_EQ(pageSounds(), 1);
+}
+
+// The map hides details on the pages beside the one in view while the ring rests, so "moving"
+// must come with the first step of the pages and "rest" only once they are back in place.
+TEST_F(PageViewRotateTest, MotionIsReportedFromTheFirstStepUntilTheGlideEnds) {
+  using Log = std::vector<std::string>;
+  struct Case {
+    const char* what;
+    void (*act)(engine::Driver&);
+    Log whileActing;  // before the clock runs on
+  };
+  const Case cases[] = {
+      {"a still tap", [](engine::Driver& d) { d.tap(kEmpty); }, {}},
+      {"a tap on a button", [](engine::Driver& d) { d.tap(kButton); }, {}},
+      {"a drag that turns", [](engine::Driver& d) { d.drag({kEmpty, kEmpty + Vec2(-200, 0)}); }, {"moving"}},
+      {"a short drag that snaps back", [](engine::Driver& d) { d.drag({kEmpty, kEmpty + Vec2(40, 0)}); },
+       {"moving"}},
+      {"a drag that starts on a button", [](engine::Driver& d) { d.drag({kButton, kButton + Vec2(-200, 0)}); },
+       {"moving"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    UIPageViewRotate* pv = build(5, 2);
+    motion.clear();
+    c.act(driver);
+    EXPECT_EQ(motion, c.whileActing);
+    wait(0.3f);
+    EXPECT_EQ(motion, (c.whileActing.empty() ? Log{} : Log{"moving", "rest"}));
+    EXPECT_FALSE(pv->isMoving());
+  }
+
+  // A finger that catches the glide and drags on holds the pages off their place: the glide's
+  // end is no rest while it is down. Its release glides again, and that glide's end is.
+  UIPageViewRotate* pv = build(5, 2);
+  motion.clear();
+  drag(kEmpty, -200);
+  wait(0.05f);
+  driver.down(kEmpty);
+  driver.move(kEmpty + Vec2(-30, 0));
+  wait(0.3f);
+  EXPECT_EQ(motion, Log{"moving"});
+  EXPECT_TRUE(pv->isMoving());
+  driver.up();
+  wait(0.3f);
+  EXPECT_EQ(motion, (Log{"moving", "rest"}));
 }
 
 TEST_F(PageViewRotateTest, JumpsAndOutOfRangeRequestsAreSilent) {

@@ -2,6 +2,7 @@
 
 #include <sys/stat.h>
 
+#include <functional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -146,6 +147,80 @@ TEST_F(UserDefaultTest, ConcurrentWritersLoseNothing) {
   for (int i = 0; i < 50; ++i) {
     EXPECT_EQ(store().getIntegerForKey(("GDPR_" + std::to_string(i)).c_str(), -1), i);
     EXPECT_EQ(store().getIntegerForKey(("CDN_CROSS_" + std::to_string(i)).c_str(), -1), i);
+  }
+}
+
+// A flush writes only when the file may differ from the store. A comment added behind the
+// store's back (valid XML, read as nothing) shows whether the file was written again.
+TEST_F(UserDefaultTest, AFlushWithNothingChangedLeavesTheFileAlone) {
+  const std::string mark = "<!-- untouched -->";
+  auto markFile = [&] {
+    std::string text;
+    ASSERT_TRUE(platform_test::readFile(storePath(), &text));
+    dir_.put("UserDefault.xml", text + mark);
+  };
+  auto marked = [&] {
+    std::string text;
+    return platform_test::readFile(storePath(), &text) && text.find(mark) != std::string::npos;
+  };
+  struct Case {
+    const char* what;
+    std::function<void()> change;
+    bool written;
+  };
+  const Case cases[] = {
+      {"nothing", [] {}, false},
+      {"the same text", [] { store().setStringForKey("text", "a"); }, false},
+      {"the same number", [] { store().setIntegerForKey("count", 3); }, false},
+      {"the same flag", [] { store().setBoolForKey("on", true); }, false},
+      {"an absent key deleted", [] { store().deleteValueForKey("absent"); }, false},
+      {"another text", [] { store().setStringForKey("text", "b"); }, true},
+      {"a new key", [] { store().setStringForKey("new", ""); }, true},
+      {"a key deleted", [] { store().deleteValueForKey("new"); }, true},
+      {"changed and changed back", [] {
+         store().setIntegerForKey("count", 4);
+         store().setIntegerForKey("count", 3);
+       }, true},
+  };
+  for (bool reloaded : {false, true}) {
+    store().setStringForKey("text", "a");
+    store().setIntegerForKey("count", 3);
+    store().setBoolForKey("on", true);
+    ASSERT_TRUE(store().flush());
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(c.what) + (reloaded ? ", after a reload" : ""));
+      markFile();
+      if (reloaded) store().reset();
+      c.change();
+      ASSERT_TRUE(store().flush());
+      EXPECT_EQ(!marked(), c.written);
+    }
+    store().reset();
+    EXPECT_EQ(store().getStringForKey("text"), "b");
+    EXPECT_EQ(store().getStringForKey("new", "deleted"), "deleted");
+    EXPECT_EQ(store().getIntegerForKey("count"), 3);
+  }
+}
+
+TEST_F(UserDefaultTest, AFileNotWhollyTakenInIsRewrittenByTheNextFlush) {
+  const char* files[] = {
+      "<userDefaultRoot><entry key=\"a\">1</entry><entry key=\"b\" encoding=\"base64\">Y=Bi</entry></userDefaultRoot>",
+      "<userDefaultRoot><entry key=\"a\">1</entry><entry>no key</entry></userDefaultRoot>",
+      "<other><entry key=\"a\">1</entry></other>",
+  };
+  for (const char* content : files) {
+    SCOPED_TRACE(content);
+    dir_.put("UserDefault.xml", content);
+    store().reset();
+    ASSERT_TRUE(store().flush());
+    std::string written;
+    ASSERT_TRUE(platform_test::readFile(storePath(), &written));
+    EXPECT_NE(written, content);
+    store().reset();
+    ASSERT_TRUE(store().flush());
+    std::string again;
+    ASSERT_TRUE(platform_test::readFile(storePath(), &again));
+    EXPECT_EQ(again, written);
   }
 }
 

@@ -203,3 +203,20 @@ TEST_F(FrameCacheTest, AMissingFrameIsTracedWhenLookedUpButNotWhenProbed) {
   engine::setTraceSink(nullptr);
   EXPECT_EQ(lines, std::vector<std::string>{"frame missing gone.png"});
 }
+
+TEST_F(FrameCacheTest, ASheetAddedAgainTakesBackItsReleasedTexture) {
+  std::string path = sheet("a.plist", plist(frame2("dot.png", "{{2,4},{10,12}}"), meta(2, "sheet.png")));
+  ASSERT_EQ(cache().addSpriteFramesWithFile(path), 1);
+  engine::TexturePtr first = cache().getSpriteFrameByName("dot.png")->texture;
+  cache().removeSpriteFramesFromFile(path);
+  EXPECT_EQ(TextureCache::instance().find(dir.file("sheet.png")), nullptr);
+  ASSERT_EQ(cache().addSpriteFramesWithFile(path), 1);
+  EXPECT_EQ(cache().getSpriteFrameByName("dot.png")->texture, first);
+  EXPECT_EQ(TextureCache::instance().find(dir.file("sheet.png")), first);
+
+  // Dropping everything keeps nothing aside.
+  cache().removeAll();
+  EXPECT_EQ(TextureCache::instance().releasedCount(), 0u);
+  ASSERT_EQ(cache().addSpriteFramesWithFile(path), 1);
+  EXPECT_NE(cache().getSpriteFrameByName("dot.png")->texture, first);
+}

@@ -2,7 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
+#include <map>
+#include <string>
+#include <vector>
 
 #include <SDL.h>
 #include <webp/encode.h>
@@ -248,4 +252,122 @@ TEST(TextureCacheTest, RelativePathsGoThroughTheAssetFolders) {
   ASSERT_NE(texture, nullptr);
   EXPECT_EQ(texture->height(), 2);
   TextureCache::instance().removeAll();
+}
+
+namespace {
+
+// Released textures: a scratch folder of solid pictures, each w x h pixels (4 bytes a pixel).
+class ReleasedTexturesTest : public ::testing::Test {
+ protected:
+  void SetUp() override { cache().removeAll(); }
+  void TearDown() override {
+    cache().setReleasedBudget(TextureCache::kDefaultReleasedBudget);
+    cache().removeAll();
+  }
+  static TextureCache& cache() { return TextureCache::instance(); }
+  std::string picture(const std::string& name, int w, int h, uint32_t fill = 0xFF204080u) {
+    EXPECT_TRUE(Image(w, h, fill).savePng(dir.file(name)));
+    return dir.file(name);
+  }
+
+  rendertest::ScratchDir dir;
+};
+
+}  // namespace
+
+TEST_F(ReleasedTexturesTest, AReleasedTextureComesBackWithoutDecodingWhileItsFileIsUnchanged) {
+  const std::string path = picture("a.png", 8, 4);
+  auto first = cache().addImage(path);
+  ASSERT_NE(first, nullptr);
+  cache().releaseTexture(path);
+  // Out of the cache, kept aside.
+  EXPECT_EQ(cache().find(path), nullptr);
+  EXPECT_EQ(cache().size(), 0u);
+  EXPECT_EQ(cache().releasedCount(), 1u);
+  EXPECT_EQ(cache().releasedBytes(), 8u * 4 * 4);
+  EXPECT_EQ(cache().addImage(path), first);
+  EXPECT_EQ(cache().find(path), first);
+  EXPECT_EQ(cache().releasedCount(), 0u);
+  EXPECT_EQ(cache().releasedBytes(), 0u);
+
+  // A file replaced while its texture was kept is read again.
+  cache().releaseTexture(path);
+  picture("a.png", 8, 4, 0xFFFF0000u);
+  auto replaced = cache().addImage(path);
+  ASSERT_NE(replaced, nullptr);
+  EXPECT_NE(replaced, first);
+  EXPECT_EQ(replaced->image().at(0, 0), 0xFFFF0000u);
+  EXPECT_EQ(cache().releasedBytes(), 0u);
+
+  // Gone for good: removed, removed after release, or everything dropped.
+  cache().removeTexture(path);
+  EXPECT_NE(cache().addImage(path), replaced);
+  auto held = cache().find(path);
+  cache().releaseTexture(path);
+  cache().removeTexture(path);
+  EXPECT_EQ(cache().releasedCount(), 0u);
+  EXPECT_NE(cache().addImage(path), held);
+  cache().releaseTexture(path);
+  cache().removeAll();
+  EXPECT_EQ(cache().releasedCount(), 0u);
+  EXPECT_EQ(cache().releasedBytes(), 0u);
+}
+
+TEST_F(ReleasedTexturesTest, TheBudgetKeepsTheNewestAndDropsTheOldestFirst) {
+  // Budgets in bytes: each 16 x 16 picture is 1024.
+  struct Case {
+    const char* what;
+    size_t budget;
+    std::vector<const char*> kept;  // after releasing a, b, c in that order
+  };
+  const Case cases[] = {
+      {"room for all", 3072, {"a", "b", "c"}},
+      {"room for two", 2048, {"b", "c"}},
+      {"room for one and a half", 1536, {"c"}},
+      {"smaller than one picture", 1023, {}},
+      {"none", 0, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    cache().removeAll();
+    cache().setReleasedBudget(c.budget);
+    std::map<std::string, engine::TexturePtr> textures;
+    for (const char* name : {"a", "b", "c"}) {
+      const std::string path = picture(std::string(name) + ".png", 16, 16);
+      textures[name] = cache().addImage(path);
+      ASSERT_NE(textures[name], nullptr);
+    }
+    for (const char* name : {"a", "b", "c"}) cache().releaseTexture(dir.file(std::string(name) + ".png"));
+    EXPECT_EQ(cache().releasedCount(), c.kept.size());
+    EXPECT_EQ(cache().releasedBytes(), c.kept.size() * 1024);
+    EXPECT_LE(cache().releasedBytes(), c.budget);
+    for (const char* name : {"a", "b", "c"}) {
+      const bool kept = std::find_if(c.kept.begin(), c.kept.end(), [&](const char* k) { return std::string(k) == name; }) !=
+                        c.kept.end();
+      EXPECT_EQ(cache().addImage(dir.file(std::string(name) + ".png")) == textures[name], kept) << name;
+    }
+  }
+}
+
+TEST_F(ReleasedTexturesTest, LoweringTheBudgetDropsAtOnceAndForeignTexturesAreNeverKept) {
+  const std::string a = picture("a.png", 16, 16), b = picture("b.png", 16, 16);
+  cache().addImage(a);
+  cache().addImage(b);
+  cache().releaseTexture(a);
+  cache().releaseTexture(b);
+  cache().setReleasedBudget(1024);
+  EXPECT_EQ(cache().releasedCount(), 1u);
+  EXPECT_EQ(cache().releasedBytes(), 1024u);
+  cache().setReleasedBudget(0);
+  EXPECT_EQ(cache().releasedCount(), 0u);
+  EXPECT_EQ(cache().releasedBytes(), 0u);
+
+  // A texture decoded elsewhere has no file to check against.
+  cache().setReleasedBudget(TextureCache::kDefaultReleasedBudget);
+  cache().addTexture("elsewhere.png", rendertest::solidTexture(4, 4, {1, 2, 3, 255}));
+  cache().releaseTexture("elsewhere.png");
+  EXPECT_EQ(cache().find("elsewhere.png"), nullptr);
+  EXPECT_EQ(cache().releasedCount(), 0u);
+  cache().releaseTexture("never-loaded.png");
+  EXPECT_EQ(cache().releasedCount(), 0u);
 }

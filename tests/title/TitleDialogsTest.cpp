@@ -110,6 +110,7 @@ TEST_F(TitleDialogsTest, ExitQuestionAnswers) {
   EXPECT_TRUE(traced("host doMiddleAdView 0"));
   EXPECT_FALSE(Director::getInstance()->isEnded());
 
+  wait(0.3f);  // past the quiet time after the dialog closed
   tap(mainButton(TitleLayer::kMainBack));
   lines.clear();
   tap(dialogButton(0));

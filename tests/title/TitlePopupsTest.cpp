@@ -149,6 +149,31 @@ TEST_F(TitlePopupsTest, FirstLaunchOffersBothRewardsHintFirst) {
   EXPECT_EQ(t->m_pShine, nullptr);
 }
 
+TEST_F(TitlePopupsTest, TheSecondTapOfADoubleTapOnGetPressesNothingUnderneath) {
+  for (const char* f : {"tessalinInfo.dat", "flowprob.dat", "flowattend.dat"}) std::filesystem::remove(dataDir_ + "/" + f);
+  initGameState();
+  TitleLayer* t = open();
+  tap(getButton());
+  const engine::Vec2 get = worldOf(getButton());
+  tap(getButton());
+  ASSERT_EQ(t->m_cAttendState, 0);
+  // "More games" lies under the button that just went away.
+  ASSERT_TRUE(mainButton(TitleLayer::kMainMore)->getBoundingBox().containsPoint(
+      mainButton(TitleLayer::kMainMore)->getParent()->convertToNodeSpace(get)));
+
+  lines.clear();
+  wait(0.1f);
+  driver.tap(get);
+  frame();
+  EXPECT_FALSE(traced("host doRecommand"));
+  EXPECT_FALSE(tracedPrefix("sound effect"));
+
+  wait(0.3f);
+  driver.tap(get);
+  frame();
+  EXPECT_TRUE(traced("host doRecommand")) << "a tap after the quiet time counts";
+}
+
 TEST_F(TitlePopupsTest, RewardsDueAndWhatTheyGrant) {
   struct Case {
     const char* name;

@@ -183,6 +183,13 @@ TEST_F(OpponentTest, AnswersSignInTimeOutRematchAndLeaving) {
   wait(4.0f);
   EXPECT_EQ(getMessageCount(), 0);
 
+  // Signing out while it looks: nobody is found.
+  doMultiQuickStart();
+  wait(0.5f);
+  doMultiPlayLogout();
+  wait(4.0f);
+  EXPECT_EQ(getMessageCount(), 0);
+
   // Friends and invitations show the waiting panel first.
   doSelectPlayers();
   getMessage();

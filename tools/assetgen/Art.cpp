@@ -10,6 +10,7 @@ const PainterMap& painters() {
     addTitlePainters(p);
     addFlagPainters(p);
     addFilePainters(p);
+    addMarkPainters(p);
     return p;
   }();
   return m;

@@ -24,5 +24,6 @@ void addUiPainters(PainterMap& m);
 void addTitlePainters(PainterMap& m);
 void addFlagPainters(PainterMap& m);
 void addFilePainters(PainterMap& m);
+void addMarkPainters(PainterMap& m);
 
 }  // namespace assetgen

@@ -25,6 +25,23 @@ Painter pill(std::string label, Rgb face, Kind k, bool withIcon = true) {
   };
 }
 
+// The pause menu's buttons: a slimmer pill inside the 62-high frame, so that the forfeit dialog,
+// which opens over the menu, hides the one it lies on completely.
+Painter pausePill(std::string label, Rgb face, Kind k) {
+  return [=](cairo_t* cr, int w, int h) {
+    constexpr int kMargin = 8;
+    ButtonStyle s;
+    s.label = label;
+    s.face = face;
+    s.hasIcon = true;
+    s.icon = k;
+    cairo_save(cr);
+    cairo_translate(cr, 0, kMargin);
+    pillButton(cr, w, h - 2 * kMargin, s);
+    cairo_restore(cr);
+  };
+}
+
 Painter tallButton(std::string label, Rgb face, Kind k) {
   return [=](cairo_t* cr, int w, int h) {
     ButtonStyle s;
@@ -67,9 +84,18 @@ void goldStar(cairo_t* cr, double cx, double cy, double r, bool shadow = true) {
   cairo_fill(cr);
 }
 
-void emptyStar(cairo_t* cr, double cx, double cy, double r) {
+void emptyStar(cairo_t* cr, double cx, double cy, double r, bool onDarkStrip = false) {
   star(cr, cx, cy, r, r * 0.5, 5);
   cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
+  // On the level tile's dark strip a dark star would vanish: a pale outline on a lighter well.
+  if (onDarkStrip) {
+    setColour(cr, rgb8(120, 140, 205), 0.45);
+    cairo_fill_preserve(cr);
+    setColour(cr, rgb8(190, 205, 250));
+    cairo_set_line_width(cr, std::max(1.5, r * 0.1));
+    cairo_stroke(cr);
+    return;
+  }
   setColour(cr, rgb8(10, 16, 38), 0.75);
   cairo_fill_preserve(cr);
   setColour(cr, rgb8(70, 90, 150));
@@ -130,8 +156,8 @@ void addUiPainters(PainterMap& m) {
   m["text_hard.png"] = bannerOf("HARD", rgb8(255, 220, 150), rgb8(250, 130, 30), 28);
   m["text_master.png"] = bannerOf("MASTER", rgb8(255, 170, 190), rgb8(230, 40, 80), 28);
   m["text_addmap.png"] = bannerOf("EXTRA", rgb8(240, 200, 255), rgb8(150, 80, 240), 28);
-  m["sound_on.png"] = pill("SOUND ON", pal::kPurple, Kind::SoundOn);
-  m["sound_off.png"] = pill("SOUND OFF", pal::kGrey, Kind::SoundOff);
+  m["sound_on.png"] = pausePill("SOUND ON", pal::kPurple, Kind::SoundOn);
+  m["sound_off.png"] = pausePill("SOUND OFF", pal::kGrey, Kind::SoundOff);
   m["shine.png"] = [](cairo_t* cr, int w, int h) { rays(cr, w, h, rgb8(255, 214, 90), 16); };
   m["button_get.png"] = pill("GET!", pal::kOrange, Kind::Check, false);
   m["addmap.png"] = [](cairo_t* cr, int w, int h) {
@@ -177,7 +203,8 @@ void addUiPainters(PainterMap& m) {
     cairo_save(cr);
     roundRect(cr, 3, 2, w - 6, h - 8, 14);
     cairo_clip(cr);
-    cairo_rectangle(cr, 0, h - 34, w, 30);
+    // The star strip stays below the number: its top edge sits under a three-digit label.
+    cairo_rectangle(cr, 0, h - 31, w, 27);
     setColour(cr, rgb8(20, 32, 80), 0.55);
     cairo_fill(cr);
     cairo_restore(cr);
@@ -222,8 +249,9 @@ void addUiPainters(PainterMap& m) {
     fillVertical(cr, by - 10, by + 10, rgb8(210, 150, 255), rgb8(140, 70, 235));
     icon::draw(cr, Kind::Plus, bx, by, 14, pal::kWhite);
   };
-  m["map_star0.png"] = [](cairo_t* cr, int w, int h) { emptyStar(cr, w / 2.0, h / 2.0 + 0.5, w * 0.46); };
-  m["map_star1.png"] = [](cairo_t* cr, int w, int h) { goldStar(cr, w / 2.0, h / 2.0 + 0.5, w * 0.46, false); };
+  // Stars a little inside their 20 px frames, so a three-digit number above them keeps clear.
+  m["map_star0.png"] = [](cairo_t* cr, int w, int h) { emptyStar(cr, w / 2.0, h / 2.0 + 1, w * 0.4, true); };
+  m["map_star1.png"] = [](cairo_t* cr, int w, int h) { goldStar(cr, w / 2.0, h / 2.0 + 1, w * 0.4, false); };
   m["spot0.png"] = [](cairo_t* cr, int w, int h) {
     circle(cr, w / 2.0, h / 2.0, w / 2.0);
     cairo_set_source_rgba(cr, 0.6, 0.7, 1.0, 0.45);
@@ -251,12 +279,20 @@ void addUiPainters(PainterMap& m) {
   m["best.png"] = captionOf("BEST", 16, rgb8(255, 214, 90));
   m["pause.png"] = round(pal::kBlue, Kind::Pause, 0.46);
   m["game_retry.png"] = round(pal::kTeal, Kind::Retry, 0.55);
-  m["item.png"] = round(pal::kOrange, Kind::Bulb, 0.6);
+  m["item.png"] = [](cairo_t* cr, int w, int h) {
+    // Drawn smaller and towards the upper right of its frame: the item label sits just off the
+    // frame's lower-left corner, and "05:00" must not run into the button.
+    constexpr int kSide = 70;
+    cairo_save(cr);
+    cairo_translate(cr, w - kSide, 0);
+    roundButton(cr, kSide, std::min(h, kSide), pal::kOrange, Kind::Bulb, 0.6);
+    cairo_restore(cr);
+  };
 
   // --- pause, result, clear ---
-  m["menu.png"] = pill("MENU", pal::kBlue, Kind::Home);
-  m["retry.png"] = pill("RETRY", pal::kTeal, Kind::Retry);
-  m["continue.png"] = pill("CONTINUE", pal::kGreen, Kind::Play);
+  m["menu.png"] = pausePill("MENU", pal::kBlue, Kind::Home);
+  m["retry.png"] = pausePill("RETRY", pal::kTeal, Kind::Retry);
+  m["continue.png"] = pausePill("CONTINUE", pal::kGreen, Kind::Play);
   m["button_menu.png"] = tallButton("MENU", pal::kBlue, Kind::Home);
   m["button_retry.png"] = tallButton("RETRY", pal::kTeal, Kind::Retry);
   m["button_next.png"] = tallButton("NEXT", pal::kGreen, Kind::Next);

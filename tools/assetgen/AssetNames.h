@@ -93,6 +93,26 @@ inline constexpr Picture kButtonGet{"button_get.png", sheet::kCommon.name, 166, 
 inline constexpr Picture kAddmap{"addmap.png", sheet::kCommon.name, 200, 190};
 inline constexpr Picture kOpenaddmap{"openaddmap.png", sheet::kCommon.name, 380, 50};
 inline constexpr Picture kLoading{"loading.png", sheet::kCommon.name, 64, 64};
+// Colour marks, one a flow colour in colour-index order: a shape drawn on the dots (and faintly
+// on the pipe head) so that colours a player cannot tell apart still read as different.
+inline constexpr Picture kColourMark[16] = {
+    {"mark_red.png", sheet::kCommon.name, 46, 46},
+    {"mark_blue.png", sheet::kCommon.name, 46, 46},
+    {"mark_yellow.png", sheet::kCommon.name, 46, 46},
+    {"mark_green.png", sheet::kCommon.name, 46, 46},
+    {"mark_orange.png", sheet::kCommon.name, 46, 46},
+    {"mark_pink.png", sheet::kCommon.name, 46, 46},
+    {"mark_navy.png", sheet::kCommon.name, 46, 46},
+    {"mark_purple.png", sheet::kCommon.name, 46, 46},
+    {"mark_sky.png", sheet::kCommon.name, 46, 46},
+    {"mark_brown.png", sheet::kCommon.name, 46, 46},
+    {"mark_gray.png", sheet::kCommon.name, 46, 46},
+    {"mark_ygreen.png", sheet::kCommon.name, 46, 46},
+    {"mark_apricot.png", sheet::kCommon.name, 46, 46},
+    {"mark_clay.png", sheet::kCommon.name, 46, 46},
+    {"mark_wpink.png", sheet::kCommon.name, 46, 46},
+    {"mark_bgreen.png", sheet::kCommon.name, 46, 46},
+};
 
 // --- level map ---
 inline constexpr Picture kTop{"top.png", sheet::kMap.name, 480, 163};
@@ -313,6 +333,22 @@ inline constexpr Picture kPictures[] = {
     pic::kAddmap,
     pic::kOpenaddmap,
     pic::kLoading,
+    pic::kColourMark[0],
+    pic::kColourMark[1],
+    pic::kColourMark[2],
+    pic::kColourMark[3],
+    pic::kColourMark[4],
+    pic::kColourMark[5],
+    pic::kColourMark[6],
+    pic::kColourMark[7],
+    pic::kColourMark[8],
+    pic::kColourMark[9],
+    pic::kColourMark[10],
+    pic::kColourMark[11],
+    pic::kColourMark[12],
+    pic::kColourMark[13],
+    pic::kColourMark[14],
+    pic::kColourMark[15],
 
     // --- level map ---
     pic::kTop,

@@ -17,8 +17,9 @@
 //   forfeitRestart, and stores what doPlayResult reports before it calls reportResult. The
 //   built-in opponent never calls setMultiPlayMyScore; the network service does once, at
 //   sign-in, with the record the server keeps, and stores that record as the host's.
-// - Timing follows the engine's clock (Director::now, the scheduler), so a headless run with a
-//   manual clock is exact and repeatable.
+// - A service's own delays follow the engine's clock (Director::now, the scheduler), so a
+//   headless run with a manual clock is exact and repeatable. The network service has none of
+//   its own: its answers come when the server's do, in real time (scripts use sleep).
 #pragma once
 
 #include <cstdint>

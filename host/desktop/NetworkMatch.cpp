@@ -8,7 +8,6 @@
 #include <boost/beast/websocket.hpp>
 
 #include <chrono>
-#include <cstdio>
 #include <deque>
 #include <future>
 #include <thread>
@@ -226,7 +225,8 @@ class NetworkMatch : public MatchService {
         queueKind('b');
         break;
       case match::kRefused:
-        std::fprintf(stderr, "tessalin: match server: %s\n", f->text.c_str());
+        // The reason, so that a challenge to nobody is not met with silence.
+        onMainThread([text = f->text] { showToast("Match server: " + text); });
         if (phase_ == Phase::Waiting) phase_ = Phase::Idle;
         queueKind('e');
         break;

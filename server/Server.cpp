@@ -422,9 +422,11 @@ Server::Server(const ServerOptions& options) : impl_(new Impl) {
 
 Server::~Server() {
   stop();
-  // Sessions hold the hub; they go with their contexts, before it.
+  // Sessions hold the hub; they go with their contexts, before it. The work guards go first:
+  // each one points into its context.
   impl_->acceptor.reset();
   impl_->retry.reset();
+  impl_->guards.clear();
   impl_->contexts.clear();
 }
 

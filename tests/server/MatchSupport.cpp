@@ -9,6 +9,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <cstring>
 
 namespace match_test {
@@ -230,7 +231,11 @@ unsigned short freePort() {
   return a.local_endpoint().port();
 }
 
-std::string matchServerPath() { return std::string(TESSALIN_BINARY_DIR) + "/tessalin-match"; }
+std::string matchServerPath() {
+  // TESSALIN_MATCH_SERVER runs the tests against another build, a sanitized one say.
+  if (const char* other = std::getenv("TESSALIN_MATCH_SERVER")) return other;
+  return std::string(TESSALIN_BINARY_DIR) + "/tessalin-match";
+}
 
 bool MatchServer::start(const std::string& db, const std::vector<std::string>& extra) {
   std::vector<std::string> argv = {matchServerPath(), "--listen", "127.0.0.1:0", "--db", db};

@@ -89,6 +89,7 @@ class RedisServer {
 };
 
 unsigned short freePort();
+// The server binary: TESSALIN_MATCH_SERVER, else the build tree's.
 std::string matchServerPath();
 
 }  // namespace match_test

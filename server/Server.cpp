@@ -245,6 +245,11 @@ class Session : public EventSink, public std::enable_shared_from_this<Session> {
       invitations_.push_back(Waiter{e.from, e.name, e.info.country});
       return sendFrame(invited(e.name));
     }
+    // A match whose other side left before this side heard of it (its Matched may follow).
+    if (e.type == EventType::Left && e.matchId != matchId_) {
+      leftMatch_ = e.matchId;
+      return;
+    }
     // Everything else belongs to the current match with this peer.
     if (state_ != State::Playing || !(e.from == peer_) || e.matchId != matchId_) return;
     switch (e.type) {
@@ -281,6 +286,12 @@ class Session : public EventSink, public std::enable_shared_from_this<Session> {
                     ((state_ == State::Challenging || state_ == State::Accepting) &&
                      e.from == other_);
     if (!expected) return bounce(e);
+    if (e.matchId == leftMatch_) {
+      // Made with someone already gone: a quick match waits on, a challenge fails.
+      if (state_ == State::Waiting) return hub_.enqueue(Waiter{addr_, name_, country_});
+      state_ = State::Idle;
+      return sendFrame(refused(kNoSuchPlayer, "the other player has gone"));
+    }
     state_ = State::Playing;
     peer_ = e.from;
     matchId_ = e.matchId;
@@ -359,7 +370,7 @@ class Session : public EventSink, public std::enable_shared_from_this<Session> {
   std::deque<Waiter> invitations_;
   // The current match.
   Addr peer_;
-  std::string matchId_, peerName_;
+  std::string matchId_, peerName_, leftMatch_;
   std::uint8_t side_ = 0;
   std::uint32_t round_ = 0;
   bool decided_ = false, wantAgain_ = false, peerWantsAgain_ = false;

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <memory>
+#include <thread>
 
 #include "tests/platform/TestDir.h"
 #include "tests/server/MatchSupport.h"
@@ -268,6 +269,38 @@ TEST_F(ServerTest, ChallengeByNameAndAcceptTheOldest) {
     d.client->send(r.frame);
     EXPECT_EQ(expect(*d.client, kRefused).code, r.code) << r.frame;
   }
+}
+
+TEST_F(ServerTest, AcceptingAChallengeWhoseSenderHasGoneLeavesNobodyStuck) {
+  Player c = signIn("Cy");
+  {
+    Player a = signIn("Ana");
+    a.client->send(challenge("Cy"));
+    expect(*a.client, kWaiting);
+    expect(*c.client, kInvited);
+    a.client->drop();
+  }
+  // Wait until the server has seen Ana go: a challenge to her is refused.
+  Player probe = signIn("Probe");
+  bool gone = false;
+  for (int i = 0; i < 200 && !gone; ++i) {
+    probe.client->send(challenge("Ana"));
+    auto f = probe.client->nextFrame();
+    ASSERT_TRUE(f);
+    gone = f->type == kRefused;
+    if (!gone) {
+      probe.client->send(simple(kCancel));
+      expect(*probe.client, kWaitOver);
+      std::this_thread::sleep_for(10ms);
+    }
+  }
+  ASSERT_TRUE(gone);
+  c.client->send(simple(kAccept));
+  EXPECT_EQ(expect(*c.client, kRefused).code, kNoSuchPlayer);
+  // Cy is free to play someone else.
+  Player d = signIn("Di");
+  quickMatch(c, d);
+  expectRelay(c, d, 6);
 }
 
 TEST_F(ServerTest, ASecondMatchRequestIsRefusedAndTheConnectionStays) {

@@ -22,6 +22,7 @@ using tcp = net::ip::tcp;
 using Clock = std::chrono::steady_clock;
 
 constexpr std::size_t kMaxInvitations = 16;
+constexpr int kSocketSendBuffer = 32 * 1024;
 
 void logLine(const char* fmt, const std::string& a, const std::string& b = {}) {
   std::fprintf(stderr, "tessalin-match: ");
@@ -313,7 +314,7 @@ class Session : public EventSink, public std::enable_shared_from_this<Session> {
 
   void sendFrame(std::string frame) {
     if (closing_ || finished_) return;
-    if (queue_.size() >= options_.sendQueueFrames) return closeWith("send queue full");
+    if (queue_.size() >= options_.sendQueueFrames) return drop();
     queue_.push_back(std::move(frame));
     if (!writing_) writeNext();
   }
@@ -338,6 +339,20 @@ class Session : public EventSink, public std::enable_shared_from_this<Session> {
     queue_.erase(queue_.begin() + (writing_ ? 1 : 0), queue_.end());
     websocket::close_reason why(websocket::close_code::policy_error, reason);
     ws_.async_close(why, [self = shared_from_this()](beast::error_code) {});
+    // A peer that reads nothing never completes the close: it goes anyway.
+    closeTimer_.expires_after(std::chrono::seconds(5));
+    closeTimer_.async_wait([self = shared_from_this()](beast::error_code ec) {
+      if (!ec && !self->finished_) self->drop();
+    });
+  }
+
+  // A reader this far behind would not read a close frame either: the connection just ends,
+  // and the pending read finishes the session.
+  void drop() {
+    closing_ = true;
+    beast::error_code ignored;
+    beast::get_lowest_layer(ws_).socket().shutdown(tcp::socket::shutdown_both, ignored);
+    beast::get_lowest_layer(ws_).close();
   }
 
   // The connection is gone: whatever this player was part of ends here.
@@ -351,6 +366,7 @@ class Session : public EventSink, public std::enable_shared_from_this<Session> {
     }
     hub_.detach(addr_.conn);
     finished_ = true;
+    closeTimer_.cancel();
   }
 
   websocket::stream<beast::tcp_stream> ws_;
@@ -361,6 +377,7 @@ class Session : public EventSink, public std::enable_shared_from_this<Session> {
   double tokens_;
   Clock::time_point refilled_;
   std::deque<std::string> queue_;
+  net::steady_timer closeTimer_{ws_.get_executor()};
   bool writing_ = false, closing_ = false, finished_ = false;
 
   bool signedIn_ = false;
@@ -403,6 +420,9 @@ struct Server::Impl {
       }
       beast::error_code ignored;
       socket.set_option(tcp::no_delay(true), ignored);
+      // What the kernel holds for a peer is bounded too: a frame is 60 bytes at most, so this
+      // is still hundreds of frames, yet a reader that stops costs little before it is dropped.
+      socket.set_option(net::socket_base::send_buffer_size(kSocketSendBuffer), ignored);
       std::make_shared<Session>(std::move(socket), *hub, options)->start();
       accept();
     });

@@ -40,10 +40,11 @@ struct Client::Impl {
     return true;
   }
 
+  // A read that completed while the context ran for something else (a send) is kept for
+  // the next call, not overwritten.
   void startRead() {
-    if (reading) return;
+    if (reading || readDone) return;
     reading = true;
-    readDone = false;
     ws.async_read(buffer, [this](beast::error_code ec, std::size_t) {
       reading = false;
       readDone = true;

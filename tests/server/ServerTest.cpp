@@ -383,13 +383,12 @@ TEST_F(ServerTest, AReaderThatFallsBehindIsDroppedNotBuffered) {
   quickMatch(sender, reader);
   // The reader stops reading; the sender sends far more than any buffer on the way holds.
   bool left = false;
-  for (int i = 0; i < 200000 && !left; ++i) {
+  for (int i = 0; i < 100000 && !left; ++i) {
     ASSERT_TRUE(sender.client->send(progress(0, i % 25)));
     if (i % 1000 == 999)
       while (auto f = sender.client->next(std::chrono::milliseconds(1)))
         left = left || (*f)[0] == kOpponentLeft;
   }
-  // (The dropped reader gets a close frame it never reads: the close gives up after 5 s.)
   while (!left) {
     auto f = sender.client->next(10s);
     ASSERT_TRUE(f) << "the reader was never dropped";

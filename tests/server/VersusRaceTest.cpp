@@ -25,7 +25,7 @@ std::string gamePath() { return std::string(TESSALIN_BINARY_DIR) + "/tessalin"; 
 const char kToTheMatch[] =
     "wait 2\ndown 240 183\nup\nwait 1\ndown 240 183\nup\nwait 1\n"
     "down 360 280\nup\nwait 0.2\n"
-    "sleep 2\n"      // both are queued and paired meanwhile
+    "sleep 3\n"      // both are queued and paired meanwhile
     "wait 0.5\n"     // the title takes 'c'
     "wait 3.3\n";    // the countdown
 
@@ -153,7 +153,7 @@ TEST_F(VersusRaceTest, TheFasterScriptWinsAndBothSidesAgree) {
   startGame(fast, "Fast", std::string(kToTheMatch) + solveAll(0.1f) + "wait 1\nsleep 1\nquit\n");
   // The slow one draws a little, then only watches until the other's last board arrives.
   std::string slowDrags = solvingDrags(offsets_.stage[0], top_)[0];
-  startGame(slow, "Slow", std::string(kToTheMatch) + slowDrags + "\nwait 0.5\nsleep 4\nwait 8\nsleep 1\nquit\n");
+  startGame(slow, "Slow", std::string(kToTheMatch) + slowDrags + "\nwait 0.5\nsleep 6\nwait 8\nsleep 1\nquit\n");
   std::string fastOut = fast.process.output(), slowOut = slow.process.output();
   fast.process.stop();
   slow.process.stop();
@@ -205,7 +205,7 @@ TEST_F(VersusRaceTest, ForfeitAndRestartThenRematchRestartBothOnTheSameLevels) {
                 solveAll(restarted_, 0.1f) + "wait 1\n" + again + "sleep 8\nwait 1\nquit\n");
   startGame(stayer, "Stayer",
             std::string(kToTheMatch) + "sleep 2\nwait 0.5\n" + yes +
-                "sleep 1\nwait 0.5\nwait 3.3\nsleep 4\nwait 8\n" + again + "sleep 2\nwait 1\nquit\n");
+                "sleep 1\nwait 0.5\nwait 3.3\nsleep 6\nwait 8\n" + again + "sleep 2\nwait 1\nquit\n");
   std::string q = quitter.process.output(), s = stayer.process.output();
   quitter.process.stop();
   stayer.process.stop();

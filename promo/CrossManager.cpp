@@ -7,6 +7,7 @@
 #include "bridge/HostCalls.h"
 #include "engine/platform/HttpClient.h"
 #include "engine/platform/UserDefault.h"
+#include "promo/PromoJson.h"
 #include "promo/PromoText.h"
 
 using engine::HttpClient;
@@ -15,6 +16,9 @@ using engine::HttpResponse;
 using engine::UserDefault;
 
 CrossManager* CrossManager::m_Instance = nullptr;
+
+using promo::member;
+using promo::parseJson;
 
 namespace {
 
@@ -42,20 +46,6 @@ void setBool(const char* key, bool v) {
 }
 
 std::string indexedKey(const char* prefix, int k) { return prefix + std::to_string(k); }
-
-bool parseJson(const std::string& text, Json::Value& root) {
-  Json::CharReaderBuilder builder;
-  std::unique_ptr<Json::CharReader> reader(builder.newCharReader());
-  std::string errors;
-  return reader->parse(text.data(), text.data() + text.size(), &root, &errors);
-}
-
-// A member as text, "empty" when it is missing or not a text.
-std::string member(const Json::Value& v, const char* key) {
-  if (!v.isObject()) return "empty";
-  const Json::Value& m = v[key];
-  return m.isString() ? m.asString() : std::string("empty");
-}
 
 int memberInt(const Json::Value& v, const char* key) {
   if (!v.isObject()) return 0;

@@ -11,6 +11,7 @@
 #include "engine/platform/HttpClient.h"
 #include "engine/render/Texture.h"
 #include "promo/PictureDecoder.h"
+#include "promo/PromoJson.h"
 #include "promo/PromoText.h"
 
 using engine::HttpClient;
@@ -18,6 +19,9 @@ using engine::HttpRequest;
 using engine::HttpResponse;
 
 MoreManager* MoreManager::m_Instance = nullptr;
+
+using promo::member;
+using promo::parseJson;
 
 namespace {
 
@@ -31,19 +35,6 @@ std::mt19937& randomGenerator() {
   return generator;
 }
 int randomNumber() { return int(randomGenerator()() & 0x7fffffff); }
-
-bool parseJson(const std::string& text, Json::Value& root) {
-  Json::CharReaderBuilder builder;
-  std::unique_ptr<Json::CharReader> reader(builder.newCharReader());
-  std::string errors;
-  return reader->parse(text.data(), text.data() + text.size(), &root, &errors);
-}
-
-std::string member(const Json::Value& v, const char* key) {
-  if (!v.isObject()) return "empty";
-  const Json::Value& m = v[key];
-  return m.isString() ? m.asString() : std::string("empty");
-}
 
 // "RATE" as an integer; anything else keeps the default.
 short memberRate(const Json::Value& v) {
@@ -183,49 +174,45 @@ void MoreManager::setEtcProc(char index) {
   }
 }
 
-void MoreManager::downloadIcon(const std::string& address) {
+void MoreManager::downloadPicture(const std::string& address,
+                                  void (MoreManager::*saved)(const std::string&, const std::string&)) {
   HttpRequest r;
   r.url = address;
   r.maxBodyBytes = promo::kPictureBodyCap;
   unsigned setup = m_nSetup;
-  r.onComplete = [setup, address](const HttpResponse& response) {
+  r.onComplete = [setup, address, saved](const HttpResponse& response) {
     MoreManager* m = m_Instance;
     if (!m || m->m_nSetup != setup || !response.succeeded || response.status != 200) return;
     std::string local = promo::picturePath(address);
     if (!promo::savePicture(local, response.body)) return;
     m->preparePicture(local);
-    for (_IconInfo& icon : m->m_vIcons) {
-      if (icon.state == 0 && icon.picture == address) {
-        icon = _IconInfo{1, local, icon.package};
-        ++m->m_nIconCount;
-      }
-    }
-    if (m->m_nIconCount == int(m->m_vIcons.size()) && m->m_nIconCount >= kIconsShown)
-      m->package_install_check();
+    (m->*saved)(address, local);
   };
   HttpClient::instance().send(std::move(r));
 }
 
-void MoreManager::downloadEtc(const std::string& address) {
-  HttpRequest r;
-  r.url = address;
-  r.maxBodyBytes = promo::kPictureBodyCap;
-  unsigned setup = m_nSetup;
-  r.onComplete = [setup, address](const HttpResponse& response) {
-    MoreManager* m = m_Instance;
-    if (!m || m->m_nSetup != setup || !response.succeeded || response.status != 200) return;
-    std::string local = promo::picturePath(address);
-    if (!promo::savePicture(local, response.body)) return;
-    m->preparePicture(local);
-    for (EtcInfo& e : g_etcInfo) {
-      if (e.state == 0 && e.path == address) {
-        e = EtcInfo{1, local};
-        ++m->m_nEtcCount;
-      }
+void MoreManager::downloadIcon(const std::string& address) { downloadPicture(address, &MoreManager::iconSaved); }
+
+void MoreManager::iconSaved(const std::string& address, const std::string& local) {
+  for (_IconInfo& icon : m_vIcons) {
+    if (icon.state == 0 && icon.picture == address) {
+      icon = _IconInfo{1, local, icon.package};
+      ++m_nIconCount;
     }
-    if (m->m_nEtcCount == kEtcCount) m->package_install_check();
-  };
-  HttpClient::instance().send(std::move(r));
+  }
+  if (m_nIconCount == int(m_vIcons.size()) && m_nIconCount >= kIconsShown) package_install_check();
+}
+
+void MoreManager::downloadEtc(const std::string& address) { downloadPicture(address, &MoreManager::etcSaved); }
+
+void MoreManager::etcSaved(const std::string& address, const std::string& local) {
+  for (EtcInfo& e : g_etcInfo) {
+    if (e.state == 0 && e.path == address) {
+      e = EtcInfo{1, local};
+      ++m_nEtcCount;
+    }
+  }
+  if (m_nEtcCount == kEtcCount) package_install_check();
 }
 
 bool MoreManager::everythingLocal() const {

@@ -77,6 +77,11 @@ class MoreManager : public engine::Ref {
   ~MoreManager() override;
   void downloadIcon(const std::string& address);
   void downloadEtc(const std::string& address);
+  // Fetches a picture into the writable directory; once it is saved, `saved` marks it local.
+  void downloadPicture(const std::string& address,
+                       void (MoreManager::*saved)(const std::string& address, const std::string& local));
+  void iconSaved(const std::string& address, const std::string& local);
+  void etcSaved(const std::string& address, const std::string& local);
   bool everythingLocal() const;
   // Decodes a local picture off the main thread ahead of the final check.
   void preparePicture(const std::string& local);

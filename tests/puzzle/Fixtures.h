@@ -1,12 +1,26 @@
 // Small boards for the puzzle tests, written as rows of colour digits.
 #pragma once
 
+#include <initializer_list>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "puzzle/Level.h"
 
 namespace fixtures {
+
+// A board of dots only: each pair is (first cell, second cell) of the next colour.
+inline puzzle::Puzzle dots(int size, std::initializer_list<std::pair<int, int>> pairs) {
+  puzzle::Puzzle p;
+  p.size = size;
+  for (auto [a, b] : pairs) {
+    p.dot[p.colours][0] = int16_t(a);
+    p.dot[p.colours][1] = int16_t(b);
+    ++p.colours;
+  }
+  return p;
+}
 
 // Builds a level from rows of colour digits (hex). Each colour must form a path that does not
 // touch itself, so its ends are the cells with one same-coloured neighbour; the steps run from

@@ -6,16 +6,7 @@
 
 namespace {
 
-puzzle::Puzzle dots(int size, std::initializer_list<std::pair<int, int>> pairs) {
-  puzzle::Puzzle p;
-  p.size = size;
-  for (auto [a, b] : pairs) {
-    p.dot[p.colours][0] = int16_t(a);
-    p.dot[p.colours][1] = int16_t(b);
-    ++p.colours;
-  }
-  return p;
-}
+using fixtures::dots;
 
 // Plain enumeration of every path of every colour in turn: slow, but with no deductions to get
 // wrong, so it checks the solver's pruning.

@@ -211,9 +211,9 @@ void TitleLayer::placeDim(float scaleY, int z) {
 
 // ---- menus ----
 
-void TitleLayer::beginInputQuiet() { m_dQuietUntil = Director::getInstance()->now() + 0.25; }
+void TitleLayer::beginInputQuiet() { m_dQuietUntil = Director::getInstance()->elapsedTime() + 0.25; }
 
-bool TitleLayer::inputQuiet() const { return Director::getInstance()->now() < m_dQuietUntil; }
+bool TitleLayer::inputQuiet() const { return Director::getInstance()->elapsedTime() < m_dQuietUntil; }
 
 void TitleLayer::cb_mainmenu_touched(Ref* sender) {
   if (inputQuiet()) return;

@@ -4,6 +4,7 @@
 #include "engine/platform/Director.h"
 #include "engine/platform/HttpClient.h"
 #include "engine/platform/UserDefault.h"
+#include "tools/assetgen/AssetNames.h"
 
 using namespace engine;
 
@@ -13,9 +14,6 @@ const char kKeyCountry[] = "GDPR_COUNTRY";
 const char kKeyCheckOn[] = "GDPR_CHECK_ON";
 const char kKeyAgree[] = "GDPR_AGREE";
 
-const char* const kEuCountries[31] = {"AT", "BE", "BG", "CY", "CZ", "DE", "DK", "EE", "ES", "FI", "FR",
-                                      "GB", "GR", "HR", "HU", "IE", "IT", "LT", "LU", "LV", "MT", "NL",
-                                      "PL", "PT", "RO", "SE", "SI", "SK", "IS", "LI", "NO"};
 
 GdprManager* s_pInstance = nullptr;
 unsigned s_nLastCheck = 0;  // numbers every IP check of the process, across instances
@@ -87,7 +85,7 @@ bool GdprManager::isEuCountry() {
   std::string country = getCountry();
   if (country.empty()) return false;
   std::string head = country.substr(0, 2);
-  for (const char* code : kEuCountries)
+  for (const char* code : tessalin::assets::kConsentRegion)
     if (iequals(head, code)) return true;
   return false;
 }

@@ -14,7 +14,7 @@ PACKAGES=(
   openjdk-17-jdk-headless
   minisat cadical
   clang libclang-rt-dev
-  appstream desktop-file-utils  # the install test validates the desktop entry and the metadata
+  appstream desktop-file-utils file  # the install test validates the desktop entry and the metadata; cpack reads ELF types with file
   libboost-dev libboost-system-dev libsqlite3-dev libhiredis-dev redis-server  # tessalin-match
 )
 

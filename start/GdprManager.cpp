@@ -4,6 +4,7 @@
 #include "engine/platform/Director.h"
 #include "engine/platform/HttpClient.h"
 #include "engine/platform/UserDefault.h"
+#include "promo/PromoText.h"
 #include "tools/assetgen/AssetNames.h"
 
 using namespace engine;
@@ -189,9 +190,4 @@ void GdprManager::onCheckIpResponse(unsigned check, bool succeeded, const std::v
   }
 }
 
-bool GdprManager::iequals(const std::string& a, const std::string& b) {
-  if (a.size() != b.size()) return false;
-  for (size_t i = 0; i < a.size(); ++i)
-    if (lowerAscii(a[i]) != lowerAscii(b[i])) return false;
-  return true;
-}
+bool GdprManager::iequals(const std::string& a, const std::string& b) { return promo::iequals(a, b); }

@@ -157,11 +157,12 @@ TEST_F(NetworkMatchTest, TheInboxAcceptsTheOldestChallengeAndResultsReachTheServ
   auto first = opponent("First", "jp");
   auto second = opponent("Second", "");
   first->send(challenge("Me"));
-  EXPECT_EQ(first->nextType(), kWaiting);  // First's challenge is on its way to Me
+  EXPECT_EQ(first->nextType(), kWaiting);
+  // An invitation is in once this side has shown it; First's must be in before Second's goes
+  // out, as the waiting frame comes before the challenge reaches Me.
+  ASSERT_TRUE(tracedSoon("toast First challenges you"));
   second->send(challenge("Me"));
   EXPECT_EQ(second->nextType(), kWaiting);
-  // Both invitations are in once this side has shown them.
-  ASSERT_TRUE(tracedSoon("toast First challenges you"));
   ASSERT_TRUE(tracedSoon("toast Second challenges you"));
   service().inbox();
   EXPECT_EQ(next(), 'c');

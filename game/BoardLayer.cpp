@@ -10,7 +10,7 @@
 #include "engine/render/SpriteFrame.h"
 #include "game/ClearRules.h"
 #include "tools/assetgen/AssetNames.h"
-#include "versus/Protocol.h"
+#include "wire/Versus.h"
 
 namespace sfx = tessalin::assets::sfx;
 namespace sheet = tessalin::assets::sheet;

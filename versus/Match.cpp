@@ -8,7 +8,7 @@
 #include "engine/core/Trace.h"
 #include "game/BoardLayer.h"
 #include "tools/assetgen/AssetNames.h"
-#include "versus/Protocol.h"
+#include "wire/Versus.h"
 
 namespace sfx = tessalin::assets::sfx;
 using namespace engine;

@@ -9,7 +9,7 @@
 #include "engine/platform/Director.h"
 #include "game/BoardLayer.h"
 #include "tests/support/CountingAllocator.h"
-#include "versus/Protocol.h"
+#include "wire/Versus.h"
 
 using namespace engine;
 

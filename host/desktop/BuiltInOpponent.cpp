@@ -22,7 +22,7 @@
 #include "puzzle/Catalog.h"
 #include "puzzle/Level.h"
 #include "tools/assetgen/AssetNames.h"
-#include "versus/Protocol.h"
+#include "wire/Versus.h"
 
 namespace hostdesktop {
 namespace {

@@ -14,7 +14,7 @@
 #include "host/desktop/DesktopHost.h"
 #include "host/desktop/MatchService.h"
 #include "tests/game/PlayFixture.h"
-#include "versus/Protocol.h"
+#include "wire/Versus.h"
 
 class VersusFixture : public PlayFixture {
  protected:

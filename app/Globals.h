@@ -6,11 +6,12 @@
 #include <string>
 
 #include "puzzle/Catalog.h"
+#include "wire/Versus.h"
 
 constexpr int kInfoSize = 10;
 constexpr int kProbCount = puzzle::kLevelCount;
 constexpr int kAttendSize = 16;
-constexpr int kMessageSize = 52;
+constexpr int kMessageSize = wire::kMessageBytes;
 constexpr int kGroupSize = puzzle::kGroupSize;
 
 // Values of ex_cPlayType.

@@ -255,7 +255,7 @@ class Session : public EventSink, public std::enable_shared_from_this<Session> {
     if (state_ != State::Playing || !(e.from == peer_) || e.matchId != matchId_) return;
     switch (e.type) {
       case EventType::Relay:
-        if (e.message[1] == 3) decided_ = true;
+        if (e.message[1] == wire::kStageDone) decided_ = true;
         sendFrame(e.message);
         break;
       case EventType::Left:

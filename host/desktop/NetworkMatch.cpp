@@ -179,12 +179,12 @@ class NetworkMatch : public MatchService {
           record_ = record;
           savePlayerRecord(record);
         });
-        queueKind('g', 1);
+        queueKind(wire::kLogin, 1);
         break;
       }
       case match::kWaiting:
         phase_ = Phase::Waiting;
-        queueKind('w');
+        queueKind(wire::kWaiting);
         break;
       case match::kMatched: {
         const match::MatchedInfo& m = f->matchedInfo;
@@ -200,10 +200,10 @@ class NetworkMatch : public MatchService {
         break;
       case match::kOpponentLeft:
         phase_ = Phase::Idle;
-        queueKind('o');
+        queueKind(wire::kOpponentLeft);
         break;
       case match::kOpponentForfeit:
-        queueKind('r');
+        queueKind(wire::kRestartAsked);
         break;
       case match::kRestart:
         phase_ = Phase::Playing;
@@ -222,13 +222,13 @@ class NetworkMatch : public MatchService {
         break;
       case match::kWaitOver:
         phase_ = Phase::Idle;
-        queueKind('b');
+        queueKind(wire::kBack);
         break;
       case match::kRefused:
         // The reason, so that a challenge to nobody is not met with silence.
         onMainThread([text = f->text] { showToast("Match server: " + text); });
         if (phase_ == Phase::Waiting) phase_ = Phase::Idle;
-        queueKind('e');
+        queueKind(wire::kError);
         break;
       default:
         break;
@@ -244,8 +244,8 @@ class NetworkMatch : public MatchService {
     out_.clear();
     writing_ = false;
     if (closingOnPurpose) return;
-    if (phase_ != Phase::Idle && phase_ != Phase::Keep) queueKind('d');
-    else if (signInAsked_) queueKind('g', 0);
+    if (phase_ != Phase::Idle && phase_ != Phase::Keep) queueKind(wire::kDisconnected);
+    else if (signInAsked_) queueKind(wire::kLogin, 0);
     phase_ = Phase::Idle;
     signInAsked_ = false;
   }

@@ -310,7 +310,7 @@ footer, .empty { color: var(--soft); font-size: .9rem; text-align: center; }
 }
 
 void RankingCache::get(const RankingQuery& query, Done done,
-                       const std::function<void(std::function<void()>)>& start,
+                       const std::function<bool(std::function<void()>)>& start,
                        const Loader& load) {
   auto now = Clock::now();
   std::shared_ptr<const RankingPage> fresh;
@@ -332,24 +332,29 @@ void RankingCache::get(const RankingQuery& query, Done done,
   }
   // Outside the lock: the answer may write to a socket.
   if (fresh) return done(fresh);
-  start([this, query, load] {
+  auto job = [this, query, load] {
     std::shared_ptr<const RankingPage> page;
     try {
       page = std::make_shared<const RankingPage>(load(query));
     } catch (...) {
       page = nullptr;  // the waiting readers are told that it failed
     }
-    std::vector<Done> waiting;
-    {
-      std::lock_guard<std::mutex> lock(mutex_);
-      Entry& e = entries_[query];
-      e.loading = false;
-      e.page = page;
-      e.madeAt = Clock::now();
-      waiting.swap(e.waiting);
-    }
-    for (auto& d : waiting) d(page);
-  });
+    settle(query, page);
+  };
+  if (!start(job)) settle(query, nullptr);
+}
+
+void RankingCache::settle(const RankingQuery& query, std::shared_ptr<const RankingPage> page) {
+  std::vector<Done> waiting;
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    Entry& e = entries_[query];
+    e.loading = false;
+    e.page = page;
+    e.madeAt = Clock::now();
+    waiting.swap(e.waiting);
+  }
+  for (auto& d : waiting) d(page);
 }
 
 void RankingCache::evictLocked(Clock::time_point now) {
@@ -393,6 +398,46 @@ bool AddressRateLimit::allow(const std::string& address, Clock::time_point now) 
   if (b.tokens < 1) return false;
   b.tokens -= 1;
   return true;
+}
+
+RankingWorker::RankingWorker(std::size_t maxQueued)
+    : maxQueued_(maxQueued), thread_([this] { loop(); }) {}
+
+RankingWorker::~RankingWorker() {
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    stopping_ = true;
+  }
+  wake_.notify_one();
+  thread_.join();
+}
+
+bool RankingWorker::post(std::function<void()> job) {
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    if (stopping_ || jobs_.size() >= maxQueued_) return false;
+    jobs_.push_back(std::move(job));
+  }
+  wake_.notify_one();
+  return true;
+}
+
+void RankingWorker::loop() {
+  for (;;) {
+    std::function<void()> job;
+    {
+      std::unique_lock<std::mutex> lock(mutex_);
+      wake_.wait(lock, [this] { return stopping_ || !jobs_.empty(); });
+      if (jobs_.empty()) return;
+      job = std::move(jobs_.front());
+      jobs_.pop_front();
+    }
+    try {
+      job();
+    } catch (...) {
+      // A job reports its own failure; nothing may end this thread.
+    }
+  }
 }
 
 }  // namespace match

@@ -5,6 +5,8 @@
 #pragma once
 
 #include <chrono>
+#include <condition_variable>
+#include <deque>
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -13,6 +15,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <thread>
 #include <vector>
 
 namespace match {
@@ -79,10 +82,10 @@ class RankingCache {
   RankingCache(Clock::duration ttl, std::size_t maxEntries) : ttl_(ttl), maxEntries_(maxEntries) {}
 
   // Calls `done` with the page, at once when it is cached and fresh; otherwise `start(job)` is
-  // called once for the first caller, which must run `job` (on any thread): it loads the page
-  // and calls every waiting `done` from that thread.
+  // called once for the first caller, which runs `job` on any thread (it loads the page and
+  // calls every waiting `done` from there) or returns false, which answers them all with null.
   void get(const RankingQuery& query, Done done,
-           const std::function<void(std::function<void()>)>& start, const Loader& load);
+           const std::function<bool(std::function<void()>)>& start, const Loader& load);
 
  private:
   struct Entry {
@@ -91,6 +94,7 @@ class RankingCache {
     std::vector<Done> waiting;
     bool loading = false;
   };
+  void settle(const RankingQuery& query, std::shared_ptr<const RankingPage> page);
   void evictLocked(Clock::time_point now);
 
   Clock::duration ttl_;
@@ -117,6 +121,26 @@ class AddressRateLimit {
   std::size_t maxAddresses_;
   std::mutex mutex_;
   std::map<std::string, Bucket> buckets_;
+};
+
+// The one thread that reads the records for the rankings, so that a query never runs on a
+// thread that relays matches. Its queue is bounded; a job it cannot take is refused (false).
+class RankingWorker {
+ public:
+  explicit RankingWorker(std::size_t maxQueued);
+  ~RankingWorker();  // runs what is queued, then stops
+  RankingWorker(const RankingWorker&) = delete;
+  RankingWorker& operator=(const RankingWorker&) = delete;
+  bool post(std::function<void()> job);
+
+ private:
+  void loop();
+  std::size_t maxQueued_;
+  std::mutex mutex_;
+  std::condition_variable wake_;
+  std::deque<std::function<void()>> jobs_;
+  bool stopping_ = false;
+  std::thread thread_;
 };
 
 }  // namespace match

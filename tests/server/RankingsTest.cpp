@@ -202,7 +202,10 @@ TEST(RankingCacheTest, ReadersOfOnePageShareOneQueryUntilItIsStale) {
     return pageOf({{1, q.search, 1, 0}}, 1, q);
   };
   std::vector<std::function<void()>> jobs;
-  auto start = [&](std::function<void()> job) { jobs.push_back(std::move(job)); };
+  auto start = [&](std::function<void()> job) {
+    jobs.push_back(std::move(job));
+    return true;
+  };
   int answered = 0;
   for (int i = 0; i < 5; ++i)
     cache.get({"a", 0}, [&](std::shared_ptr<const RankingPage> p) {
@@ -230,13 +233,20 @@ TEST(RankingCacheTest, AFailedQueryIsReportedAndTriedAgain) {
     if (fail) throw std::runtime_error("db gone");
     return pageOf({}, 0, q);
   };
-  auto run = [](std::function<void()> job) { job(); };
+  auto run = [](std::function<void()> job) {
+    job();
+    return true;
+  };
   std::shared_ptr<const RankingPage> got = std::make_shared<RankingPage>();
   cache.get({}, [&](std::shared_ptr<const RankingPage> p) { got = p; }, run, load);
   EXPECT_FALSE(got);
   fail = false;
   cache.get({}, [&](std::shared_ptr<const RankingPage> p) { got = p; }, run, load);
   EXPECT_TRUE(got);
+  // A worker too busy to take the query answers at once, with nothing.
+  auto busy = [](std::function<void()>) { return false; };
+  cache.get({"other", 0}, [&](std::shared_ptr<const RankingPage> p) { got = p; }, busy, load);
+  EXPECT_FALSE(got);
 }
 
 TEST(RankingCacheTest, StaysWithinItsEntries) {
@@ -246,7 +256,10 @@ TEST(RankingCacheTest, StaysWithinItsEntries) {
     ++loads;
     return pageOf({}, 0, q);
   };
-  auto run = [](std::function<void()> job) { job(); };
+  auto run = [](std::function<void()> job) {
+    job();
+    return true;
+  };
   for (std::uint32_t i = 0; i < 1000; ++i)
     cache.get({"", i}, [](std::shared_ptr<const RankingPage>) {}, run, load);
   EXPECT_EQ(loads, 1000);  // a zero lifetime caches nothing, and nothing piles up either

@@ -157,12 +157,11 @@ RankingPage SqliteRecords::rankings(const RankingQuery& query) {
   total.bind(1, pattern);
   total.step();
   page.total = static_cast<std::uint64_t>(total.column(0));
-  // Each found player's place among everyone: those ahead of it in the same order, plus one.
+  // Each found player's place among everyone, numbered in one pass over the rankings' order.
   Statement q(db_,
-              "SELECT p.name, p.wins, p.losses, (SELECT COUNT(*) FROM players o WHERE o.wins > p.wins"
-              " OR (o.wins = p.wins AND (o.losses < p.losses OR (o.losses = p.losses AND"
-              " o.name < p.name)))) + 1 FROM players p WHERE p.name LIKE ?1 ESCAPE '\\'"
-              " ORDER BY p.wins DESC, p.losses ASC, p.name ASC LIMIT ?2 OFFSET ?3");
+              "SELECT name, wins, losses, place FROM (SELECT name, wins, losses, ROW_NUMBER() OVER"
+              " (ORDER BY wins DESC, losses ASC, name ASC) AS place FROM players)"
+              " WHERE name LIKE ?1 ESCAPE '\\' ORDER BY place LIMIT ?2 OFFSET ?3");
   q.bind(1, pattern);
   q.bind(2, std::int64_t{kRankingPageSize});
   q.bind(3, offset);

@@ -36,7 +36,7 @@ struct RankingDesk {
   RankingDesk(Records& r, const ServerOptions& o)
       : records(r), limit(o.httpRate, o.httpBurst, 4096) {}
   Records& records;
-  RankingCache cache{std::chrono::seconds(1), 256};
+  RankingCache cache{std::chrono::seconds(1), 1024};
   AddressRateLimit limit;
   RankingWorker worker{64};
 };

@@ -93,7 +93,7 @@ std::string rankingsUrl(const std::string& matchServer) {
 void openRankings() {
   std::string url = rankingsUrl(state().options.matchServer);
   if (url.empty())
-    return showToast("Rankings need a match server: start with --match-server ws://HOST:PORT");
+    return showToast("Rankings need a match server (--match-server)");
   if (!launchLink(url)) showToast("Rankings: " + url);
 }
 

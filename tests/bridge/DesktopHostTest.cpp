@@ -238,7 +238,7 @@ TEST_F(DesktopHostTest, RankingAndAwardsSayWhatTheyCanDoOnTheDesktop) {
     bool leaderboards;  // else achievements
     const char* toast;
   } cases[] = {
-      {"", true, "toast Rankings need a match server: start with --match-server ws://HOST:PORT"},
+      {"", true, "toast Rankings need a match server (--match-server)"},
       {"ws://127.0.0.1:7788", true, "toast Rankings: http://127.0.0.1:7788/rankings"},
       {"", false, "toast Achievements live in the phone's game services; the desktop has none"},
       {"ws://127.0.0.1:7788", false, "toast Achievements live in the phone's game services; the desktop has none"},

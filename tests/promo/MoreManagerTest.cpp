@@ -181,7 +181,7 @@ TEST_F(MoreManagerTest, TheHostsThreadOnlyHandsItsCallsOver) {
 
 TEST_F(MoreManagerTest, FaultyListsChangeNothing) {
   const char* const faults[] = {"/fault/404", "/fault/500", "/fault/huge", "/fault/huge-stream",
-                                "/fault/redirect", "/fault/redirect-ftp", "/fault/badjson"};
+                                "/fault/redirect", "/fault/redirect-ftp", "/fault/badjson", "/fault/deep"};
   for (const char* f : faults) {
     SCOPED_TRACE(f);
     nativeMoreSet("AOS_PACKAGE", "webp", "us", "com.quenral.tessalin", url(f).c_str(), 1, 0);

@@ -25,9 +25,8 @@ std::string gamePath() { return std::string(TESSALIN_BINARY_DIR) + "/tessalin"; 
 const char kToTheMatch[] =
     "wait 2\ndown 240 183\nup\nwait 1\ndown 240 183\nup\nwait 1\n"
     "down 360 280\nup\nwait 0.2\n"
-    "sleep 3\n"      // both are queued and paired meanwhile
-    "wait 0.5\n"     // the title takes 'c'
-    "wait 3.3\n";    // the countdown
+    "await versus levels\n"  // both are paired, the title took 'c' and opened the board
+    "wait 3.3\n";            // the countdown
 
 // The drags that solve one board, one per flow, from its level file's stored solution.
 std::vector<std::string> solvingDrags(int level, float top) {
@@ -150,10 +149,11 @@ class VersusRaceTest : public ::testing::Test {
 TEST_F(VersusRaceTest, TheFasterScriptWinsAndBothSidesAgree) {
   ASSERT_GT(top_, 0);
   Game fast, slow;
-  startGame(fast, "Fast", std::string(kToTheMatch) + solveAll(0.1f) + "wait 1\nsleep 1\nquit\n");
+  startGame(fast, "Fast", std::string(kToTheMatch) + solveAll(0.1f) + "wait 1\nquit\n");
   // The slow one draws a little, then only watches until the other's last board arrives.
   std::string slowDrags = solvingDrags(offsets_.stage[0], top_)[0];
-  startGame(slow, "Slow", std::string(kToTheMatch) + slowDrags + "\nwait 0.5\nsleep 6\nwait 8\nsleep 1\nquit\n");
+  startGame(slow, "Slow", std::string(kToTheMatch) + slowDrags +
+                              "\nwait 0.5\nawait host doPlayResult 0 1\nwait 1\nquit\n");
   std::string fastOut = fast.process.output(), slowOut = slow.process.output();
   fast.process.stop();
   slow.process.stop();
@@ -200,12 +200,15 @@ TEST_F(VersusRaceTest, ForfeitAndRestartThenRematchRestartBothOnTheSameLevels) {
   Game quitter, stayer;
   // The quitter forfeits at once, waits for the restart, then wins the new round and asks for
   // a rematch; the other accepts the restart, loses the new round and asks too.
+  // Each waits for the other's step: the forfeit counted, the restart's levels, the lost round,
+  // the rematch's levels.
   startGame(quitter, "Quitter",
-            std::string(kToTheMatch) + "sleep 1\n" + forfeit + "sleep 3\nwait 0.5\nwait 3.3\n" +
-                solveAll(restarted_, 0.1f) + "wait 1\n" + again + "sleep 8\nwait 1\nquit\n");
+            std::string(kToTheMatch) + forfeit + "await versus levels\nwait 3.3\n" +
+                solveAll(restarted_, 0.1f) + "wait 1\n" + again + "await versus levels\nwait 1\nquit\n");
   startGame(stayer, "Stayer",
-            std::string(kToTheMatch) + "sleep 2\nwait 0.5\n" + yes +
-                "sleep 1\nwait 0.5\nwait 3.3\nsleep 6\nwait 8\n" + again + "sleep 2\nwait 1\nquit\n");
+            std::string(kToTheMatch) + "await host doPlayResult 1 0\nwait 0.5\n" + yes +
+                "await versus levels\nwait 3.3\nawait host doPlayResult 1 1\nwait 8\n" + again +
+                "await versus levels\nwait 1\nquit\n");
   std::string q = quitter.process.output(), s = stayer.process.output();
   quitter.process.stop();
   stayer.process.stop();
@@ -226,7 +229,7 @@ TEST_F(VersusRaceTest, ForfeitAndRestartThenRematchRestartBothOnTheSameLevels) {
 TEST_F(VersusRaceTest, AKilledClientGivesTheOtherLeftAndAWin) {
   Game doomed, stayer;
   startGame(doomed, "Doomed", std::string(kToTheMatch) + "sleep 30\nquit\n");
-  startGame(stayer, "Stayer", std::string(kToTheMatch) + "sleep 3\nwait 2\nsleep 1\nquit\n");
+  startGame(stayer, "Stayer", std::string(kToTheMatch) + "await host doPlayResult 1 0\nquit\n");
   ASSERT_FALSE(doomed.process.waitForLine("scene BoardLayer").empty());
   doomed.process.stop(SIGKILL);
   std::string out = stayer.process.output();

@@ -4,6 +4,8 @@
 
 #include <chrono>
 #include <cstdio>
+#include <ctime>
+#include <future>
 #include <stdexcept>
 
 namespace match {
@@ -35,6 +37,10 @@ class Statement {
     sqlite3_clear_bindings(stmt_);
   }
   std::int64_t column(int i) { return sqlite3_column_int64(stmt_, i); }
+  std::string text(int i) {
+    auto* p = reinterpret_cast<const char*>(sqlite3_column_text(stmt_, i));
+    return p ? std::string(p, static_cast<std::size_t>(sqlite3_column_bytes(stmt_, i))) : std::string();
+  }
 
  private:
   sqlite3* db_;
@@ -59,6 +65,8 @@ SqliteStore::SqliteStore(const std::string& path) {
   exec("CREATE TABLE IF NOT EXISTS results (match TEXT NOT NULL, round INTEGER NOT NULL,"
        " winner TEXT NOT NULL, loser TEXT NOT NULL, at INTEGER NOT NULL DEFAULT (strftime('%s')),"
        " PRIMARY KEY (match, round))");
+  // The rankings' order, so that a page is read in order rather than sorted.
+  exec("CREATE INDEX IF NOT EXISTS players_by_rank ON players (wins DESC, losses, name)");
 }
 
 SqliteStore::~SqliteStore() { sqlite3_close(db_); }
@@ -119,6 +127,55 @@ void SqliteStore::count(const std::vector<Outcome>& outcomes) {
   }
 }
 
+// A search is a plain substring: the characters LIKE treats as patterns are escaped.
+static std::string likePattern(const std::string& search) {
+  std::string p = "%";
+  for (char c : search) {
+    if (c == '%' || c == '_' || c == '\\') p += '\\';
+    p += c;
+  }
+  return p + "%";
+}
+
+RankingPage SqliteStore::rankings(const RankingQuery& query) {
+  RankingPage page;
+  page.query = query;
+  page.madeAt = static_cast<std::int64_t>(std::time(nullptr));
+  const std::int64_t offset = std::int64_t{query.page} * kRankingPageSize;
+  if (query.search.empty()) {
+    Statement total(db_, "SELECT COUNT(*) FROM players");
+    total.step();
+    page.total = static_cast<std::uint64_t>(total.column(0));
+    Statement q(db_, "SELECT name, wins, losses FROM players"
+                     " ORDER BY wins DESC, losses ASC, name ASC LIMIT ?1 OFFSET ?2");
+    q.bind(1, std::int64_t{kRankingPageSize});
+    q.bind(2, offset);
+    std::uint64_t rank = static_cast<std::uint64_t>(offset);
+    while (q.step() == SQLITE_ROW)
+      page.players.push_back({++rank, q.text(0), static_cast<std::uint32_t>(q.column(1)),
+                              static_cast<std::uint32_t>(q.column(2))});
+    return page;
+  }
+  std::string pattern = likePattern(query.search);
+  Statement total(db_, "SELECT COUNT(*) FROM players WHERE name LIKE ?1 ESCAPE '\\'");
+  total.bind(1, pattern);
+  total.step();
+  page.total = static_cast<std::uint64_t>(total.column(0));
+  // Each found player's place among everyone, numbered in one pass over the rankings' order.
+  Statement q(db_,
+              "SELECT name, wins, losses, place FROM (SELECT name, wins, losses, ROW_NUMBER() OVER"
+              " (ORDER BY wins DESC, losses ASC, name ASC) AS place FROM players)"
+              " WHERE name LIKE ?1 ESCAPE '\\' ORDER BY place LIMIT ?2 OFFSET ?3");
+  q.bind(1, pattern);
+  q.bind(2, std::int64_t{kRankingPageSize});
+  q.bind(3, offset);
+  while (q.step() == SQLITE_ROW)
+    page.players.push_back({static_cast<std::uint64_t>(q.column(3)), q.text(0),
+                            static_cast<std::uint32_t>(q.column(1)),
+                            static_cast<std::uint32_t>(q.column(2))});
+  return page;
+}
+
 Records::Records(std::unique_ptr<RecordStore> store)
     : store_(std::move(store)), thread_([this] { run(); }) {}
 
@@ -133,22 +190,49 @@ void Records::finish() {
   if (thread_.joinable()) thread_.join();
 }
 
-void Records::lookup(std::vector<std::string> names, std::function<void(std::vector<Record>)> done) {
-  std::unique_lock<std::mutex> lock(mutex_);
-  if (stopping_) {
-    lock.unlock();
-    return done(std::vector<Record>(names.size()));
+bool Records::post(std::function<void(RecordStore&)> task) {
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    if (stopping_) return false;
+    jobs_.push_back(Job{std::move(task), {}});
   }
-  jobs_.push_back(Job{std::move(names), std::move(done), {}});
-  lock.unlock();
   wake_.notify_one();
+  return true;
+}
+
+void Records::lookup(std::vector<std::string> names, std::function<void(std::vector<Record>)> done) {
+  std::size_t n = names.size();
+  auto task = [names = std::move(names), done](RecordStore& store) {
+    std::vector<Record> found(names.size());
+    try {
+      found = store.lookup(names);
+    } catch (const std::exception& e) {
+      std::fprintf(stderr, "tessalin-match: records: %s\n", e.what());
+    }
+    done(std::move(found));
+  };
+  if (!post(std::move(task))) done(std::vector<Record>(n));
+}
+
+RankingPage Records::rankings(const RankingQuery& query) {
+  auto result = std::make_shared<std::promise<RankingPage>>();
+  auto answer = result->get_future();
+  bool queued = post([query, result](RecordStore& store) {
+    try {
+      result->set_value(store.rankings(query));
+    } catch (...) {
+      result->set_exception(std::current_exception());
+    }
+  });
+  if (!queued) throw std::runtime_error("records: the server is stopping");
+  return answer.get();
 }
 
 void Records::count(Outcome outcome) {
   {
     std::lock_guard<std::mutex> lock(mutex_);
     if (stopping_ && !thread_.joinable()) return;
-    jobs_.push_back(Job{{}, nullptr, std::move(outcome)});
+    jobs_.push_back(Job{nullptr, std::move(outcome)});
   }
   wake_.notify_one();
 }
@@ -161,8 +245,8 @@ void Records::run() {
       std::unique_lock<std::mutex> lock(mutex_);
       wake_.wait(lock, [this] { return stopping_ || !jobs_.empty(); });
       if (jobs_.empty()) return;  // stopping, and everything is written
-      // The results queued before the next lookup go in one transaction.
-      while (!jobs_.empty() && !jobs_.front().done) {
+      // The results queued before the next read go in one transaction.
+      while (!jobs_.empty() && !jobs_.front().task) {
         batch.push_back(std::move(jobs_.front().outcome));
         jobs_.pop_front();
       }
@@ -176,14 +260,8 @@ void Records::run() {
       batch.clear();
       continue;
     }
-    std::vector<Record> found(lookup.names.size());
     try {
-      found = store_->lookup(lookup.names);
-    } catch (const std::exception& e) {
-      std::fprintf(stderr, "tessalin-match: records: %s\n", e.what());
-    }
-    try {
-      lookup.done(std::move(found));
+      lookup.task(*store_);
     } catch (const std::exception& e) {
       std::fprintf(stderr, "tessalin-match: records: %s\n", e.what());
     }

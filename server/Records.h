@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "server/Protocol.h"
+#include "server/Rankings.h"
 
 struct sqlite3;
 
@@ -32,6 +33,9 @@ class RecordStore {
   virtual std::vector<Record> lookup(const std::vector<std::string>& names) = 0;
   // Counts each outcome whose round was not counted before, all in one transaction.
   virtual void count(const std::vector<Outcome>& outcomes) = 0;
+  // One page of the players ordered by wins, then fewest losses, then name; with a search,
+  // those whose name holds it, each with its place among everyone.
+  virtual RankingPage rankings(const RankingQuery& query) = 0;
 };
 
 // SQLite in WAL mode; a batch is on disk when count() returns.
@@ -42,6 +46,7 @@ class SqliteStore : public RecordStore {
   ~SqliteStore() override;
   std::vector<Record> lookup(const std::vector<std::string>& names) override;
   void count(const std::vector<Outcome>& outcomes) override;
+  RankingPage rankings(const RankingQuery& query) override;
 
  private:
   void exec(const char* sql);
@@ -58,14 +63,17 @@ class Records {
   // done is called on the writer thread; the records are zero when the store failed.
   void lookup(std::vector<std::string> names, std::function<void(std::vector<Record>)> done);
   void count(Outcome outcome);
+  // Waits for its turn on the writer: for a thread of its own (the rankings'), never a
+  // connection's. Throws when the store fails or the writer has stopped.
+  RankingPage rankings(const RankingQuery& query);
   void finish();  // writes what is queued and stops taking more
 
  private:
   struct Job {
-    std::vector<std::string> names;                  // a lookup ...
-    std::function<void(std::vector<Record>)> done;
-    Outcome outcome;                                 // ... or a result
+    std::function<void(RecordStore&)> task;  // a read ...
+    Outcome outcome;                         // ... or, without one, a result
   };
+  bool post(std::function<void(RecordStore&)> task);
   void run();
   void countWithRetry(const std::vector<Outcome>& batch);
 

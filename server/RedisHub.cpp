@@ -556,6 +556,9 @@ class RedisStore : public RecordStore {
     if (!ours.empty()) local_->count(ours);  // this server's own copy
   }
 
+  // From this server's own copy: the rounds it counted.
+  RankingPage rankings(const RankingQuery& query) override { return local_->rankings(query); }
+
  private:
   Reply run(const char* fmt, ...) {
     if (!c_) {

@@ -1,5 +1,6 @@
-// The words drawn into the pictures (button labels, headings, banners, the privacy notice), in
-// the sixteen languages of the message table and in its row order. assetgen draws every picture
+// The words drawn into the pictures (button labels, headings, banners, the privacy notice) and
+// the few a label shows, in the sixteen languages of the message table and in its row order.
+// assetgen draws every picture
 // that carries words once per language from this table; the game loads them through the picture
 // language (bridge/Language.h). Header only, so the art tool reads the same table without the
 // game's libraries.
@@ -23,6 +24,8 @@ enum : int {
   kWordHintDaily, kWordHintMax, kWordYouWin, kWordYouLose, kWordExtraMapOpened, kWordYourPrivacy,
   kWordWithdrawConsent, kWordConsentText, kWordWithdrawText, kWordAgreeAndPlay, kWordAgree,
   kWordDisagree, kWordLearnMore,
+  // Not drawn but shown by a label: the hint count when it is full.
+  kWordFull,
   kWordCount
 };
 
@@ -51,6 +54,7 @@ inline constexpr const char* kPictureWords[kLanguageCount][kWordCount] = {
         "시작할 때 다시 선택을 여쭙니다. 동의를 철회하시겠습니까?",
         "동의하고 시작", "동의",
         "거부", "자세히 보기 ›",
+        "가득",
     },
     // 1 English
     {
@@ -76,6 +80,7 @@ inline constexpr const char* kPictureWords[kLanguageCount][kWordCount] = {
         "asks for your choice again the next time it starts. Withdraw your consent?",
         "AGREE AND PLAY", "AGREE",
         "DISAGREE", "Learn more ›",
+        "Full",
     },
     // 2 Japanese
     {
@@ -101,6 +106,7 @@ inline constexpr const char* kPictureWords[kLanguageCount][kWordCount] = {
         "起動時に改めて選択をお願いします。同意を撤回しますか？",
         "同意してプレイ", "同意する",
         "同意しない", "詳しく見る ›",
+        "満タン",
     },
     // 3 Chinese, traditional
     {
@@ -125,6 +131,7 @@ inline constexpr const char* kPictureWords[kLanguageCount][kWordCount] = {
         "同意嗎？",
         "同意並開始", "同意",
         "不同意", "了解更多 ›",
+        "已滿",
     },
     // 4 Spanish
     {
@@ -152,6 +159,7 @@ inline constexpr const char* kPictureWords[kLanguageCount][kWordCount] = {
         "ahora y te volverá a preguntar la próxima vez que se inicie. ¿Retirar tu consentimiento?",
         "ACEPTAR Y JUGAR", "ACEPTO",
         "NO ACEPTO", "Más información ›",
+        "Lleno",
     },
     // 5 Russian
     {
@@ -179,6 +187,7 @@ inline constexpr const char* kPictureWords[kLanguageCount][kWordCount] = {
         "сейчас закроется и при следующем запуске снова спросит о вашем выборе. Отозвать согласие?",
         "ПРИНЯТЬ И ИГРАТЬ", "ПРИНЯТЬ",
         "ОТКЛОНИТЬ", "Подробнее ›",
+        "Макс.",
     },
     // 6 Portuguese
     {
@@ -205,6 +214,7 @@ inline constexpr const char* kPictureWords[kLanguageCount][kWordCount] = {
         "agora e pergunta sua escolha de novo na próxima vez que iniciar. Retirar o consentimento?",
         "ACEITAR E JOGAR", "ACEITAR",
         "RECUSAR", "Saiba mais ›",
+        "Cheio",
     },
     // 7 French
     {
@@ -235,6 +245,7 @@ inline constexpr const char* kPictureWords[kLanguageCount][kWordCount] = {
         "consentement\u00a0?",
         "ACCEPTER ET JOUER", "ACCEPTER",
         "REFUSER", "En savoir plus ›",
+        "Plein",
     },
     // 8 German
     {
@@ -264,6 +275,7 @@ inline constexpr const char* kPictureWords[kLanguageCount][kWordCount] = {
         "Einwilligung widerrufen?",
         "ZUSTIMMEN UND SPIELEN", "ZUSTIMMEN",
         "ABLEHNEN", "Mehr erfahren ›",
+        "Voll",
     },
     // 9 Chinese, simplified
     {
@@ -288,6 +300,7 @@ inline constexpr const char* kPictureWords[kLanguageCount][kWordCount] = {
         "同意吗？",
         "同意并开始", "同意",
         "不同意", "了解更多 ›",
+        "已满",
     },
     // 10 Italian
     {
@@ -314,6 +327,7 @@ inline constexpr const char* kPictureWords[kLanguageCount][kWordCount] = {
         "ora e ti chiederà di nuovo la tua scelta al prossimo avvio. Revocare il consenso?",
         "ACCETTA E GIOCA", "ACCETTO",
         "RIFIUTO", "Scopri di più ›",
+        "Pieno",
     },
     // 11 Thai
     {
@@ -339,6 +353,7 @@ inline constexpr const char* kPictureWords[kLanguageCount][kWordCount] = {
         "เมื่อเริ่มเกมครั้งถัดไป ต้องการถอนความยินยอมหรือไม่?",
         "ยอมรับและเล่น", "ยอมรับ",
         "ไม่ยอมรับ", "ดูเพิ่มเติม ›",
+        "เต็ม",
     },
     // 12 Indonesian
     {
@@ -366,6 +381,7 @@ inline constexpr const char* kPictureWords[kLanguageCount][kWordCount] = {
         "persetujuan Anda?",
         "SETUJU DAN MAIN", "SETUJU",
         "TIDAK SETUJU", "Selengkapnya ›",
+        "Penuh",
     },
     // 13 Vietnamese
     {
@@ -392,6 +408,7 @@ inline constexpr const char* kPictureWords[kLanguageCount][kWordCount] = {
         "hỏi lại lựa chọn của bạn ở lần khởi động sau. Rút lại đồng ý?",
         "ĐỒNG Ý VÀ CHƠI", "ĐỒNG Ý",
         "KHÔNG ĐỒNG Ý", "Tìm hiểu thêm ›",
+        "Đầy",
     },
     // 14 Hindi
     {
@@ -418,6 +435,7 @@ inline constexpr const char* kPictureWords[kLanguageCount][kWordCount] = {
         "शुरू होने पर फिर से आपकी पसंद पूछेगा। सहमति वापस लें?",
         "सहमत हूँ, खेलें", "सहमत",
         "असहमत", "और जानें ›",
+        "पूर्ण",
     },
     // 15 Turkish
     {
@@ -443,6 +461,7 @@ inline constexpr const char* kPictureWords[kLanguageCount][kWordCount] = {
         "sonraki açılışta seçimini yeniden sorar. Onayını geri çekmek istiyor musun?",
         "KABUL ET VE OYNA", "KABUL ET",
         "REDDET", "Daha fazla bilgi ›",
+        "Dolu",
     },
 };
 
@@ -452,6 +471,9 @@ inline constexpr const char* kPictureLanguageFolder[kLanguageCount] = {
     "lang/ko/", "",         "lang/ja/", "lang/zh_TW/", "lang/es/", "lang/ru/", "lang/pt/", "lang/fr/",
     "lang/de/", "lang/zh_CN/", "lang/it/", "lang/th/", "lang/in/", "lang/vi/", "lang/hi/", "lang/tr/",
 };
+
+// A word in the current language (ex_cLanguage), for the labels that show one.
+const char* wordText(int word);
 
 // Every word in every language: a missing cell would draw an empty button.
 constexpr bool everyWordHasEveryLanguage() {

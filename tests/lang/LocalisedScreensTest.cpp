@@ -166,10 +166,12 @@ TEST_P(LocalisedScreens, TitleShowsTheLanguageInItsPicturesAndDialogs) {
 TEST_P(LocalisedScreens, PlayScreenShowsTheLanguageInItsPicturesAndDialogs) {
   ex_nProbIdx = 0;
   ex_cFlowLvl = 0;
+  ex_cInfo[kInfoHints] = 5;
   run(BoardLayer::createScene());
   auto* board = dynamic_cast<BoardLayer*>(engine::Director::getInstance()->getRunningScene()->getChildren().front());
   ASSERT_NE(board, nullptr);
   expectNoEnglishWords("play screen");
+  EXPECT_EQ(board->m_pItemLabel->getString(), kPictureWords[GetParam().index][kWordFull]) << "a full hint count";
   for (int dlg = BoardLayer::kDlgOffer; dlg <= BoardLayer::kDlgRestartRequest; ++dlg) {
     board->viewDlg(dlg);
     frame();

@@ -9,6 +9,7 @@
 #include <spawn.h>
 #include <stdlib.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -174,6 +175,12 @@ const Case kCases[] = {
     {"store_count_200000", [](auto&, auto& dir) {
        putStore(dir, "<entry key=\"CDN_CROSS_ON\">true</entry>\n<entry key=\"CDN_CROSS_CNT\">200000</entry>\n"
                      "<entry key=\"CDN_CROSS_IDX\">34850</entry>\n");
+       return std::vector<std::string>{};
+     }},
+    {"named_pipe_under_a_picture_name", [](auto&, auto& dir) {
+       mkfifo((dir + "/p0.webp").c_str(), 0600);
+       putStore(dir, "<entry key=\"CDN_CROSS_ON\">true</entry>\n<entry key=\"CDN_CROSS_CNT\">1</entry>\n"
+                     "<entry key=\"CDN_CROSS_URL0\">http://127.0.0.1:9/p0.webp</entry>\n");
        return std::vector<std::string>{};
      }},
     {"store_of_64_mb", [](auto&, auto& dir) {

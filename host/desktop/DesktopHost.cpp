@@ -159,8 +159,15 @@ void registerActivity() {
              reportPlayerRecord();
              m.forfeitRestart();
            }));
-  activity("doLeaderboards", "()V");
-  activity("doAchievement", "()V");
+  // The phone's game service keeps these; the desktop has none.
+  activity("doLeaderboards", "()V", [](const HostArg*, int) {
+    showToast(kNoLeaderboards);
+    return std::string();
+  });
+  activity("doAchievement", "()V", [](const HostArg*, int) {
+    showToast(kNoAchievements);
+    return std::string();
+  });
   activity("doSelectPlayers", "()V", matchCall([](MatchService& m) {
              reportPlayerRecord();
              m.challenge();

@@ -54,8 +54,16 @@ LocaleCodes codesFromEnvironment();
 // line. It covers no control and lets every touch through to the screen under it.
 void showToast(const std::string& text);
 // Opens an http(s) address in the system browser, or shows it in a toast when that is not
-// possible (headless, no opener). Other schemes are refused and only shown.
+// possible (headless, no opener). Other schemes are refused and only shown; an address without
+// a scheme and host (a bare path: the game had no server to put before it) is not available.
 void openLink(const std::string& url);
+
+// What the host says to the calls it cannot serve on the desktop.
+inline constexpr char kPageNotAvailable[] = "This page is not available";
+inline constexpr char kNoAchievements[] = "Achievements are not available on the desktop";
+inline constexpr char kNoLeaderboards[] = "Leaderboards are not available on the desktop";
+inline constexpr char kFriendsNeedServer[] = "Friends need a match server (--match-server)";
+inline constexpr char kSignedInBuiltIn[] = "Signed in to the built-in opponent";
 
 // The asset folder of an installed game, PREFIX/share/tessalin beside PREFIX/bin, or "" when
 // there is none (the game runs from its build tree and keeps the build's asset folders).

@@ -71,6 +71,11 @@ std::string findOnPath(const char* program) {
 }
 
 void openLink(const std::string& url) {
+  // A path alone names no site: there is nothing to open and nothing worth showing.
+  if (url.find("://") == std::string::npos) {
+    showToast(kPageNotAvailable);
+    return;
+  }
   const DesktopState& s = state();
   if (!s.options.headless && !s.opener.empty() && isWebAddress(url) && spawnOpener(s.opener, url))
     return;

@@ -13,6 +13,7 @@
 #include "screen/Pictures.h"
 #include "screen/ScreenNodes.h"
 #include "promo/CrossManager.h"
+#include "promo/PictureDecoder.h"
 #include "title/TitleLayer.h"
 #include "title/TitleNodes.h"
 
@@ -62,7 +63,10 @@ void TitleLayer::checkPopupProcess() {
   if (Node* shown = getChildByTag(kCdnTag)) {
     removeChild(shown);
     // The picture is read from disk each time: a later download may replace the file.
-    if (!m_strCdnPicture.empty()) TextureCache::instance().removeTexture(m_strCdnPicture);
+    if (!m_strCdnPicture.empty()) {
+      TextureCache::instance().removeTexture(m_strCdnPicture);
+      promo::releasePicture(m_strCdnPicture);
+    }
     m_strCdnPicture.clear();
     if (m_pCdnCloseMenu) m_pCdnCloseMenu->setVisible(false);
     if (m_pDimSprite->getLocalZOrder() != 3) reorderChild(m_pDimSprite, 3);
@@ -87,8 +91,12 @@ void TitleLayer::checkPopupProcess() {
     package = cross->getCrossPackage(i);
     // The writable directory and the address's last segment; "" when that is not a plain name.
     file = cross->getCrossFile(i);
-    picture = readable(file) ? Sprite::create(file) : nullptr;
+    // A picture larger than the screen needs, or beyond the pictures' memory budget, counts
+    // as missing.
+    const bool admitted = readable(file) && promo::admitPicture(file) == promo::PictureFit::Fits;
+    picture = admitted ? Sprite::create(file) : nullptr;
     if (!picture || !picture->hasPicture()) {
+      if (admitted) promo::releasePicture(file);
       picture = nullptr;
       cross->setCrossIndex(i + 1);
       if (n <= i + 1) cross->setCrossOn(false);

@@ -5,6 +5,7 @@
 
 #include "app/SaveFiles.h"
 #include "engine/platform/UserDefault.h"
+#include "engine/render/Texture.h"
 #include "tests/title/TitleFixture.h"
 
 using namespace engine;
@@ -138,6 +139,17 @@ TEST_F(TitlePopupsTest, CountsAndIndicesFromTheStoreAreNotTrusted) {
     EXPECT_EQ(CrossManager::getInstance()->getCrossCnt(), 0);
     EXPECT_NE(t->m_pShine, nullptr) << "the reward follows";
   }
+}
+
+// A picture larger than the screen can use is passed over like a missing one, undecoded.
+TEST_F(TitlePopupsTest, APictureLargerThanTheScreenNeedsIsSkipped) {
+  storePromotions({true, true});
+  CrossManager* cross = CrossManager::getInstance();
+  ASSERT_TRUE(Image(1100, 1000, 0xFF808080u).savePng(cross->getCrossFile(0)));
+  open();
+  ASSERT_NE(cdnPicture(), nullptr);
+  EXPECT_EQ(cross->getCrossIndex(), 2);
+  EXPECT_EQ(TextureCache::instance().find(cross->getCrossFile(0)), nullptr);
 }
 
 // A count of 0 ends the walk, even when an older list left a picture under number 0.

@@ -159,9 +159,9 @@ void registerActivity() {
              reportPlayerRecord();
              m.forfeitRestart();
            }));
-  // The phone's game service keeps these; the desktop has none.
+  // The phone opens its game services here; the desktop's rankings are the match server's.
   activity("doLeaderboards", "()V", [](const HostArg*, int) {
-    showToast(kNoLeaderboards);
+    openRankings();
     return std::string();
   });
   activity("doAchievement", "()V", [](const HostArg*, int) {

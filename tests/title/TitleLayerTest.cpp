@@ -281,9 +281,9 @@ TEST_F(TitleLayerTest, ButtonsTheDesktopCannotServeSaySo) {
   };
   const Case cases[] = {
       {false, TitleLayer::kMainAchieve, hostdesktop::kNoAchievements},
-      {false, TitleLayer::kMainLeader, hostdesktop::kNoLeaderboards},
+      {false, TitleLayer::kMainLeader, hostdesktop::kRankingsNeedServer},
       {true, TitleLayer::kSlideAchieve, hostdesktop::kNoAchievements},
-      {true, TitleLayer::kSlideLeader, hostdesktop::kNoLeaderboards},
+      {true, TitleLayer::kSlideLeader, hostdesktop::kRankingsNeedServer},
       {true, TitleLayer::kSlideFriend, hostdesktop::kFriendsNeedServer},
       {true, TitleLayer::kSlideInvite, hostdesktop::kFriendsNeedServer},
       {true, TitleLayer::kSlideSignIn, hostdesktop::kSignedInBuiltIn},

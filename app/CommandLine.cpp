@@ -20,7 +20,7 @@ const char kUsage[] =
     "  --headless       offscreen rendering and a manual clock\n"
     "  --size WxH       the window's first size, or the headless frame's, in pixels (240x400..\n"
     "                   8192x8192; default 480x800); the game keeps its shape inside it\n"
-    "  --script FILE    feed input from FILE (down/move/up/drag/key back|m/wait/settle/sleep/shot/quit)\n"
+    "  --script FILE    feed input from FILE (down/move/up/drag/key back|m/wait/settle/sleep/await/shot/quit)\n"
     "  --trace          print one line per event on standard output\n"
     "  --more-list URL      the more-games list\n"
     "  --cross-list URL     a cross-promotion list\n"

@@ -22,6 +22,8 @@ struct ServerOptions {
   std::size_t sendQueueFrames = 64;     // a reader this far behind is dropped
   double frameRate = 50;                // --frame-rate: frames a second a client may send on average
   double frameBurst = 100;              // --frame-burst: ... and at once
+  double httpRate = 10;                 // --http-rate: rankings requests a second per address
+  double httpBurst = 30;                // --http-burst: ... and at once
 };
 
 // Parses the command line; false (with a message in `error`) when it is wrong.

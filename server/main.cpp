@@ -18,7 +18,8 @@ int main(int argc, char** argv) {
                  "tessalin-match: %s\n"
                  "usage: tessalin-match [--listen ADDR:PORT] [--db FILE] [--seed N]\n"
                  "                      [--redis HOST:PORT] [--threads N] [--idle SECONDS]\n"
-                 "                      [--frame-rate N] [--frame-burst N]\n",
+                 "                      [--frame-rate N] [--frame-burst N]\n"
+                 "                      [--http-rate N] [--http-burst N]\n",
                  error.c_str());
     return 2;
   }

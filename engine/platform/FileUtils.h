@@ -26,12 +26,18 @@ class FileUtils {
   // Reads at most `size` leading bytes of a regular file into `buffer`; -1 when the path is
   // missing or is anything but a regular file (a named pipe would block the open for ever).
   static long readFilePrefix(const std::string& fullPath, void* buffer, size_t size);
-  // The whole of a regular file; false as above.
-  static bool readRegularFile(const std::string& fullPath, std::vector<uint8_t>& data);
+  // The whole of a regular file; false as above. A file of more than `maxBytes` is not read:
+  // false, with `tooLarge` (optional) set.
+  static bool readRegularFile(const std::string& fullPath, std::vector<uint8_t>& data,
+                              size_t maxBytes = SIZE_MAX, bool* tooLarge = nullptr);
+  // As readFilePrefix, but a symbolic link in the file's place counts as missing too: a save
+  // file is only ever read from the file the game itself wrote.
+  static long readOwnFilePrefix(const std::string& fullPath, void* buffer, size_t size);
 
   // The application's private writable directory, always ending with '/'. Created on demand.
   // Unless set, it is the folder `dataFolderName` in the user's data directory
-  // ($XDG_DATA_HOME, else ~/.local/share).
+  // ($XDG_DATA_HOME, else ~/.local/share). A relative directory is made absolute against the
+  // working directory when it is set.
   void setWritablePath(const std::string& dir);
   std::string getWritablePath() const;
   // The application names its folder; without a name it is the program's own name.

@@ -205,11 +205,19 @@ TEST_F(DesktopHostTest, OpenerGetsTheAddressAsOneArgumentWithoutAShell) {
   EXPECT_TRUE(traced("toast https://x.test/a b"));
   EXPECT_EQ(toastCount(), 2);
 
-  // The opener runs on its own; wait for its record (not a timing check).
-  for (int i = 0; i < 500 && readFile(record).empty(); ++i)
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
-  std::this_thread::sleep_for(std::chrono::milliseconds(50));
-  EXPECT_EQ(readFile(record), "1|" + tricky + "\n");
+  // A plain address behind them marks the end: the openers run on their own, so wait until
+  // both opened ones have written their record, then nothing else may be there.
+  const std::string last = "https://x.test/last";
+  gdpr_openUrl(last.c_str());
+  const std::string trickyLine = "1|" + tricky + "\n", lastLine = "1|" + last + "\n";
+  auto both = [&] {
+    std::string r = readFile(record);
+    return r.find(trickyLine) != std::string::npos && r.find(lastLine) != std::string::npos;
+  };
+  for (int i = 0; i < 500 && !both(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  std::string opened = readFile(record);
+  EXPECT_EQ(opened.size(), trickyLine.size() + lastLine.size()) << opened;
+  EXPECT_TRUE(both()) << opened;
   EXPECT_NE(access((dir + "/pwned").c_str(), F_OK), 0);
 }
 

@@ -101,6 +101,8 @@ void FramePainter::paint(Image& target, const Affine& designToPixel, const Pixel
     stopWorkers();
     startWorkers(threads - 1);
   }
+  // Whichever strips a worker takes, its scratch is ready: a frame allocates nothing.
+  for (auto& r : renderers_) r->reserve(target.width);
   nextJob_.store(0);
   {
     std::lock_guard<std::mutex> g(lock_);

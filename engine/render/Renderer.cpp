@@ -546,8 +546,12 @@ void Renderer::beginClipped(Image& target, const Affine& designToPixel, const Pi
   clipDepth_ = 0;
   clipOverflow_ = 0;
   drawCalls_ = 0;
-  // Scratch for the largest span this frame can hold; sized once per target size.
-  const size_t columns = size_t(std::max(target.width, 1));
+  reserve(target.width);
+}
+
+void Renderer::reserve(int width) {
+  // Scratch for the largest span a frame this wide can hold; sized once per target size.
+  const size_t columns = size_t(std::max(width, 1));
   if (columnTexel_.size() < columns) {
     columnTexel_.resize(columns);
     columnWeights_.resize(columns * 8);

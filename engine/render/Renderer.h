@@ -22,6 +22,8 @@ class Renderer {
   // pieces gives the same pixels as drawing it whole.
   void beginClipped(Image& target, const Affine& designToPixel, const PixelBox& clip);
   void endFrame();
+  // Sizes the scratch memory for targets up to `width` pixels across (beginFrame does it too).
+  void reserve(int width);
   // Fills `box` (pixels) with an opaque colour, ignoring the clip.
   void clearBox(const PixelBox& box, Color4B color);
 

@@ -170,6 +170,16 @@ std::string FileUtils::fullPathForFilename(const std::string& path) const {
 
 bool FileUtils::isFileExist(const std::string& path) const { return !fullPathForFilename(path).empty(); }
 
+void FileUtils::setPictureFolder(const std::string& folder) {
+  pictureFolder_ = folder.empty() ? folder : withSlash(folder);
+}
+
+std::string FileUtils::localisedPicture(const std::string& path) const {
+  if (pictureFolder_.empty() || path.empty() || path[0] == '/') return path;
+  std::string local = pictureFolder_ + path;
+  return isFileExist(local) ? local : path;
+}
+
 std::vector<uint8_t> FileUtils::getDataFromFile(const std::string& path, bool* ok) const {
   std::vector<uint8_t> data;
   if (ok) *ok = false;

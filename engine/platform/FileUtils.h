@@ -19,6 +19,14 @@ class FileUtils {
   std::string fullPathForFilename(const std::string& path) const;
   bool isFileExist(const std::string& path) const;
 
+  // Pictures in the reader's language: a folder under the asset folders ("lang/ko/", "" for
+  // none) that holds translated copies of some pictures under their usual paths. Sprites made
+  // from a file and sprite sheets look there first; everything else reads the usual path.
+  void setPictureFolder(const std::string& folder);
+  const std::string& pictureFolder() const { return pictureFolder_; }
+  // The translated copy of a relative picture path when the folder holds one, else the path.
+  std::string localisedPicture(const std::string& path) const;
+
   // Whole-file reads; empty when missing. `ok` (optional) tells an empty file from a missing one.
   std::vector<uint8_t> getDataFromFile(const std::string& path, bool* ok = nullptr) const;
   std::string getStringFromFile(const std::string& path) const;
@@ -49,6 +57,7 @@ class FileUtils {
 
  private:
   std::vector<std::string> searchPaths_;
+  std::string pictureFolder_;
   std::string writablePath_;
   std::string dataFolderName_;
 };

@@ -221,6 +221,58 @@ TEST_F(DesktopHostTest, OpenerGetsTheAddressAsOneArgumentWithoutAShell) {
   EXPECT_NE(access((dir + "/pwned").c_str(), F_OK), 0);
 }
 
+TEST(RankingsUrlTest, TheMatchServersOwnPortOverHttp) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"ws://127.0.0.1:7788", "http://127.0.0.1:7788/rankings"},
+      {"ws://games.example:80/any/path", "http://games.example:80/rankings"},
+      {"", ""},
+      {"http://127.0.0.1:7788", ""},
+      {"ws://127.0.0.1", ""},
+  };
+  for (auto [server, url] : cases) EXPECT_EQ(hostdesktop::rankingsUrl(server), url) << server;
+}
+
+TEST_F(DesktopHostTest, RankingAndAwardsSayWhatTheyCanDoOnTheDesktop) {
+  struct Case {
+    const char* matchServer;
+    bool leaderboards;  // else achievements
+    const char* toast;
+  } cases[] = {
+      {"", true, "toast Rankings need a match server (--match-server)"},
+      {"ws://127.0.0.1:7788", true, "toast Rankings: http://127.0.0.1:7788/rankings"},
+      {"", false, "toast Achievements live in the phone's game services; the desktop has none"},
+      {"ws://127.0.0.1:7788", false, "toast Achievements live in the phone's game services; the desktop has none"},
+  };
+  for (const auto& c : cases) {
+    options.matchServer = c.matchServer;
+    hostdesktop::install(options);
+    lines.clear();
+    c.leaderboards ? doLeaderboards() : doAchievement();
+    EXPECT_TRUE(traced(c.toast)) << c.toast;
+    EXPECT_EQ(toastCount(), 1) << c.toast;
+  }
+}
+
+TEST_F(DesktopHostTest, RankingOpensTheServersPageInTheBrowser) {
+  std::string script = dir + "/opener.sh", record = dir + "/opened.txt";
+  {
+    std::ofstream out(script);
+    out << "#!/bin/sh\nprintf '%s\\n' \"$1\" >> '" << record << "'\n";
+  }
+  chmod(script.c_str(), 0755);
+  options.headless = false;
+  options.linkOpener = script;
+  options.matchServer = "ws://127.0.0.1:7788";
+  hostdesktop::install(options);
+  lines.clear();
+  doLeaderboards();
+  const std::string want = "http://127.0.0.1:7788/rankings\n";
+  for (int i = 0; i < 500 && readFile(record) != want; ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  EXPECT_EQ(readFile(record), want);
+  EXPECT_EQ(toastCount(), 0);
+}
+
 TEST_F(DesktopHostTest, AnalyticsAreAppendedAsJsonLines) {
   doGooanalytics("MAINMENU", "NOTI_CROSS", "SHOW");
   cross_sendAnalytics("show_noti_cross", R"({"params":[{"key":"cross_show","value":1}]})");

@@ -14,6 +14,7 @@
 #include "screen/ScreenNodes.h"
 #include "promo/CrossManager.h"
 #include "promo/PictureDecoder.h"
+#include "promo/PromoText.h"
 #include "title/TitleLayer.h"
 #include "title/TitleNodes.h"
 
@@ -48,13 +49,6 @@ void sendCrossAnalytics(bool show, const std::string& package) {
   }
 }
 
-bool readable(const std::string& path) {
-  if (path.empty()) return false;
-  FILE* f = std::fopen(path.c_str(), "rb");
-  if (!f) return false;
-  std::fclose(f);
-  return true;
-}
 }  // namespace
 
 void TitleLayer::checkPopupProcess() {
@@ -82,7 +76,7 @@ void TitleLayer::checkPopupProcess() {
     file = cross->getCrossFile(k);
     // A picture larger than the screen needs, or beyond the pictures' memory budget, counts
     // as missing.
-    const bool admitted = readable(file) && promo::admitPicture(file) == promo::PictureFit::Fits;
+    const bool admitted = promo::is_exist_file(file) && promo::admitPicture(file) == promo::PictureFit::Fits;
     picture = admitted ? Sprite::create(file) : nullptr;
     if (picture && picture->hasPicture()) return true;
     if (admitted) promo::releasePicture(file);

@@ -9,6 +9,7 @@
 #include <spawn.h>
 #include <stdlib.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -167,6 +168,17 @@ const Case kCases[] = {
        s.setRoute("/t/long", 200, write(crossEntries(s, 5000)));
        return std::vector<std::string>{"--cross-list", s.url("/t/long")};
      }},
+    {"notification_list_8000_entries", [](auto& s, auto&) {
+       Json::Value root;
+       for (int i = 0; i < 8000; ++i) {
+         Json::Value e;
+         e["url"] = s.url("/missing/n" + std::to_string(i));
+         e["id"] = "com.hostile.n" + std::to_string(i);
+         root["notilist"].append(e);
+       }
+       s.setRoute("/t/QuenExtNotify/ExtNotify.aspx?os=aos&id=com.quenral.tessalin&country=us&screen=col", 200, write(root));
+       return std::vector<std::string>{"--cross-service", s.url("/t")};
+     }},
     {"more_list_40_pictures_of_16_mpx", [](auto& s, auto& dir) {
        s.setRoute("/t/more", 200, write(bigPictureMoreList(s, 40, dir)));
        return std::vector<std::string>{"--more-list", s.url("/t/more")};
@@ -174,6 +186,12 @@ const Case kCases[] = {
     {"store_count_200000", [](auto&, auto& dir) {
        putStore(dir, "<entry key=\"CDN_CROSS_ON\">true</entry>\n<entry key=\"CDN_CROSS_CNT\">200000</entry>\n"
                      "<entry key=\"CDN_CROSS_IDX\">34850</entry>\n");
+       return std::vector<std::string>{};
+     }},
+    {"named_pipe_under_a_picture_name", [](auto&, auto& dir) {
+       mkfifo((dir + "/p0.webp").c_str(), 0600);
+       putStore(dir, "<entry key=\"CDN_CROSS_ON\">true</entry>\n<entry key=\"CDN_CROSS_CNT\">1</entry>\n"
+                     "<entry key=\"CDN_CROSS_URL0\">http://127.0.0.1:9/p0.webp</entry>\n");
        return std::vector<std::string>{};
      }},
     {"store_of_64_mb", [](auto&, auto& dir) {

@@ -12,6 +12,7 @@
 #include "engine/platform/View.h"
 #include "engine/render/Renderer.h"
 #include "engine/scene/Scene.h"
+#include "engine/ui/KeyboardFocus.h"
 
 namespace engine {
 
@@ -47,6 +48,8 @@ class Director {
   Scheduler* getScheduler() { return &scheduler_; }
   ActionManager* getActionManager() { return &actions_; }
   EventDispatcher* getEventDispatcher() { return &dispatcher_; }
+  // The focus that Tab and the arrow keys move over the buttons in view.
+  KeyboardFocus* getKeyboardFocus() { return &focus_; }
   // Drawn above the running scene, survives scene changes (toasts).
   Node* getOverlay();
 
@@ -78,6 +81,7 @@ class Director {
   Scheduler scheduler_;
   ActionManager actions_;
   EventDispatcher dispatcher_;
+  KeyboardFocus focus_;
   Renderer renderer_;
   Image frame_;
   Scene* running_ = nullptr;

@@ -97,12 +97,22 @@ const std::vector<Node*>& KeyboardFocus::candidates() {
   };
   candidates_.erase(std::remove_if(candidates_.begin(), candidates_.end(), covered),
                     candidates_.end());
-  // Reading order: rows from the top, then left to right.
+  // Reading order: rows from the top, then left to right. A row is every button whose centre
+  // lies within a small height of the row's highest one, so slightly uneven rows stay rows.
   std::stable_sort(candidates_.begin(), candidates_.end(), [](Node* a, Node* b) {
-    Vec2 ca = centre(worldBounds(a)), cb = centre(worldBounds(b));
-    int ra = int(std::floor(-ca.y / kRowTolerance)), rb = int(std::floor(-cb.y / kRowTolerance));
-    return ra != rb ? ra < rb : ca.x < cb.x;
+    return centre(worldBounds(a)).y > centre(worldBounds(b)).y;
   });
+  std::size_t rowStart = 0;
+  for (std::size_t i = 1; i <= candidates_.size(); ++i) {
+    if (i < candidates_.size() && centre(worldBounds(candidates_[rowStart])).y -
+                                          centre(worldBounds(candidates_[i])).y <= kRowTolerance)
+      continue;
+    std::stable_sort(candidates_.begin() + long(rowStart), candidates_.begin() + long(i),
+                     [](Node* a, Node* b) {
+                       return centre(worldBounds(a)).x < centre(worldBounds(b)).x;
+                     });
+    rowStart = i;
+  }
   return candidates_;
 }
 

@@ -52,7 +52,6 @@ extern signed char ex_cFlowLvl;
 extern int16_t ex_cAddmapLockIdx;
 extern signed char ex_cLanguage;
 extern char ex_szToday[5];
-extern unsigned char ex_bCall;
 // Colour marks on the dots (1 on); a setting of the key/value store, not of the save files.
 extern unsigned char ex_bColourMarks;
 extern int32_t ex_nYoutube;

@@ -57,7 +57,10 @@ void BoardLayer::game_loadSheets(bool load) {
 bool BoardLayer::init() {
   Layer::init();
   const bool single = ex_cPlayType == kPlaySingle;
-  ex_bCall = 0;
+  m_bCall = false;
+  m_pForegroundListener = EventListenerForeground::create();
+  m_pForegroundListener->onForeground = [this] { m_bCall = true; };
+  Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(m_pForegroundListener, this);
   m_pOpenGroupSprite = nullptr;
   m_nTotalStars = totalStars();
   m_nPrevTotalStars = m_nTotalStars;

@@ -56,7 +56,7 @@ bool decodeEvent(const std::string& bytes, std::uint64_t& toConn, Event& e) {
   in.pos = 1;
   std::uint8_t type = static_cast<std::uint8_t>(bytes[0]);
   if (type < static_cast<std::uint8_t>(EventType::Matched) ||
-      type > static_cast<std::uint8_t>(EventType::Challenge))
+      type > static_cast<std::uint8_t>(EventType::Replaced))
     return false;
   e.type = static_cast<EventType>(type);
   toConn = in.u64();
@@ -131,13 +131,20 @@ bool Hub::deliverLocal(std::uint64_t conn, Event e) {
 }
 
 void Hub::send(Addr to, Event e) {
-  if (!deliverLocal(to.conn, e) && e.type == EventType::Matched) {
+  if (deliverLocal(to.conn, e)) return;
+  if (e.type == EventType::Matched) {
     // The match was made for someone who has gone: tell the other side at once.
     Event left;
     left.type = EventType::Left;
     left.from = to;
     left.matchId = e.matchId;
     send(e.from, std::move(left));
+  } else if (e.type == EventType::Challenge) {
+    // A challenge to someone gone is not left waiting for an answer.
+    Event none;
+    none.type = EventType::Unanswered;
+    none.from = to;
+    send(e.from, std::move(none));
   }
 }
 

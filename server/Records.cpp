@@ -29,6 +29,10 @@ class Statement {
     return rc;
   }
   std::int64_t column(int i) { return sqlite3_column_int64(stmt_, i); }
+  std::string textColumn(int i) {
+    const auto* p = sqlite3_column_text(stmt_, i);
+    return p ? std::string(reinterpret_cast<const char*>(p), sqlite3_column_bytes(stmt_, i)) : "";
+  }
 
  private:
   sqlite3* db_;
@@ -53,6 +57,9 @@ SqliteRecords::SqliteRecords(const std::string& path) {
   exec("CREATE TABLE IF NOT EXISTS results (match TEXT NOT NULL, round INTEGER NOT NULL,"
        " winner TEXT NOT NULL, loser TEXT NOT NULL, at INTEGER NOT NULL DEFAULT (strftime('%s')),"
        " PRIMARY KEY (match, round))");
+  // Only a hash of each token is kept: a copy of this file signs nobody in.
+  exec("CREATE TABLE IF NOT EXISTS accounts (name TEXT PRIMARY KEY, token_hash TEXT NOT NULL,"
+       " created INTEGER NOT NULL DEFAULT (strftime('%s')))");
 }
 
 SqliteRecords::~SqliteRecords() { sqlite3_close(db_); }
@@ -76,6 +83,22 @@ Record SqliteRecords::lookup(const std::string& name) {
     r.loss = static_cast<std::uint32_t>(q.column(1));
   }
   return r;
+}
+
+std::string SqliteRecords::tokenHash(const std::string& name) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  Statement q(db_, "SELECT token_hash FROM accounts WHERE name = ?1");
+  q.bind(1, name);
+  return q.step() == SQLITE_ROW ? q.textColumn(0) : std::string();
+}
+
+bool SqliteRecords::registerName(const std::string& name, const std::string& tokenHash) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  Statement q(db_, "INSERT OR IGNORE INTO accounts (name, token_hash) VALUES (?1, ?2)");
+  q.bind(1, name);
+  q.bind(2, tokenHash);
+  q.step();
+  return sqlite3_changes(db_) == 1;
 }
 
 bool SqliteRecords::count(const std::string& matchId, std::uint32_t round,

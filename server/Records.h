@@ -1,5 +1,5 @@
-// The players' records: wins and losses per name, kept by the server. Each round of a match is
-// counted once, whoever reports it and however often.
+// The players' accounts and records: who owns a name (the hash of its token) and its wins and
+// losses. Each round of a match is counted once, whoever reports it and however often.
 #pragma once
 
 #include <cstdint>
@@ -17,6 +17,10 @@ class Records {
  public:
   virtual ~Records() = default;
   virtual Record lookup(const std::string& name) = 0;
+  // The hash of the token that owns `name`; "" when nobody has registered it.
+  virtual std::string tokenHash(const std::string& name) = 0;
+  // Registers `name` under tokenHash unless someone has; true when this call registered it.
+  virtual bool registerName(const std::string& name, const std::string& tokenHash) = 0;
   // Adds one win to winner and one loss to loser unless round `round` of match `matchId` was
   // counted before. True when this call counted it.
   virtual bool count(const std::string& matchId, std::uint32_t round, const std::string& winner,
@@ -30,6 +34,8 @@ class SqliteRecords : public Records {
   explicit SqliteRecords(const std::string& path);
   ~SqliteRecords() override;
   Record lookup(const std::string& name) override;
+  std::string tokenHash(const std::string& name) override;
+  bool registerName(const std::string& name, const std::string& tokenHash) override;
   bool count(const std::string& matchId, std::uint32_t round, const std::string& winner,
              const std::string& loser) override;
 

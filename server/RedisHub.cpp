@@ -104,6 +104,18 @@ class RedisRecords : public Records {
     }
     return rec;
   }
+  std::string tokenHash(const std::string& name) override {
+    std::string key = "tessalin:player:" + name;
+    return text(redis_.run("HGET %b token", key.data(), key.size()).get());
+  }
+  bool registerName(const std::string& name, const std::string& tokenHash) override {
+    std::string key = "tessalin:player:" + name;
+    Reply r = redis_.run("HSETNX %b token %b", key.data(), key.size(), tokenHash.data(),
+                         tokenHash.size());
+    if (r->type != REDIS_REPLY_INTEGER || r->integer != 1) return false;
+    local_.registerName(name, tokenHash);  // this server's own copy
+    return true;
+  }
   bool count(const std::string& matchId, std::uint32_t round, const std::string& winner,
              const std::string& loser) override {
     std::string key = "tessalin:result:" + matchId + ":" + std::to_string(round);

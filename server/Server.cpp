@@ -4,11 +4,19 @@
 #include <boost/beast/core.hpp>
 #include <boost/beast/websocket.hpp>
 
+#include <fcntl.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <deque>
+#include <map>
 
+#include "server/Accounts.h"
+#include "server/FrameMeter.h"
 #include "server/Hub.h"
 #include "server/RedisHub.h"
 
@@ -30,38 +38,100 @@ void logLine(const char* fmt, const std::string& a, const std::string& b = {}) {
   std::fprintf(stderr, "\n");
 }
 
-class Session : public EventSink, public std::enable_shared_from_this<Session> {
+// How many connections each address holds; one over the cap is closed as it arrives.
+class AddressSlots {
  public:
-  Session(tcp::socket socket, Hub& hub, const ServerOptions& options)
-      : ws_(std::move(socket)), hub_(hub), options_(options), addr_(hub.newAddr()),
-        tokens_(options.frameBurst), refilled_(Clock::now()) {}
+  explicit AddressSlots(unsigned cap) : cap_(cap) {}
+  bool take(const net::ip::address& a) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    unsigned& n = counts_[a];
+    if (n >= cap_) return false;
+    ++n;
+    return true;
+  }
+  void give(const net::ip::address& a) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    auto it = counts_.find(a);
+    if (it != counts_.end() && --it->second == 0) counts_.erase(it);
+  }
+
+ private:
+  std::mutex mutex_;
+  unsigned cap_;
+  std::map<net::ip::address, unsigned> counts_;
+};
+
+// A session's place among its address's connections, given back when the session goes.
+class Slot {
+ public:
+  Slot(AddressSlots& slots, net::ip::address a) : slots_(slots), address_(a) {}
+  ~Slot() { slots_.give(address_); }
+  Slot(const Slot&) = delete;
+  Slot& operator=(const Slot&) = delete;
+
+ private:
+  AddressSlots& slots_;
+  net::ip::address address_;
+};
+
+template <class Next>
+class Session : public EventSink, public FrameBudget,
+                public std::enable_shared_from_this<Session<Next>> {
+ public:
+  template <class... Args>
+  Session(Hub& hub, const ServerOptions& options, std::unique_ptr<Slot> slot, Args&&... args)
+      : ws_(std::forward<Args>(args)...), hub_(hub), options_(options), slot_(std::move(slot)),
+        addr_(hub.newAddr()), tokens_(options.frameBurst), refilled_(Clock::now()) {
+    ws_.next_layer().setBudget(this);
+  }
 
   void start() {
-    hub_.attach(addr_.conn, weak_from_this());
+    hub_.attach(addr_.conn, this->weak_from_this());
     websocket::stream_base::timeout timeout{std::chrono::seconds(5),
                                             std::chrono::seconds(options_.idleSeconds), true};
     ws_.set_option(timeout);
     ws_.read_message_max(kMaxFrameBytes);
     ws_.binary(true);
-    ws_.async_accept(beast::bind_front_handler(&Session::onAccept, shared_from_this()));
+    // A connection that does not sign in soon is closed: each one holds a descriptor.
+    signInTimer_.expires_after(std::chrono::seconds(options_.signInSeconds));
+    signInTimer_.async_wait([self = this->shared_from_this()](beast::error_code ec) {
+      if (ec || self->signedIn_ || self->finished_) return;
+      if (self->accepted_) return self->closeWith("sign in first");
+      self->drop();
+    });
+    startTransport();
   }
 
   void deliver(Event e) override {
-    net::post(ws_.get_executor(), [self = shared_from_this(), e = std::move(e)]() mutable {
+    net::post(ws_.get_executor(), [self = this->shared_from_this(), e = std::move(e)]() mutable {
       self->onEvent(e);
+    });
+  }
+
+  bool takeFrame() override { return takeToken(); }
+  // Nothing more is read, so no answer to the close frame will be: the connection ends as
+  // soon as the frame is out.
+  void spent() override {
+    net::post(ws_.get_executor(), [self = this->shared_from_this()] {
+      self->closeWith("too many frames", std::chrono::milliseconds(500));
     });
   }
 
  private:
   enum class State { Idle, Waiting, Challenging, Accepting, Playing };
 
+  void startTransport() {
+    ws_.async_accept(beast::bind_front_handler(&Session::onAccept, this->shared_from_this()));
+  }
+
   void onAccept(beast::error_code ec) {
     if (ec) return finish();
+    accepted_ = true;
     read();
   }
 
   void read() {
-    ws_.async_read(buffer_, beast::bind_front_handler(&Session::onRead, shared_from_this()));
+    ws_.async_read(buffer_, beast::bind_front_handler(&Session::onRead, this->shared_from_this()));
   }
 
   void onRead(beast::error_code ec, std::size_t) {
@@ -72,7 +142,8 @@ class Session : public EventSink, public std::enable_shared_from_this<Session> {
     read();
   }
 
-  // Every frame costs a token; a client that sends faster than the refill is dropped.
+  // Every frame costs a token, whatever its kind (the meter beneath counts them); a client
+  // that sends faster than the refill is closed.
   bool takeToken() {
     auto now = Clock::now();
     double elapsed = std::chrono::duration<double>(now - refilled_).count();
@@ -84,7 +155,6 @@ class Session : public EventSink, public std::enable_shared_from_this<Session> {
   }
 
   void handleFrame(const std::string& bytes) {
-    if (!takeToken()) return closeWith("too many frames");
     if (ws_.got_text()) return closeWith("binary frames only");
     DecodeResult decoded = decodeClient(bytes);
     if (!decoded.frame) return closeWith(decoded.error);
@@ -116,9 +186,31 @@ class Session : public EventSink, public std::enable_shared_from_this<Session> {
 
   void onHello(const ClientFrame& f) {
     if (signedIn_) return sendFrame(refused(kSignedInAlready, "signed in already"));
+    Records& records = hub_.records();
+    std::string issued;
+    std::string stored = records.tokenHash(f.name);
+    if (stored.empty()) {
+      // A name nobody holds becomes this player's, under a fresh token. A token for a name
+      // the server does not know (its records were lost) is replaced the same way.
+      issued = newToken();
+      if (!records.registerName(f.name, hashToken(issued)))
+        return sendFrame(refused(kNotYours, "that name was taken just now"));
+    } else if (f.token.empty()) {
+      return sendFrame(refused(kNotYours, "that name is taken: it signs in with its token"));
+    } else if (!sameHash(stored, hashToken(f.token))) {
+      return sendFrame(refused(kNotYours, "wrong token for that name"));
+    }
     name_ = f.name;
     country_ = f.country;
     signedIn_ = true;
+    signInTimer_.cancel();
+    // An older connection of this account (one that dropped, as a rule) gives way at once.
+    if (auto old = hub_.find(name_); old && !(*old == addr_)) {
+      Event e;
+      e.type = EventType::Replaced;
+      e.from = addr_;
+      hub_.send(*old, std::move(e));
+    }
     hub_.signIn(name_, addr_);
     Record own;
     try {
@@ -126,7 +218,7 @@ class Session : public EventSink, public std::enable_shared_from_this<Session> {
     } catch (const std::exception& e) {
       logLine("%s (%s)", e.what(), name_);
     }
-    sendFrame(welcome(own));
+    sendFrame(welcome(own, issued));
   }
 
   void onQuick() {
@@ -143,6 +235,7 @@ class Session : public EventSink, public std::enable_shared_from_this<Session> {
     if (!target) return sendFrame(refused(kNoSuchPlayer, "no such player"));
     state_ = State::Challenging;
     other_ = *target;
+    targetName_ = name;
     sendFrame(simple(kWaiting));
     Event e;
     e.type = EventType::Challenge;
@@ -165,8 +258,22 @@ class Session : public EventSink, public std::enable_shared_from_this<Session> {
   void onCancel() {
     if (state_ == State::Waiting && !hub_.cancel(addr_)) return;  // a match is on its way
     if (state_ != State::Waiting && state_ != State::Challenging) return;
+    withdrawChallenge();
     state_ = State::Idle;
     sendFrame(simple(kWaitOver));
+  }
+
+  // The challenged player's list forgets this challenge: a list full of challengers who
+  // gave up would turn every new one away.
+  void withdrawChallenge() {
+    if (state_ != State::Challenging) return;
+    state_ = State::Idle;
+    Event e;
+    e.type = EventType::Withdrawn;
+    e.from = addr_;
+    auto target = hub_.find(targetName_);
+    if (target && !(*target == other_)) hub_.send(*target, e);
+    hub_.send(other_, std::move(e));
   }
 
   void onProgress(const std::string& message) {
@@ -199,6 +306,7 @@ class Session : public EventSink, public std::enable_shared_from_this<Session> {
   }
 
   void leaveMatch() {
+    withdrawChallenge();
     if (state_ == State::Waiting) hub_.cancel(addr_);
     if (state_ == State::Playing) {
       if (!decided_) decide(false);
@@ -237,15 +345,37 @@ class Session : public EventSink, public std::enable_shared_from_this<Session> {
     }
     if (e.type == EventType::Matched) return onMatched(e);
     if (e.type == EventType::Challenge) {
+      // One place per challenger: a new challenge of the same account takes the old one's.
+      for (auto it = invitations_.begin(); it != invitations_.end(); ++it)
+        if (it->name == e.name) {
+          invitations_.erase(it);
+          break;
+        }
+      if (invitations_.size() >= kMaxInvitations) {
+        Event full;
+        full.type = EventType::Unanswered;
+        full.from = addr_;
+        full.name = name_;
+        return hub_.send(e.from, std::move(full));
+      }
+      invitations_.push_back(Waiter{e.from, e.name, e.info.country});
+      return sendFrame(invited(e.name));
+    }
+    if (e.type == EventType::Withdrawn) {
       for (auto it = invitations_.begin(); it != invitations_.end(); ++it)
         if (it->addr == e.from) {
           invitations_.erase(it);
           break;
         }
-      if (invitations_.size() >= kMaxInvitations) return;
-      invitations_.push_back(Waiter{e.from, e.name, e.info.country});
-      return sendFrame(invited(e.name));
+      return;
     }
+    if (e.type == EventType::Unanswered) {
+      if (state_ != State::Challenging || !(e.from == other_)) return;
+      state_ = State::Idle;
+      if (e.name.empty()) return sendFrame(refused(kNoSuchPlayer, "no such player"));
+      return sendFrame(refused(kListFull, "that player has too many challenges waiting"));
+    }
+    if (e.type == EventType::Replaced) return giveWay(e.from);
     // A match whose other side left before this side heard of it (its Matched may follow).
     if (e.type == EventType::Left && e.matchId != matchId_) {
       leftMatch_ = e.matchId;
@@ -282,10 +412,32 @@ class Session : public EventSink, public std::enable_shared_from_this<Session> {
     }
   }
 
+  // This account signed in again elsewhere: its inbox moves there, and whatever this
+  // connection was part of ends as if it had dropped.
+  void giveWay(Addr newer) {
+    if (!signedIn_) return;
+    for (const Waiter& w : invitations_) {
+      Event e;
+      e.type = EventType::Challenge;
+      e.from = w.addr;
+      e.name = w.name;
+      e.info.country = w.country;
+      hub_.send(newer, std::move(e));
+    }
+    invitations_.clear();
+    try {
+      leaveMatch();
+    } catch (const std::exception& ex) {
+      logLine("%s (%s)", ex.what(), name_);
+    }
+    closeWith("signed in again elsewhere");
+  }
+
   void onMatched(const Event& e) {
+    // The challenged account answers from whichever connection it has now.
     bool expected = state_ == State::Waiting ||
-                    ((state_ == State::Challenging || state_ == State::Accepting) &&
-                     e.from == other_);
+                    (state_ == State::Challenging && e.info.name == targetName_) ||
+                    (state_ == State::Accepting && e.from == other_);
     if (!expected) return bounce(e);
     if (e.matchId == leftMatch_) {
       // Made with someone already gone: a quick match waits on, a challenge fails.
@@ -322,7 +474,7 @@ class Session : public EventSink, public std::enable_shared_from_this<Session> {
   void writeNext() {
     writing_ = true;
     ws_.async_write(net::buffer(queue_.front()),
-                    beast::bind_front_handler(&Session::onWrite, shared_from_this()));
+                    beast::bind_front_handler(&Session::onWrite, this->shared_from_this()));
   }
 
   void onWrite(beast::error_code ec, std::size_t) {
@@ -332,16 +484,17 @@ class Session : public EventSink, public std::enable_shared_from_this<Session> {
     if (!queue_.empty() && !closing_) writeNext();
   }
 
-  void closeWith(const std::string& reason) {
+  void closeWith(const std::string& reason,
+                 std::chrono::milliseconds grace = std::chrono::seconds(5)) {
     if (closing_ || finished_) return;
     closing_ = true;
     // The frame being written stays until its write completes; the rest is dropped.
     queue_.erase(queue_.begin() + (writing_ ? 1 : 0), queue_.end());
     websocket::close_reason why(websocket::close_code::policy_error, reason);
-    ws_.async_close(why, [self = shared_from_this()](beast::error_code) {});
+    ws_.async_close(why, [self = this->shared_from_this()](beast::error_code) {});
     // A peer that reads nothing never completes the close: it goes anyway.
-    closeTimer_.expires_after(std::chrono::seconds(5));
-    closeTimer_.async_wait([self = shared_from_this()](beast::error_code ec) {
+    closeTimer_.expires_after(grace);
+    closeTimer_.async_wait([self = this->shared_from_this()](beast::error_code ec) {
       if (!ec && !self->finished_) self->drop();
     });
   }
@@ -367,23 +520,27 @@ class Session : public EventSink, public std::enable_shared_from_this<Session> {
     hub_.detach(addr_.conn);
     finished_ = true;
     closeTimer_.cancel();
+    signInTimer_.cancel();
   }
 
-  websocket::stream<beast::tcp_stream> ws_;
+  websocket::stream<FrameMeter<Next>> ws_;
   beast::flat_buffer buffer_{kMaxFrameBytes * 2};
   Hub& hub_;
   const ServerOptions& options_;
+  std::unique_ptr<Slot> slot_;
   Addr addr_;
   double tokens_;
   Clock::time_point refilled_;
   std::deque<std::string> queue_;
   net::steady_timer closeTimer_{ws_.get_executor()};
-  bool writing_ = false, closing_ = false, finished_ = false;
+  net::steady_timer signInTimer_{ws_.get_executor()};
+  bool accepted_ = false, writing_ = false, closing_ = false, finished_ = false;
 
   bool signedIn_ = false;
   std::string name_, country_;
   State state_ = State::Idle;
   Addr other_;  // whom we challenged, or whose challenge we accepted
+  std::string targetName_;  // whom we challenged
   std::deque<Waiter> invitations_;
   // The current match.
   Addr peer_;
@@ -401,30 +558,74 @@ struct Server::Impl {
   std::vector<net::executor_work_guard<net::io_context::executor_type>> guards;
   std::unique_ptr<SqliteRecords> sqlite;
   std::unique_ptr<Hub> hub;
+  std::unique_ptr<AddressSlots> slots;
   std::unique_ptr<tcp::acceptor> acceptor;
   std::unique_ptr<net::steady_timer> retry;
   std::size_t next = 0;
+  int spare = -1;  // a descriptor held back, so that a full table can still turn callers away
+  Clock::time_point lastFullLog{};
+
+  ~Impl() {
+    if (spare >= 0) ::close(spare);
+  }
 
   void accept() {
     net::io_context& target = *contexts[next++ % contexts.size()];
     acceptor->async_accept(target, [this](beast::error_code ec, tcp::socket socket) {
       if (ec == net::error::operation_aborted) return;
-      if (ec) {
-        // Out of descriptors, most likely: try again shortly rather than spin.
-        std::fprintf(stderr, "tessalin-match: accept: %s\n", ec.message().c_str());
-        retry->expires_after(std::chrono::milliseconds(100));
-        retry->async_wait([this](beast::error_code e) {
-          if (!e) accept();
-        });
-        return;
+      if (ec) return acceptFailed(ec);
+      try {
+        admit(std::move(socket));
+      } catch (const std::exception& e) {
+        // The one connection is lost; the next ones are still taken.
+        std::fprintf(stderr, "tessalin-match: %s\n", e.what());
       }
-      beast::error_code ignored;
-      socket.set_option(tcp::no_delay(true), ignored);
-      // What the kernel holds for a peer is bounded too: a frame is 60 bytes at most, so this
-      // is still hundreds of frames, yet a reader that stops costs little before it is dropped.
-      socket.set_option(net::socket_base::send_buffer_size(kSocketSendBuffer), ignored);
-      std::make_shared<Session>(std::move(socket), *hub, options)->start();
       accept();
+    });
+  }
+
+  void admit(tcp::socket socket) {
+    beast::error_code ignored;
+    auto peer = socket.remote_endpoint(ignored);
+    if (ignored || !slots->take(peer.address())) {
+      socket.close(ignored);  // over the cap for its address, or already gone
+      return;
+    }
+    auto slot = std::make_unique<Slot>(*slots, peer.address());
+    socket.set_option(tcp::no_delay(true), ignored);
+    // What the kernel holds for a peer is bounded too: a frame is 60 bytes at most, so this
+    // is still hundreds of frames, yet a reader that stops costs little before it is dropped.
+    socket.set_option(net::socket_base::send_buffer_size(kSocketSendBuffer), ignored);
+    std::make_shared<Session<beast::tcp_stream>>(*hub, options, std::move(slot),
+                                                 std::move(socket))
+        ->start();
+  }
+
+  // Out of descriptors: the callers waiting are closed at once, with the one held back,
+  // rather than left hanging until they give up.
+  void acceptFailed(const beast::error_code& ec) {
+    auto now = Clock::now();
+    if (now - lastFullLog > std::chrono::seconds(10)) {
+      lastFullLog = now;
+      std::fprintf(stderr, "tessalin-match: accept: %s\n", ec.message().c_str());
+    }
+    bool full = ec.value() == EMFILE || ec.value() == ENFILE;
+    if (full && spare >= 0) {
+      ::close(spare);
+      spare = -1;
+      beast::error_code ignored;
+      acceptor->native_non_blocking(true, ignored);
+      for (int i = 0; i < 256; ++i) {
+        int fd = ::accept4(acceptor->native_handle(), nullptr, nullptr, SOCK_CLOEXEC);
+        if (fd < 0) break;
+        ::close(fd);
+      }
+      spare = ::open("/dev/null", O_RDONLY | O_CLOEXEC);
+    }
+    // A moment's pause, so that a table that stays full does not spin.
+    retry->expires_after(std::chrono::milliseconds(full ? 10 : 100));
+    retry->async_wait([this](beast::error_code e) {
+      if (!e) accept();
     });
   }
 };
@@ -436,8 +637,12 @@ Server::Server(const ServerOptions& options) : impl_(new Impl) {
   for (unsigned i = 0; i < n; ++i) {
     m.contexts.push_back(std::make_unique<net::io_context>(1));
     m.guards.push_back(net::make_work_guard(*m.contexts.back()));
+    // Its reactor's descriptors now, not with its first connection, when none may be left.
+    net::steady_timer warm(*m.contexts.back());
   }
   m.sqlite = std::make_unique<SqliteRecords>(options.db);
+  m.slots = std::make_unique<AddressSlots>(options.perAddress);
+  m.spare = ::open("/dev/null", O_RDONLY | O_CLOEXEC);
   std::uint64_t seed = options.seeded ? options.seed : std::random_device()();
   m.hub = options.redis.empty() ? std::make_unique<Hub>(seed, *m.sqlite)
                                 : makeRedisHub(options.redis, seed, *m.sqlite);
@@ -463,11 +668,28 @@ Server::~Server() {
 
 unsigned short Server::port() const { return impl_->acceptor->local_endpoint().port(); }
 
+namespace {
+
+// A handler that throws (out of descriptors, out of memory) costs its own connection at most,
+// never the server: the loop goes on.
+void runContext(net::io_context& ctx) {
+  for (;;) {
+    try {
+      ctx.run();
+      return;
+    } catch (const std::exception& e) {
+      std::fprintf(stderr, "tessalin-match: %s\n", e.what());
+    }
+  }
+}
+
+}  // namespace
+
 void Server::run() {
   std::vector<std::thread> threads;
   for (std::size_t i = 1; i < impl_->contexts.size(); ++i)
-    threads.emplace_back([ctx = impl_->contexts[i].get()] { ctx->run(); });
-  impl_->contexts[0]->run();
+    threads.emplace_back([ctx = impl_->contexts[i].get()] { runContext(*ctx); });
+  runContext(*impl_->contexts[0]);
   for (auto& t : threads) t.join();
 }
 
@@ -525,6 +747,12 @@ bool parseOptions(int argc, char** argv, ServerOptions& o, std::string& error) {
     } else if (arg == "--idle") {
       if (!number(1, 3600, n)) return false;
       o.idleSeconds = static_cast<int>(n);
+    } else if (arg == "--sign-in-time") {
+      if (!number(1, 3600, n)) return false;
+      o.signInSeconds = static_cast<int>(n);
+    } else if (arg == "--per-address") {
+      if (!number(1, 1000000, n)) return false;
+      o.perAddress = static_cast<unsigned>(n);
     } else {
       return error = "unknown option " + arg, false;
     }

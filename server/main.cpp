@@ -18,7 +18,8 @@ int main(int argc, char** argv) {
                  "tessalin-match: %s\n"
                  "usage: tessalin-match [--listen ADDR:PORT] [--db FILE] [--seed N]\n"
                  "                      [--redis HOST:PORT] [--threads N] [--idle SECONDS]\n"
-                 "                      [--frame-rate N] [--frame-burst N]\n",
+                 "                      [--frame-rate N] [--frame-burst N] [--sign-in-time SECONDS]\n"
+                 "                      [--per-address N]\n",
                  error.c_str());
     return 2;
   }
@@ -43,9 +44,15 @@ int main(int argc, char** argv) {
     });
     std::printf("tessalin-match listening on %s:%u\n", options.listenAddress.c_str(), server.port());
     std::fflush(stdout);
+    // The signal waiter ends with the server, however the server ends.
+    struct Join {
+      std::thread& t;
+      ~Join() {
+        pthread_kill(t.native_handle(), SIGTERM);
+        t.join();
+      }
+    } join{waiter};
     server.run();
-    pthread_kill(waiter.native_handle(), SIGTERM);
-    waiter.join();
   } catch (const std::exception& e) {
     std::fprintf(stderr, "tessalin-match: %s\n", e.what());
     return 1;

@@ -161,8 +161,9 @@ void runLoad(benchmark::State& state, int servers) {
   }
   for (int s = 0; s < servers; ++s) {
     procs.push_back(std::make_unique<match_test::MatchServer>());
-    std::vector<std::string> extra;
-    if (servers > 1) extra = {"--redis", redis.hostPort()};
+    // Every player comes from 127.0.0.1 here; the cap per address is for the world.
+    std::vector<std::string> extra = {"--per-address", "1000000"};
+    if (servers > 1) extra.insert(extra.end(), {"--redis", redis.hostPort()});
     if (!procs.back()->start(dir + "/s" + std::to_string(s) + ".db", extra)) {
       state.SkipWithError("tessalin-match could not be started");
       return;

@@ -10,6 +10,7 @@
 #include "app/SaveFiles.h"
 #include "app/Sound.h"
 #include "bridge/MessageQueue.h"
+#include "bridge/PictureLanguage.h"
 #include "engine/platform/AudioEngine.h"
 #include "engine/platform/Director.h"
 #include "engine/platform/FileUtils.h"
@@ -93,6 +94,8 @@ bool AppDelegate::applicationDidFinishLaunching() {
 
   initGameState();
   if (g_launchRequest.colourMarks) colourMarksWrite(true);
+  // The pictures follow the language the host reported (or the one the game starts with).
+  followPictureLanguage();
 
   for (const char* sheet : kSharedSheets) SpriteFrameCache::instance().addSpriteFramesWithFile(sheet);
   preloadAllEffects();

@@ -19,7 +19,7 @@ const char kUsage[] =
     "  --level N        open the play screen on level N (0..2249)\n"
     "  --group G        open the level map of group G (0..4)\n"
     "  --headless       offscreen rendering and a manual clock\n"
-    "  --script FILE    feed input from FILE (down/move/up/drag/key back|m/wait/settle/sleep/shot/quit)\n"
+    "  --script FILE    feed input from FILE (down/move/up/drag/key back|m/wait/settle/sleep/await/shot/quit)\n"
     "  --trace          print one line per event on standard output\n"
     "  --more-list URL      the more-games list\n"
     "  --cross-list URL     a cross-promotion list\n"

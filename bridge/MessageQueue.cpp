@@ -26,11 +26,15 @@ int g_messageCount = 0;  // entries that hold a message
 int g_updateCount = 0;   // entries that hold an update not stored yet
 
 std::atomic<std::thread::id> g_mainThread{std::this_thread::get_id()};
+std::atomic<void (*)()> g_languageHook{nullptr};
 
 bool onMainThread() { return std::this_thread::get_id() == g_mainThread.load(); }
 
 void store(const HostUpdate& u) {
-  if (u.fields & HostUpdate::kLanguage) ex_cLanguage = u.language;
+  if (u.fields & HostUpdate::kLanguage) {
+    ex_cLanguage = u.language;
+    if (void (*hook)() = g_languageHook.load()) hook();
+  }
   if (u.fields & HostUpdate::kPlayer1Flag)
     std::memcpy(ex_szPlayer1Flag, u.player1Flag, sizeof ex_szPlayer1Flag);
   if (u.fields & HostUpdate::kMyScore) {
@@ -203,3 +207,5 @@ void messageClear() {
   }
   if (onMainThread()) applyHostUpdates();
 }
+
+void setLanguageStoredHook(void (*hook)()) { g_languageHook = hook; }

@@ -17,6 +17,14 @@ using Oriental_ = int;
 
 class CrossManager : public engine::Ref {
  public:
+  // One list stores at most this many promotions; later entries are dropped. The title shows
+  // them one full-screen picture at a time, so more than a handful is no use to the player.
+  static constexpr int kMaxEntries = 10;
+  // Entries whose picture address or package is longer than this are skipped: the store keeps
+  // every entry and is rewritten whole.
+  static constexpr size_t kMaxAddressBytes = 2048;
+  static constexpr size_t kMaxPackageBytes = 256;
+
   // Created on first use: counts the launch and asks the host for country and language.
   static CrossManager* getInstance();
   // Releases the instance (process end); a manager never created is left alone.
@@ -47,6 +55,7 @@ class CrossManager : public engine::Ref {
   void setCrossPackage(int k, const std::string& v);
   bool getCrossOn();
   void setCrossOn(bool v);
+  // The store may hold anything: the count reads as 0..kMaxEntries, the index as 0 or more.
   int getCrossCnt();
   void setCrossCnt(int v);
   int getCrossIndex();
@@ -92,6 +101,8 @@ class CrossManager : public engine::Ref {
   void downloadPicture(const std::string& address);
 
   static CrossManager* m_Instance;
-  // Which set-up a reply belongs to: a reply for an older set-up (or instance) is dropped.
-  unsigned m_nRequest = 0;
+  // The latest set-up of each kind (0 list address, 1 notification service). A reply is dropped
+  // when its manager is gone or a later set-up of the same kind asked for a new list; a set-up
+  // of the other kind leaves it be.
+  unsigned m_nRequest[2] = {0, 0};
 };

@@ -2,6 +2,7 @@
 
 #include <sqlite3.h>
 
+#include <ctime>
 #include <stdexcept>
 
 namespace match {
@@ -29,9 +30,9 @@ class Statement {
     return rc;
   }
   std::int64_t column(int i) { return sqlite3_column_int64(stmt_, i); }
-  std::string textColumn(int i) {
-    const auto* p = sqlite3_column_text(stmt_, i);
-    return p ? std::string(reinterpret_cast<const char*>(p), sqlite3_column_bytes(stmt_, i)) : "";
+  std::string text(int i) {
+    auto* p = reinterpret_cast<const char*>(sqlite3_column_text(stmt_, i));
+    return p ? std::string(p, static_cast<std::size_t>(sqlite3_column_bytes(stmt_, i))) : std::string();
   }
 
  private:
@@ -60,6 +61,8 @@ SqliteRecords::SqliteRecords(const std::string& path) {
   // Only a hash of each token is kept: a copy of this file signs nobody in.
   exec("CREATE TABLE IF NOT EXISTS accounts (name TEXT PRIMARY KEY, token_hash TEXT NOT NULL,"
        " created INTEGER NOT NULL DEFAULT (strftime('%s')))");
+  // The rankings' order, so that a page is read in order rather than sorted.
+  exec("CREATE INDEX IF NOT EXISTS players_by_rank ON players (wins DESC, losses, name)");
 }
 
 SqliteRecords::~SqliteRecords() { sqlite3_close(db_); }
@@ -89,7 +92,7 @@ std::string SqliteRecords::tokenHash(const std::string& name) {
   std::lock_guard<std::mutex> lock(mutex_);
   Statement q(db_, "SELECT token_hash FROM accounts WHERE name = ?1");
   q.bind(1, name);
-  return q.step() == SQLITE_ROW ? q.textColumn(0) : std::string();
+  return q.step() == SQLITE_ROW ? q.text(0) : std::string();
 }
 
 bool SqliteRecords::registerName(const std::string& name, const std::string& tokenHash) {
@@ -136,6 +139,56 @@ bool SqliteRecords::count(const std::string& matchId, std::uint32_t round,
     sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
     throw;
   }
+}
+
+// A search is a plain substring: the characters LIKE treats as patterns are escaped.
+static std::string likePattern(const std::string& search) {
+  std::string p = "%";
+  for (char c : search) {
+    if (c == '%' || c == '_' || c == '\\') p += '\\';
+    p += c;
+  }
+  return p + "%";
+}
+
+RankingPage SqliteRecords::rankings(const RankingQuery& query) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  RankingPage page;
+  page.query = query;
+  page.madeAt = static_cast<std::int64_t>(std::time(nullptr));
+  const std::int64_t offset = std::int64_t{query.page} * kRankingPageSize;
+  if (query.search.empty()) {
+    Statement total(db_, "SELECT COUNT(*) FROM players");
+    total.step();
+    page.total = static_cast<std::uint64_t>(total.column(0));
+    Statement q(db_, "SELECT name, wins, losses FROM players"
+                     " ORDER BY wins DESC, losses ASC, name ASC LIMIT ?1 OFFSET ?2");
+    q.bind(1, std::int64_t{kRankingPageSize});
+    q.bind(2, offset);
+    std::uint64_t rank = static_cast<std::uint64_t>(offset);
+    while (q.step() == SQLITE_ROW)
+      page.players.push_back({++rank, q.text(0), static_cast<std::uint32_t>(q.column(1)),
+                              static_cast<std::uint32_t>(q.column(2))});
+    return page;
+  }
+  std::string pattern = likePattern(query.search);
+  Statement total(db_, "SELECT COUNT(*) FROM players WHERE name LIKE ?1 ESCAPE '\\'");
+  total.bind(1, pattern);
+  total.step();
+  page.total = static_cast<std::uint64_t>(total.column(0));
+  // Each found player's place among everyone, numbered in one pass over the rankings' order.
+  Statement q(db_,
+              "SELECT name, wins, losses, place FROM (SELECT name, wins, losses, ROW_NUMBER() OVER"
+              " (ORDER BY wins DESC, losses ASC, name ASC) AS place FROM players)"
+              " WHERE name LIKE ?1 ESCAPE '\\' ORDER BY place LIMIT ?2 OFFSET ?3");
+  q.bind(1, pattern);
+  q.bind(2, std::int64_t{kRankingPageSize});
+  q.bind(3, offset);
+  while (q.step() == SQLITE_ROW)
+    page.players.push_back({static_cast<std::uint64_t>(q.column(3)), q.text(0),
+                            static_cast<std::uint32_t>(q.column(1)),
+                            static_cast<std::uint32_t>(q.column(2))});
+  return page;
 }
 
 }  // namespace match

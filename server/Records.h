@@ -8,6 +8,7 @@
 #include <string>
 
 #include "server/Protocol.h"
+#include "server/Rankings.h"
 
 struct sqlite3;
 
@@ -25,6 +26,9 @@ class Records {
   // counted before. True when this call counted it.
   virtual bool count(const std::string& matchId, std::uint32_t round, const std::string& winner,
                      const std::string& loser) = 0;
+  // One page of the players ordered by wins, then fewest losses, then name; with a search,
+  // those whose name holds it, each with its place among everyone.
+  virtual RankingPage rankings(const RankingQuery& query) = 0;
 };
 
 // SQLite in WAL mode, every result committed before count() returns.
@@ -38,6 +42,7 @@ class SqliteRecords : public Records {
   bool registerName(const std::string& name, const std::string& tokenHash) override;
   bool count(const std::string& matchId, std::uint32_t round, const std::string& winner,
              const std::string& loser) override;
+  RankingPage rankings(const RankingQuery& query) override;
 
  private:
   void exec(const char* sql);

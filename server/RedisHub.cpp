@@ -126,6 +126,7 @@ class RedisRecords : public Records {
     local_.count(matchId, round, winner, loser);  // this server's own copy
     return true;
   }
+  RankingPage rankings(const RankingQuery& query) override { return local_.rankings(query); }
 
  private:
   Commands& redis_;

@@ -2,6 +2,7 @@
 
 #include <boost/asio.hpp>
 #include <boost/beast/core.hpp>
+#include <boost/beast/http.hpp>
 #include <boost/beast/websocket.hpp>
 
 #include <fcntl.h>
@@ -18,6 +19,7 @@
 #include "server/Accounts.h"
 #include "server/FrameMeter.h"
 #include "server/Hub.h"
+#include "server/Rankings.h"
 #include "server/RedisHub.h"
 
 namespace match {
@@ -25,12 +27,27 @@ namespace {
 
 namespace beast = boost::beast;
 namespace websocket = beast::websocket;
+namespace http = beast::http;
 namespace net = boost::asio;
 using tcp = net::ip::tcp;
 using Clock = std::chrono::steady_clock;
 
 constexpr std::size_t kMaxInvitations = 16;
 constexpr int kSocketSendBuffer = 32 * 1024;
+// A browser's request fits in a few KiB; nothing we serve takes a body.
+constexpr std::size_t kMaxHttpRequestBytes = 8 * 1024;
+constexpr auto kHttpTimeout = std::chrono::seconds(5);
+
+// What the plain HTTP side of the port serves: the rankings, read on a thread of their own and
+// kept for a second, and a request budget per address.
+struct RankingDesk {
+  RankingDesk(Records& r, const ServerOptions& o)
+      : records(r), limit(o.httpRate, o.httpBurst, 4096) {}
+  Records& records;
+  RankingCache cache{std::chrono::seconds(1), 1024};
+  AddressRateLimit limit;
+  RankingWorker worker{64};
+};
 
 void logLine(const char* fmt, const std::string& a, const std::string& b = {}) {
   std::fprintf(stderr, "tessalin-match: ");
@@ -79,19 +96,17 @@ class Session : public EventSink, public FrameBudget,
                 public std::enable_shared_from_this<Session<Next>> {
  public:
   template <class... Args>
-  Session(Hub& hub, const ServerOptions& options, std::unique_ptr<Slot> slot, Args&&... args)
-      : ws_(std::forward<Args>(args)...), hub_(hub), options_(options), slot_(std::move(slot)),
-        addr_(hub.newAddr()), tokens_(options.frameBurst), refilled_(Clock::now()) {
+  Session(Hub& hub, RankingDesk& desk, const ServerOptions& options, std::unique_ptr<Slot> slot,
+          Args&&... args)
+      : ws_(std::forward<Args>(args)...), hub_(hub), desk_(desk), options_(options),
+        slot_(std::move(slot)), addr_(hub.newAddr()), tokens_(options.frameBurst),
+        refilled_(Clock::now()) {
     ws_.next_layer().setBudget(this);
   }
 
+  // The first request decides what the connection is: a WebSocket upgrade is a player, any
+  // other request is a reader of the rankings, answered once and closed.
   void start() {
-    hub_.attach(addr_.conn, this->weak_from_this());
-    websocket::stream_base::timeout timeout{std::chrono::seconds(5),
-                                            std::chrono::seconds(options_.idleSeconds), true};
-    ws_.set_option(timeout);
-    ws_.read_message_max(kMaxFrameBytes);
-    ws_.binary(true);
     // A connection that does not sign in soon is closed: each one holds a descriptor.
     signInTimer_.expires_after(std::chrono::seconds(options_.signInSeconds));
     signInTimer_.async_wait([self = this->shared_from_this()](beast::error_code ec) {
@@ -100,6 +115,16 @@ class Session : public EventSink, public FrameBudget,
       self->drop();
     });
     startTransport();
+  }
+
+  // Reads the first request, beneath the WebSocket stream.
+  void startTransport() {
+    http_ = std::make_unique<HttpPhase>();
+    http_->parser.header_limit(kMaxHttpRequestBytes);
+    http_->parser.body_limit(0);
+    beast::get_lowest_layer(ws_).expires_after(kHttpTimeout);
+    http::async_read(ws_.next_layer(), http_->buffer, http_->parser,
+                     beast::bind_front_handler(&Session::onRequest, this->shared_from_this()));
   }
 
   void deliver(Event e) override {
@@ -120,8 +145,95 @@ class Session : public EventSink, public FrameBudget,
  private:
   enum class State { Idle, Waiting, Challenging, Accepting, Playing };
 
-  void startTransport() {
-    ws_.async_accept(beast::bind_front_handler(&Session::onAccept, this->shared_from_this()));
+  void onRequest(beast::error_code ec, std::size_t) {
+    if (ec) return endHttp();
+    if (websocket::is_upgrade(http_->parser.get())) {
+      http::request<http::empty_body> request = http_->parser.release();
+      http_.reset();  // a player keeps none of it
+      beast::get_lowest_layer(ws_).expires_never();  // the WebSocket keeps its own time
+      hub_.attach(addr_.conn, this->weak_from_this());
+      attached_ = true;
+      websocket::stream_base::timeout timeout{std::chrono::seconds(5),
+                                              std::chrono::seconds(options_.idleSeconds), true};
+      ws_.set_option(timeout);
+      ws_.read_message_max(kMaxFrameBytes);
+      ws_.binary(true);
+      ws_.async_accept(request,
+                       beast::bind_front_handler(&Session::onAccept, this->shared_from_this()));
+      return;
+    }
+    serveHttp();
+  }
+
+  void serveHttp() {
+    const auto& req = http_->parser.get();
+    beast::error_code ignored;
+    auto remote = beast::get_lowest_layer(ws_).socket().remote_endpoint(ignored);
+    if (!desk_.limit.allow(remote.address().to_string()))
+      return replyHttp(http::status::too_many_requests, "text/plain; charset=utf-8",
+                       "Too many requests: try again in a moment.\n");
+    if (req.method() != http::verb::get && req.method() != http::verb::head)
+      return replyHttp(http::status::method_not_allowed, "text/plain; charset=utf-8",
+                       "Only GET and HEAD are served here.\n");
+    auto request = parseRankingTarget(std::string_view(req.target().data(), req.target().size()));
+    if (!request)
+      return replyHttp(http::status::not_found, "text/plain; charset=utf-8",
+                       "Not found. The rankings are at /rankings.\n");
+    if (request->format == RankingFormat::Css)
+      return replyHttp(http::status::ok, "text/css; charset=utf-8", rankingsCss());
+    bool json = request->format == RankingFormat::Json;
+    auto self = this->shared_from_this();
+    auto executor = ws_.get_executor();
+    desk_.cache.get(
+        request->query,
+        [self, executor, json](std::shared_ptr<const RankingPage> page) {
+          net::post(executor, [self, json, page] {
+            if (!page)
+              return self->replyHttp(http::status::service_unavailable,
+                                     "text/plain; charset=utf-8",
+                                     "The rankings cannot be read just now.\n");
+            if (json)
+              return self->replyHttp(http::status::ok, "application/json",
+                                     renderRankingsJson(*page));
+            self->replyHttp(http::status::ok, "text/html; charset=utf-8",
+                            renderRankingsHtml(*page));
+          });
+        },
+        [this](std::function<void()> job) { return desk_.worker.post(std::move(job)); },
+        [this](const RankingQuery& q) { return desk_.records.rankings(q); });
+  }
+
+  void replyHttp(http::status status, const char* type, std::string body) {
+    auto& res = http_->response;
+    res.version(http_->parser.get().version());
+    res.result(status);
+    res.set(http::field::content_type, type);
+    res.set("Content-Security-Policy", kRankingsSecurityPolicy);
+    res.set("X-Content-Type-Options", "nosniff");
+    res.set("Referrer-Policy", "no-referrer");
+    res.set(http::field::cache_control,
+            status == http::status::ok ? "public, max-age=1" : "no-store");
+    if (status == http::status::too_many_requests) res.set(http::field::retry_after, "1");
+    if (status == http::status::method_not_allowed) res.set(http::field::allow, "GET, HEAD");
+    res.keep_alive(false);
+    bool head = http_->parser.get().method() == http::verb::head;
+    res.body() = head ? std::string() : std::move(body);
+    res.prepare_payload();
+    if (head) res.content_length(body.size());
+    beast::get_lowest_layer(ws_).expires_after(kHttpTimeout);
+    http::async_write(ws_.next_layer(), res,
+                      [self = this->shared_from_this()](beast::error_code, std::size_t) {
+                        self->endHttp();
+                      });
+  }
+
+  void endHttp() {
+    finished_ = true;
+    signInTimer_.cancel();
+    http_.reset();
+    beast::error_code ignored;
+    beast::get_lowest_layer(ws_).socket().shutdown(tcp::socket::shutdown_both, ignored);
+    beast::get_lowest_layer(ws_).close();
   }
 
   void onAccept(beast::error_code ec) {
@@ -517,15 +629,26 @@ class Session : public EventSink, public FrameBudget,
     } catch (const std::exception& e) {
       logLine("%s (%s)", e.what(), name_);
     }
-    hub_.detach(addr_.conn);
+    if (attached_) hub_.detach(addr_.conn);
     finished_ = true;
     closeTimer_.cancel();
     signInTimer_.cancel();
   }
 
   websocket::stream<FrameMeter<Next>> ws_;
+
+  // Only while the first request is read and, for a reader, answered.
+  struct HttpPhase {
+    beast::flat_buffer buffer{kMaxHttpRequestBytes};
+    http::request_parser<http::empty_body> parser;
+    http::response<http::string_body> response;
+  };
+
   beast::flat_buffer buffer_{kMaxFrameBytes * 2};
+  std::unique_ptr<HttpPhase> http_;
   Hub& hub_;
+  RankingDesk& desk_;
+  bool attached_ = false;
   const ServerOptions& options_;
   std::unique_ptr<Slot> slot_;
   Addr addr_;
@@ -559,6 +682,7 @@ struct Server::Impl {
   std::unique_ptr<SqliteRecords> sqlite;
   std::unique_ptr<Hub> hub;
   std::unique_ptr<AddressSlots> slots;
+  std::unique_ptr<RankingDesk> desk;
   std::unique_ptr<tcp::acceptor> acceptor;
   std::unique_ptr<net::steady_timer> retry;
   std::size_t next = 0;
@@ -596,7 +720,7 @@ struct Server::Impl {
     // What the kernel holds for a peer is bounded too: a frame is 60 bytes at most, so this
     // is still hundreds of frames, yet a reader that stops costs little before it is dropped.
     socket.set_option(net::socket_base::send_buffer_size(kSocketSendBuffer), ignored);
-    std::make_shared<Session<beast::tcp_stream>>(*hub, options, std::move(slot),
+    std::make_shared<Session<beast::tcp_stream>>(*hub, *desk, options, std::move(slot),
                                                  std::move(socket))
         ->start();
   }
@@ -646,6 +770,7 @@ Server::Server(const ServerOptions& options) : impl_(new Impl) {
   std::uint64_t seed = options.seeded ? options.seed : std::random_device()();
   m.hub = options.redis.empty() ? std::make_unique<Hub>(seed, *m.sqlite)
                                 : makeRedisHub(options.redis, seed, *m.sqlite);
+  m.desk = std::make_unique<RankingDesk>(m.hub->records(), options);
   tcp::endpoint at(net::ip::make_address(options.listenAddress), options.port);
   m.acceptor = std::make_unique<tcp::acceptor>(*m.contexts[0]);
   m.retry = std::make_unique<net::steady_timer>(*m.contexts[0]);
@@ -662,6 +787,8 @@ Server::~Server() {
   // each one points into its context.
   impl_->acceptor.reset();
   impl_->retry.reset();
+  // The rankings' thread posts into the contexts: it stops while they are still there.
+  impl_->desk.reset();
   impl_->guards.clear();
   impl_->contexts.clear();
 }
@@ -744,6 +871,9 @@ bool parseOptions(int argc, char** argv, ServerOptions& o, std::string& error) {
     } else if (arg == "--frame-rate" || arg == "--frame-burst") {
       if (!number(1, 1000000, n)) return false;
       (arg == "--frame-rate" ? o.frameRate : o.frameBurst) = double(n);
+    } else if (arg == "--http-rate" || arg == "--http-burst") {
+      if (!number(1, 1000000, n)) return false;
+      (arg == "--http-rate" ? o.httpRate : o.httpBurst) = double(n);
     } else if (arg == "--idle") {
       if (!number(1, 3600, n)) return false;
       o.idleSeconds = static_cast<int>(n);

@@ -8,10 +8,12 @@
 
 #include "bridge/HostCalls.h"
 #include "engine/platform/Director.h"
+#include "engine/platform/UserDefault.h"
 #include "engine/render/Texture.h"
 #include "screen/Pictures.h"
 #include "screen/ScreenNodes.h"
 #include "promo/CrossManager.h"
+#include "promo/PictureDecoder.h"
 #include "title/TitleLayer.h"
 #include "title/TitleNodes.h"
 
@@ -56,37 +58,56 @@ bool readable(const std::string& path) {
 }  // namespace
 
 void TitleLayer::checkPopupProcess() {
+  // The walk below moves the stored index past every entry it passes: one store write for all.
+  UserDefault::Batch batch;
   if (Node* shown = getChildByTag(kCdnTag)) {
     removeChild(shown);
     // The picture is read from disk each time: a later download may replace the file.
-    if (!m_strCdnPicture.empty()) TextureCache::instance().removeTexture(m_strCdnPicture);
+    if (!m_strCdnPicture.empty()) {
+      TextureCache::instance().removeTexture(m_strCdnPicture);
+      promo::releasePicture(m_strCdnPicture);
+    }
     m_strCdnPicture.clear();
     if (m_pCdnCloseMenu) m_pCdnCloseMenu->setVisible(false);
     if (m_pDimSprite->getLocalZOrder() != 3) reorderChild(m_pDimSprite, 3);
     m_pDimSprite->setVisible(false);
   }
 
+  // From the stored index on, the first entry whose picture can be shown; entries that cannot
+  // are passed over. Count and index come from the store, which anyone may have written: the
+  // walk stops at the count (at most CrossManager::kMaxEntries), so it ends after a few steps.
   CrossManager* cross = CrossManager::getInstance();
-  if (!cross->getCrossOn()) {
+  Sprite* picture = nullptr;
+  int n = 0, i = 0;
+  std::string package, file;
+  while (!picture && cross->getCrossOn()) {
+    doAlladOff();
+    n = cross->getCrossCnt();
+    i = cross->getCrossIndex();
+    if (i >= n) {
+      cross->setCrossOn(false);  // no entry left that really exists
+      break;
+    }
+    package = cross->getCrossPackage(i);
+    // The writable directory and the address's last segment; "" when that is not a plain name.
+    file = cross->getCrossFile(i);
+    // A picture larger than the screen needs, or beyond the pictures' memory budget, counts
+    // as missing.
+    const bool admitted = readable(file) && promo::admitPicture(file) == promo::PictureFit::Fits;
+    picture = admitted ? Sprite::create(file) : nullptr;
+    if (!picture || !picture->hasPicture()) {
+      if (admitted) promo::releasePicture(file);
+      picture = nullptr;
+      cross->setCrossIndex(i + 1);
+      if (n <= i + 1) cross->setCrossOn(false);
+    }
+  }
+  if (!picture) {
     m_pMainMenu->setEnabled(true);
     m_pBottomMenu->setEnabled(true);
     doMiddleAdOff();
     cross->setCrossCDNEnable(false);
     if (attendDue() && !m_bAttendOffered) attend_openPopup();
-    return;
-  }
-
-  doAlladOff();
-  const int n = cross->getCrossCnt();
-  const int i = cross->getCrossIndex();
-  const std::string package = cross->getCrossPackage(i);
-  // The writable directory and the address's last segment; "" when that is not a plain name.
-  const std::string file = cross->getCrossFile(i);
-  Sprite* picture = readable(file) ? Sprite::create(file) : nullptr;
-  if (!picture || !picture->hasPicture()) {
-    cross->setCrossIndex(i + 1);
-    if (n <= i + 1) cross->setCrossOn(false);
-    checkPopupProcess();
     return;
   }
 

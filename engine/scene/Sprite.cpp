@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/platform/FileUtils.h"
 #include "engine/render/Renderer.h"
 
 namespace engine {
@@ -39,7 +40,9 @@ Sprite* Sprite::createWithTexture(TexturePtr tex, const Rect& rect) {
   return s;
 }
 
-void Sprite::setTexture(const std::string& file) { setTexture(TextureCache::instance().addImage(file)); }
+void Sprite::setTexture(const std::string& file) {
+  setTexture(TextureCache::instance().addImage(FileUtils::instance().localisedPicture(file)));
+}
 
 void Sprite::setTexture(TexturePtr tex) {
   texture_ = std::move(tex);
@@ -88,7 +91,7 @@ void Sprite::draw(Renderer& r, const Affine& toWorld, uint8_t opacity, Color3B c
 
 Scale9Sprite* Scale9Sprite::create(const std::string& file, const Rect& insets) {
   SpriteFrame f;
-  f.texture = TextureCache::instance().addImage(file);
+  f.texture = TextureCache::instance().addImage(FileUtils::instance().localisedPicture(file));
   if (f.texture) {
     f.rect = Rect(0, 0, float(f.texture->width()), float(f.texture->height()));
     f.originalSize = f.rect.size;

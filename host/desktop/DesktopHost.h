@@ -59,6 +59,9 @@ void showToast(const std::string& text);
 // Opens an http(s) address in the system browser, or shows it in a toast when that is not
 // possible (headless, no opener). Other schemes are refused and only shown.
 void openLink(const std::string& url);
+// The rankings page of the match server given by --match-server ("ws://HOST:PORT" gives
+// "http://HOST:PORT/rankings", wss gives https), or "" for none.
+std::string rankingsUrl(const std::string& matchServer);
 
 // The asset folder of an installed game, PREFIX/share/tessalin beside PREFIX/bin, or "" when
 // there is none (the game runs from its build tree and keeps the build's asset folders).

@@ -143,6 +143,11 @@ std::optional<match::ServerFrame> Client::nextFrame(std::chrono::milliseconds wa
   return match::decodeServer(*bytes);
 }
 
+std::uint8_t Client::nextType(std::chrono::milliseconds wait) {
+  auto f = nextFrame(wait);
+  return f ? f->type : 0;
+}
+
 bool Client::waitClosed(std::chrono::milliseconds wait) {
   auto end = std::chrono::steady_clock::now() + wait;
   while (!impl_->closed) {

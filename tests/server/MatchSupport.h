@@ -33,6 +33,9 @@ class Client {
   // The next frame within `wait`; nullopt on time-out or when the connection closed.
   std::optional<std::string> next(std::chrono::milliseconds wait = 5s);
   std::optional<match::ServerFrame> nextFrame(std::chrono::milliseconds wait = 5s);
+  // The next frame's type, 0 when no frame came or it did not decode: a check on it fails
+  // instead of crashing.
+  std::uint8_t nextType(std::chrono::milliseconds wait = 5s);
   // Reads until the server closes (true) or `wait` passes; the close reason after that. A
   // close without a close frame counts too, with an empty reason.
   bool waitClosed(std::chrono::milliseconds wait = 5s);

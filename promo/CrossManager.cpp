@@ -245,6 +245,22 @@ void CrossManager::setCrossJson(const std::string& text) {
   if (getCrossOn() && !m_bPushCross) setCDNCrossSkipPlayCnt(0);
 }
 
+int CrossManager::showNextCross(const std::function<bool(int k)>& show) {
+  UserDefault::Batch batch;  // the index moves once per entry passed: one store write for all
+  while (getCrossOn()) {
+    const int n = getCrossCnt(), i = getCrossIndex();
+    if (i >= n) {
+      setCrossOn(false);  // no entry left that really exists
+      break;
+    }
+    const bool shown = show(i);
+    setCrossIndex(i + 1);
+    if (n <= i + 1) setCrossOn(false);
+    if (shown) return i;
+  }
+  return -1;
+}
+
 void CrossManager::setCrossCDNEnable(bool on) {
   m_bCdnEnable = on;
   if (on) return;

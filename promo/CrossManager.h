@@ -7,6 +7,7 @@
 // (promo/PromoNativeReceivers.h).
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -76,6 +77,13 @@ class CrossManager : public engine::Ref {
   void setCDNCrossSkipPlayCnt(int v);
   std::string getCrossCDNOrientation();  // "col" or "row"
   void setCrossCDNOrientation(Oriental_ orientation);
+
+  // The title's walk over the stored list: from the stored index on, the first entry that
+  // `show` shows (it returns true); every entry passed over or shown moves the stored index past
+  // it, and the last one switches the promotion off. Returns the entry shown, -1 when none.
+  // Count and index come from the store, which anyone may have written: at most
+  // kMaxEntries calls of `show`, and an index at or past the count ends the walk.
+  int showNextCross(const std::function<bool(int k)>& show);
 
   // In memory: whether list replies may still store promotions in this run. Switching it off
   // also clears the stored list (on, count and index).

@@ -55,9 +55,10 @@ enum RefuseCode : std::uint8_t {
   kNoChallenge = 5,
   kNotInMatch = 6,
   kSelf = 7,
-  kNotYours = 8,        // the name is registered and the token was missing or wrong
-  kListFull = 9,        // the challenged player has too many challenges waiting
-  kImplausible = 10,    // progress faster than anyone draws: the round went to the other side
+  kUnavailable = 8,     // the servers' shared state is out of reach: sign in again shortly
+  kNotYours = 9,        // the name is registered and the token was missing or wrong
+  kListFull = 10,       // the challenged player has too many challenges waiting
+  kImplausible = 11,    // progress faster than anyone draws: the round went to the other side
 };
 
 struct Offsets {

@@ -14,9 +14,10 @@
 #include <cstdio>
 #include <cstdlib>
 #include <deque>
+#include <future>
 #include <map>
+#include <mutex>
 
-#include "server/Accounts.h"
 #include "server/FrameMeter.h"
 #include "server/Hub.h"
 #include "server/Rankings.h"
@@ -111,7 +112,7 @@ class Session : public EventSink, public FrameBudget,
     signInTimer_.expires_after(std::chrono::seconds(options_.signInSeconds));
     signInTimer_.async_wait([self = this->shared_from_this()](beast::error_code ec) {
       if (ec || self->signedIn_ || self->finished_) return;
-      if (self->accepted_) return self->closeWith("sign in first");
+      if (self->accepted_) return self->closeWith(kPolicy, "sign in first");
       self->drop();
     });
     startTransport();
@@ -133,17 +134,29 @@ class Session : public EventSink, public FrameBudget,
     });
   }
 
+  void goingAway() override {
+    net::post(ws_.get_executor(), [self = this->shared_from_this()] {
+      self->closeWith(websocket::close_code::going_away, "the server is shutting down");
+    });
+  }
+
   bool takeFrame() override { return takeToken(); }
   // Nothing more is read, so no answer to the close frame will be: the connection ends as
   // soon as the frame is out.
   void spent() override {
     net::post(ws_.get_executor(), [self = this->shared_from_this()] {
-      self->closeWith("too many frames", std::chrono::milliseconds(500));
+      self->closeWith(kPolicy, "too many frames", std::chrono::milliseconds(500));
     });
   }
 
  private:
   enum class State { Idle, Waiting, Challenging, Accepting, Playing };
+
+  // Runs f on this session's thread, whichever thread the answer came on.
+  template <class F>
+  void onOwnThread(F f) {
+    net::post(ws_.get_executor(), [self = this->shared_from_this(), f = std::move(f)]() mutable { f(*self); });
+  }
 
   void onRequest(beast::error_code ec, std::size_t) {
     if (ec) return endHttp();
@@ -251,7 +264,16 @@ class Session : public EventSink, public FrameBudget,
     std::string bytes = beast::buffers_to_string(buffer_.data());
     buffer_.consume(buffer_.size());
     if (!closing_) handleFrame(bytes);
-    read();
+    if (!paused_) read();
+  }
+
+  // A request waiting for the hub's answer holds back the frames after it, so they are
+  // handled in order; they wait in the socket meanwhile.
+  void pause() { paused_ = true; }
+  void resume() {
+    if (!paused_) return;
+    paused_ = false;
+    if (!finished_) read();
   }
 
   // Every frame costs a token, whatever its kind (the meter beneath counts them); a client
@@ -267,9 +289,9 @@ class Session : public EventSink, public FrameBudget,
   }
 
   void handleFrame(const std::string& bytes) {
-    if (ws_.got_text()) return closeWith("binary frames only");
+    if (ws_.got_text()) return closeWith(kPolicy, "binary frames only");
     DecodeResult decoded = decodeClient(bytes);
-    if (!decoded.frame) return closeWith(decoded.error);
+    if (!decoded.frame) return closeWith(kPolicy, decoded.error);
     const ClientFrame& f = *decoded.frame;
     try {
       if (f.type == kHello) return onHello(f);
@@ -292,45 +314,93 @@ class Session : public EventSink, public FrameBudget,
       }
     } catch (const std::exception& e) {
       logLine("%s (%s)", e.what(), name_);
-      closeWith("server error");
+      closeWith(kPolicy, "server error");
     }
   }
 
   void onHello(const ClientFrame& f) {
-    if (signedIn_) return sendFrame(refused(kSignedInAlready, "signed in already"));
-    Records& records = hub_.records();
-    std::string issued;
-    std::string stored = records.tokenHash(f.name);
-    if (stored.empty()) {
-      // A name nobody holds becomes this player's, under a fresh token. A token for a name
-      // the server does not know (its records were lost) is replaced the same way.
-      issued = newToken();
-      if (!records.registerName(f.name, hashToken(issued)))
-        return sendFrame(refused(kNotYours, "that name was taken just now"));
-    } else if (f.token.empty()) {
-      return sendFrame(refused(kNotYours, "that name is taken: it signs in with its token"));
-    } else if (!sameHash(stored, hashToken(f.token))) {
-      return sendFrame(refused(kNotYours, "wrong token for that name"));
-    }
+    if (signedIn_ || checking_) return sendFrame(refused(kSignedInAlready, "signed in already"));
     name_ = f.name;
     country_ = f.country;
+    checking_ = true;
+    pause();
+    hub_.records().checkAccount(name_, f.token, [self = this->shared_from_this()](AccountCheck c) {
+      self->onOwnThread([c = std::move(c)](Session& s) { s.onAccount(c); });
+    });
+  }
+
+  void refuseAccount(const AccountCheck& c) {
+    sendFrame(c.result == AccountCheck::NotYours
+                  ? refused(kNotYours, c.reason)
+                  : refused(kUnavailable, "the match service is unavailable; sign in again shortly"));
+    resume();
+  }
+
+  // The name is free or this player's: it is taken on this connection, and only then, once the
+  // hub has it, a free name is registered, so that a token is never issued for a sign-in that
+  // then fails.
+  void onAccount(const AccountCheck& c) {
+    checking_ = false;
+    if (finished_) return;
+    if (c.result != AccountCheck::Yours && c.result != AccountCheck::Free) return refuseAccount(c);
+    claim_ = c.result == AccountCheck::Free;
+    // An older connection of this account (one that dropped, as a rule) gives way at once.
+    hub_.find(name_, [self = this->shared_from_this()](std::optional<Addr> old) {
+      self->onOwnThread([old](Session& s) {
+        if (s.finished_) return;
+        if (old && !(*old == s.addr_)) {
+          Event e;
+          e.type = EventType::Replaced;
+          e.from = s.addr_;
+          s.hub_.send(*old, std::move(e));
+        }
+        s.hub_.signIn(s.name_, s.addr_, [self = s.shared_from_this()](bool ok) {
+          self->onOwnThread([ok](Session& t) { t.onSignedIn(ok); });
+        });
+      });
+    });
+  }
+
+  void onSignedIn(bool ok) {
+    if (finished_) {
+      if (ok) hub_.signOut(name_, addr_);  // gone while the hub answered
+      return;
+    }
+    if (!ok) {
+      sendFrame(refused(kUnavailable, "the match service is unavailable; sign in again shortly"));
+      return resume();
+    }
+    nameHeld_ = true;
+    if (!claim_) return readRecord();
+    hub_.records().claimName(name_, [self = this->shared_from_this()](AccountCheck c) {
+      self->onOwnThread([c = std::move(c)](Session& s) { s.onClaimed(c); });
+    });
+  }
+
+  void onClaimed(const AccountCheck& c) {
+    if (finished_) return;
+    if (c.result != AccountCheck::Yours) {
+      hub_.signOut(name_, addr_);
+      nameHeld_ = false;
+      return refuseAccount(c);
+    }
+    issued_ = c.issued;
+    readRecord();
+  }
+
+  void readRecord() {
+    hub_.records().lookup({name_}, [self = this->shared_from_this()](std::vector<Record> r) {
+      self->onOwnThread([own = r.at(0)](Session& s) { s.onWelcome(own); });
+    });
+  }
+
+  void onWelcome(Record own) {
     signedIn_ = true;
     signInTimer_.cancel();
-    // An older connection of this account (one that dropped, as a rule) gives way at once.
-    if (auto old = hub_.find(name_); old && !(*old == addr_)) {
-      Event e;
-      e.type = EventType::Replaced;
-      e.from = addr_;
-      hub_.send(*old, std::move(e));
-    }
-    hub_.signIn(name_, addr_);
-    Record own;
-    try {
-      own = hub_.records().lookup(name_);
-    } catch (const std::exception& e) {
-      logLine("%s (%s)", e.what(), name_);
-    }
-    sendFrame(welcome(own, issued));
+    sendFrame(welcome(own, issued_));
+    // Challenges that came while the sign-in was under way, after the welcome.
+    for (const auto& w : invitations_) sendFrame(invited(w.name));
+    resume();
   }
 
   void onQuick() {
@@ -343,18 +413,28 @@ class Session : public EventSink, public FrameBudget,
   void onChallenge(const std::string& name) {
     if (state_ != State::Idle) return sendFrame(refused(kBusy, "already waiting or in a match"));
     if (name == name_) return sendFrame(refused(kSelf, "that is you"));
-    auto target = hub_.find(name);
+    challenging_ = name;
+    pause();
+    hub_.find(name, [self = this->shared_from_this()](std::optional<Addr> target) {
+      self->onOwnThread([target](Session& s) { s.onFound(target); });
+    });
+  }
+
+  void onFound(std::optional<Addr> target) {
+    resume();
+    if (finished_ || closing_ || state_ != State::Idle) return;
     if (!target) return sendFrame(refused(kNoSuchPlayer, "no such player"));
     state_ = State::Challenging;
     other_ = *target;
-    targetName_ = name;
-    sendFrame(simple(kWaiting));
+    targetName_ = challenging_;
+    // The challenge is on its way before the challenger hears 'w'.
     Event e;
     e.type = EventType::Challenge;
     e.from = addr_;
     e.name = name_;
     e.info.country = country_;
     hub_.send(*target, std::move(e));
+    sendFrame(simple(kWaiting));
   }
 
   void acceptChallenge() {
@@ -368,24 +448,23 @@ class Session : public EventSink, public FrameBudget,
   }
 
   void onCancel() {
-    if (state_ == State::Waiting && !hub_.cancel(addr_)) return;  // a match is on its way
-    if (state_ != State::Waiting && state_ != State::Challenging) return;
-    withdrawChallenge();
-    state_ = State::Idle;
-    sendFrame(simple(kWaitOver));
+    if (state_ == State::Challenging) {
+      withdrawChallenge();
+      return sendFrame(simple(kWaitOver));
+    }
+    if (state_ != State::Waiting) return;
+    pause();
+    hub_.cancel(addr_, [self = this->shared_from_this()](bool cancelled) {
+      self->onOwnThread([cancelled](Session& s) { s.onCancelled(cancelled); });
+    });
   }
 
-  // The challenged player's list forgets this challenge: a list full of challengers who
-  // gave up would turn every new one away.
-  void withdrawChallenge() {
-    if (state_ != State::Challenging) return;
+  void onCancelled(bool cancelled) {
+    resume();
+    // Not cancelled: a match is on its way.
+    if (!cancelled || state_ != State::Waiting) return;
     state_ = State::Idle;
-    Event e;
-    e.type = EventType::Withdrawn;
-    e.from = addr_;
-    auto target = hub_.find(targetName_);
-    if (target && !(*target == other_)) hub_.send(*target, e);
-    hub_.send(other_, std::move(e));
+    sendFrame(simple(kWaitOver));
   }
 
   void onProgress(const std::string& message) {
@@ -417,11 +496,27 @@ class Session : public EventSink, public FrameBudget,
     sendFrame(restart(offsets));
   }
 
+  // The challenged player's list forgets this challenge: a list full of challengers who gave
+  // up would turn every new one away.
+  void withdrawChallenge() {
+    if (state_ != State::Challenging) return;
+    state_ = State::Idle;
+    Event e;
+    e.type = EventType::Withdrawn;
+    e.from = addr_;
+    hub_.send(other_, e);
+    // The account may have moved to another connection meanwhile, its list with it.
+    hub_.find(targetName_, [this_hub = &hub_, e, other = other_](std::optional<Addr> now) {
+      if (now && !(*now == other)) this_hub->send(*now, e);
+    });
+  }
+
   void leaveMatch() {
     withdrawChallenge();
-    if (state_ == State::Waiting) hub_.cancel(addr_);
+    if (state_ == State::Waiting) hub_.cancel(addr_, [](bool) {});
     if (state_ == State::Playing) {
-      if (!decided_) decide(false);
+      // A server that stops leaves the open round uncounted: nobody chose to leave it.
+      if (!decided_ && !hub_.stopping()) decide(false);
       hub_.send(peer_, matchEvent(EventType::Left));
     }
     state_ = State::Idle;
@@ -430,9 +525,7 @@ class Session : public EventSink, public FrameBudget,
   // Counts the round once: `won` says whether this side won it.
   void decide(bool won) {
     decided_ = true;
-    const std::string& winner = won ? name_ : peerName_;
-    const std::string& loser = won ? peerName_ : name_;
-    hub_.records().count(matchId_, round_, winner, loser);
+    hub_.records().count(Outcome{matchId_, round_, won ? name_ : peerName_, won ? peerName_ : name_});
   }
 
   Event matchEvent(EventType type) const {
@@ -471,7 +564,8 @@ class Session : public EventSink, public FrameBudget,
         return hub_.send(e.from, std::move(full));
       }
       invitations_.push_back(Waiter{e.from, e.name, e.info.country});
-      return sendFrame(invited(e.name));
+      if (signedIn_) sendFrame(invited(e.name));
+      return;
     }
     if (e.type == EventType::Withdrawn) {
       for (auto it = invitations_.begin(); it != invitations_.end(); ++it)
@@ -484,10 +578,17 @@ class Session : public EventSink, public FrameBudget,
     if (e.type == EventType::Unanswered) {
       if (state_ != State::Challenging || !(e.from == other_)) return;
       state_ = State::Idle;
-      if (e.name.empty()) return sendFrame(refused(kNoSuchPlayer, "no such player"));
       return sendFrame(refused(kListFull, "that player has too many challenges waiting"));
     }
     if (e.type == EventType::Replaced) return giveWay(e.from);
+    // The player challenged was gone by the time the challenge reached its server.
+    if (e.type == EventType::Left && e.matchId.empty()) {
+      if (state_ == State::Challenging && e.from == other_) {
+        state_ = State::Idle;
+        sendFrame(refused(kNoSuchPlayer, "the other player has gone"));
+      }
+      return;
+    }
     // A match whose other side left before this side heard of it (its Matched may follow).
     if (e.type == EventType::Left && e.matchId != matchId_) {
       leftMatch_ = e.matchId;
@@ -542,7 +643,7 @@ class Session : public EventSink, public FrameBudget,
     } catch (const std::exception& ex) {
       logLine("%s (%s)", ex.what(), name_);
     }
-    closeWith("signed in again elsewhere");
+    closeWith(kPolicy, "signed in again elsewhere");
   }
 
   void onMatched(const Event& e) {
@@ -550,7 +651,7 @@ class Session : public EventSink, public FrameBudget,
     bool expected = state_ == State::Waiting ||
                     (state_ == State::Challenging && e.info.name == targetName_) ||
                     (state_ == State::Accepting && e.from == other_);
-    if (!expected) return bounce(e);
+    if (!expected || closing_) return bounce(e);
     if (e.matchId == leftMatch_) {
       // Made with someone already gone: a quick match waits on, a challenge fails.
       if (state_ == State::Waiting) return hub_.enqueue(Waiter{addr_, name_, country_});
@@ -596,19 +697,22 @@ class Session : public EventSink, public FrameBudget,
     if (!queue_.empty() && !closing_) writeNext();
   }
 
-  void closeWith(const std::string& reason,
+  static constexpr websocket::close_code kPolicy = websocket::close_code::policy_error;
+
+  void closeWith(websocket::close_code code, const std::string& reason,
                  std::chrono::milliseconds grace = std::chrono::seconds(5)) {
     if (closing_ || finished_) return;
     closing_ = true;
     // The frame being written stays until its write completes; the rest is dropped.
     queue_.erase(queue_.begin() + (writing_ ? 1 : 0), queue_.end());
-    websocket::close_reason why(websocket::close_code::policy_error, reason);
+    websocket::close_reason why(code, reason);
     ws_.async_close(why, [self = this->shared_from_this()](beast::error_code) {});
     // A peer that reads nothing never completes the close: it goes anyway.
     closeTimer_.expires_after(grace);
     closeTimer_.async_wait([self = this->shared_from_this()](beast::error_code ec) {
       if (!ec && !self->finished_) self->drop();
     });
+    resume();  // the close reply comes through the read
   }
 
   // A reader this far behind would not read a close frame either: the connection just ends,
@@ -618,6 +722,7 @@ class Session : public EventSink, public FrameBudget,
     beast::error_code ignored;
     beast::get_lowest_layer(ws_).socket().shutdown(tcp::socket::shutdown_both, ignored);
     beast::get_lowest_layer(ws_).close();
+    if (paused_) finish();  // no read is pending to see it
   }
 
   // The connection is gone: whatever this player was part of ends here.
@@ -625,7 +730,7 @@ class Session : public EventSink, public FrameBudget,
     if (finished_) return;
     try {
       leaveMatch();
-      if (signedIn_) hub_.signOut(name_, addr_);
+      if (nameHeld_) hub_.signOut(name_, addr_);
     } catch (const std::exception& e) {
       logLine("%s (%s)", e.what(), name_);
     }
@@ -635,8 +740,6 @@ class Session : public EventSink, public FrameBudget,
     signInTimer_.cancel();
   }
 
-  websocket::stream<FrameMeter<Next>> ws_;
-
   // Only while the first request is read and, for a reader, answered.
   struct HttpPhase {
     beast::flat_buffer buffer{kMaxHttpRequestBytes};
@@ -644,6 +747,7 @@ class Session : public EventSink, public FrameBudget,
     http::response<http::string_body> response;
   };
 
+  websocket::stream<FrameMeter<Next>> ws_;
   beast::flat_buffer buffer_{kMaxFrameBytes * 2};
   std::unique_ptr<HttpPhase> http_;
   Hub& hub_;
@@ -657,13 +761,15 @@ class Session : public EventSink, public FrameBudget,
   std::deque<std::string> queue_;
   net::steady_timer closeTimer_{ws_.get_executor()};
   net::steady_timer signInTimer_{ws_.get_executor()};
-  bool accepted_ = false, writing_ = false, closing_ = false, finished_ = false;
+  bool accepted_ = false, checking_ = false, claim_ = false;
+  bool writing_ = false, closing_ = false, finished_ = false, paused_ = false;
 
-  bool signedIn_ = false;
+  bool signedIn_ = false, nameHeld_ = false;
   std::string name_, country_;
   State state_ = State::Idle;
   Addr other_;  // whom we challenged, or whose challenge we accepted
-  std::string targetName_;  // whom we challenged
+  std::string challenging_, targetName_;  // whom we are about to challenge, and challenge
+  std::string issued_;  // the token this sign-in registered, until the welcome carries it
   std::deque<Waiter> invitations_;
   // The current match.
   Addr peer_;
@@ -677,15 +783,17 @@ class Session : public EventSink, public FrameBudget,
 
 struct Server::Impl {
   ServerOptions options;
+  std::unique_ptr<Records> records;
+  std::unique_ptr<Hub> hub;
   std::vector<std::unique_ptr<net::io_context>> contexts;
   std::vector<net::executor_work_guard<net::io_context::executor_type>> guards;
-  std::unique_ptr<SqliteRecords> sqlite;
-  std::unique_ptr<Hub> hub;
-  std::unique_ptr<AddressSlots> slots;
   std::unique_ptr<RankingDesk> desk;
+  std::unique_ptr<AddressSlots> slots;
   std::unique_ptr<tcp::acceptor> acceptor;
   std::unique_ptr<net::steady_timer> retry;
   std::size_t next = 0;
+  std::atomic<bool> running{false}, stopped{false};
+  std::mutex stopMutex;
   int spare = -1;  // a descriptor held back, so that a full table can still turn callers away
   Clock::time_point lastFullLog{};
 
@@ -696,7 +804,7 @@ struct Server::Impl {
   void accept() {
     net::io_context& target = *contexts[next++ % contexts.size()];
     acceptor->async_accept(target, [this](beast::error_code ec, tcp::socket socket) {
-      if (ec == net::error::operation_aborted) return;
+      if (ec == net::error::operation_aborted || !acceptor->is_open()) return;
       if (ec) return acceptFailed(ec);
       try {
         admit(std::move(socket));
@@ -749,8 +857,21 @@ struct Server::Impl {
     // A moment's pause, so that a table that stays full does not spin.
     retry->expires_after(std::chrono::milliseconds(full ? 10 : 100));
     retry->async_wait([this](beast::error_code e) {
-      if (!e) accept();
+      if (!e && acceptor->is_open()) accept();
     });
+  }
+
+  // Runs one context until it is stopped; an exception out of a handler is said and the
+  // context goes on, rather than ending the process from a bare thread.
+  static void runContext(net::io_context& ctx) {
+    for (;;) {
+      try {
+        ctx.run();
+        return;
+      } catch (const std::exception& e) {
+        std::fprintf(stderr, "tessalin-match: %s\n", e.what());
+      }
+    }
   }
 };
 
@@ -764,12 +885,15 @@ Server::Server(const ServerOptions& options) : impl_(new Impl) {
     // Its reactor's descriptors now, not with its first connection, when none may be left.
     net::steady_timer warm(*m.contexts.back());
   }
-  m.sqlite = std::make_unique<SqliteRecords>(options.db);
   m.slots = std::make_unique<AddressSlots>(options.perAddress);
   m.spare = ::open("/dev/null", O_RDONLY | O_CLOEXEC);
+  std::unique_ptr<RecordStore> store = std::make_unique<SqliteStore>(options.db);
+  if (!options.redis.empty()) store = makeRedisStore(options.redis, std::move(store));
+  m.records = std::make_unique<Records>(std::move(store));
   std::uint64_t seed = options.seeded ? options.seed : std::random_device()();
-  m.hub = options.redis.empty() ? std::make_unique<Hub>(seed, *m.sqlite)
-                                : makeRedisHub(options.redis, seed, *m.sqlite);
+  m.hub = options.redis.empty()
+              ? std::make_unique<Hub>(seed, *m.records)
+              : makeRedisHub(RedisOptions{options.redis, options.presenceSeconds}, seed, *m.records);
   m.desk = std::make_unique<RankingDesk>(m.hub->records(), options);
   tcp::endpoint at(net::ip::make_address(options.listenAddress), options.port);
   m.acceptor = std::make_unique<tcp::acceptor>(*m.contexts[0]);
@@ -783,45 +907,57 @@ Server::Server(const ServerOptions& options) : impl_(new Impl) {
 
 Server::~Server() {
   stop();
-  // Sessions hold the hub; they go with their contexts, before it. The work guards go first:
-  // each one points into its context.
+  // The hub and the records writer have stopped, so nothing delivers into the contexts any
+  // more. Sessions go with their contexts, before the hub they hold; the work guards first,
+  // as each points into its context.
   impl_->acceptor.reset();
   impl_->retry.reset();
   // The rankings' thread posts into the contexts: it stops while they are still there.
   impl_->desk.reset();
   impl_->guards.clear();
   impl_->contexts.clear();
+  impl_->hub.reset();
+  impl_->records.reset();
 }
 
 unsigned short Server::port() const { return impl_->acceptor->local_endpoint().port(); }
 
-namespace {
-
-// A handler that throws (out of descriptors, out of memory) costs its own connection at most,
-// never the server: the loop goes on.
-void runContext(net::io_context& ctx) {
-  for (;;) {
-    try {
-      ctx.run();
-      return;
-    } catch (const std::exception& e) {
-      std::fprintf(stderr, "tessalin-match: %s\n", e.what());
-    }
-  }
-}
-
-}  // namespace
-
 void Server::run() {
+  impl_->running = true;
   std::vector<std::thread> threads;
   for (std::size_t i = 1; i < impl_->contexts.size(); ++i)
-    threads.emplace_back([ctx = impl_->contexts[i].get()] { runContext(*ctx); });
-  runContext(*impl_->contexts[0]);
+    threads.emplace_back([ctx = impl_->contexts[i].get()] { Impl::runContext(*ctx); });
+  Impl::runContext(*impl_->contexts[0]);
   for (auto& t : threads) t.join();
+  impl_->running = false;
 }
 
+// No new connections; every player is told (close 1001) and its session ends, recording
+// what was decided; then the hub stops, the records are written, and the contexts end.
 void Server::stop() {
-  for (auto& c : impl_->contexts) c->stop();
+  Impl& m = *impl_;
+  std::lock_guard<std::mutex> lock(m.stopMutex);
+  if (m.stopped.exchange(true)) return;
+  m.hub->setStopping();
+  if (m.running) {
+    std::promise<void> closed;
+    auto done = closed.get_future();
+    net::post(*m.contexts[0], [&m, &closed] {
+      beast::error_code ignored;
+      m.acceptor->close(ignored);
+      m.retry->cancel();
+      closed.set_value();
+    });
+    done.wait_for(std::chrono::seconds(2));
+    for (auto& s : m.hub->sessions()) s->goingAway();
+    // Each closes within its close time-out (a peer that never answers is dropped then).
+    auto limit = Clock::now() + std::chrono::seconds(7);
+    while (m.hub->attached() > 0 && Clock::now() < limit)
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  m.hub->stop();
+  m.records->finish();
+  for (auto& c : m.contexts) c->stop();
 }
 
 bool parseOptions(int argc, char** argv, ServerOptions& o, std::string& error) {
@@ -871,6 +1007,9 @@ bool parseOptions(int argc, char** argv, ServerOptions& o, std::string& error) {
     } else if (arg == "--frame-rate" || arg == "--frame-burst") {
       if (!number(1, 1000000, n)) return false;
       (arg == "--frame-rate" ? o.frameRate : o.frameBurst) = double(n);
+    } else if (arg == "--presence-ttl") {
+      if (!number(3, 3600, n)) return false;
+      o.presenceSeconds = static_cast<int>(n);
     } else if (arg == "--http-rate" || arg == "--http-burst") {
       if (!number(1, 1000000, n)) return false;
       (arg == "--http-rate" ? o.httpRate : o.httpBurst) = double(n);

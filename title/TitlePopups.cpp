@@ -14,6 +14,7 @@
 #include "screen/ScreenNodes.h"
 #include "promo/CrossManager.h"
 #include "promo/PictureDecoder.h"
+#include "promo/PromoText.h"
 #include "title/TitleLayer.h"
 #include "title/TitleNodes.h"
 
@@ -48,13 +49,6 @@ void sendCrossAnalytics(bool show, const std::string& package) {
   }
 }
 
-bool readable(const std::string& path) {
-  if (path.empty()) return false;
-  FILE* f = std::fopen(path.c_str(), "rb");
-  if (!f) return false;
-  std::fclose(f);
-  return true;
-}
 }  // namespace
 
 void TitleLayer::checkPopupProcess() {
@@ -73,35 +67,22 @@ void TitleLayer::checkPopupProcess() {
     m_pDimSprite->setVisible(false);
   }
 
-  // From the stored index on, the first entry whose picture can be shown; entries that cannot
-  // are passed over. Count and index come from the store, which anyone may have written: the
-  // walk stops at the count (at most CrossManager::kMaxEntries), so it ends after a few steps.
   CrossManager* cross = CrossManager::getInstance();
+  if (cross->getCrossOn()) doAlladOff();
   Sprite* picture = nullptr;
-  int n = 0, i = 0;
-  std::string package, file;
-  while (!picture && cross->getCrossOn()) {
-    doAlladOff();
-    n = cross->getCrossCnt();
-    i = cross->getCrossIndex();
-    if (i >= n) {
-      cross->setCrossOn(false);  // no entry left that really exists
-      break;
-    }
-    package = cross->getCrossPackage(i);
+  std::string file;
+  const int shown = cross->showNextCross([&](int k) {
     // The writable directory and the address's last segment; "" when that is not a plain name.
-    file = cross->getCrossFile(i);
+    file = cross->getCrossFile(k);
     // A picture larger than the screen needs, or beyond the pictures' memory budget, counts
     // as missing.
-    const bool admitted = readable(file) && promo::admitPicture(file) == promo::PictureFit::Fits;
+    const bool admitted = promo::is_exist_file(file) && promo::admitPicture(file) == promo::PictureFit::Fits;
     picture = admitted ? Sprite::create(file) : nullptr;
-    if (!picture || !picture->hasPicture()) {
-      if (admitted) promo::releasePicture(file);
-      picture = nullptr;
-      cross->setCrossIndex(i + 1);
-      if (n <= i + 1) cross->setCrossOn(false);
-    }
-  }
+    if (picture && picture->hasPicture()) return true;
+    if (admitted) promo::releasePicture(file);
+    picture = nullptr;
+    return false;
+  });
   if (!picture) {
     m_pMainMenu->setEnabled(true);
     m_pBottomMenu->setEnabled(true);
@@ -136,10 +117,7 @@ void TitleLayer::checkPopupProcess() {
     addChild(m_pCdnCloseMenu, 7);
   }
   placeDim(25, 5);
-
-  cross->setCrossIndex(i + 1);
-  if (n <= i + 1) cross->setCrossOn(false);
-  sendCrossAnalytics(true, package);
+  sendCrossAnalytics(true, cross->getCrossPackage(shown));
 }
 
 void TitleLayer::cb_TitleCdnBtn_touched(Ref*) {

@@ -1,5 +1,7 @@
 // The more-games manager against the loopback service: readiness, the first check, the filters,
 // pictures that fail to load and the fault routes.
+#include <sys/stat.h>
+
 #include <cstdio>
 #include <thread>
 
@@ -289,6 +291,17 @@ TEST_F(MoreManagerTest, PicturesBeyondTheMemoryBudgetAreLeftOut) {
   connectMore(moreList(12));
   EXPECT_TRUE(more()->m_bReady);
   EXPECT_LT(promo::pictureBudgetUsed(), size_t(8) << 20);
+}
+
+// Something other than a plain file under a picture's name counts as no picture: it is
+// fetched, and the download takes the name.
+TEST_F(MoreManagerTest, ANamedPipeUnderAPicturesNameIsReplacedByTheDownload) {
+  ASSERT_EQ(::mkfifo((dataDir_ + "/more_app01.webp").c_str(), 0600), 0);
+  connectMore(moreList(12));
+  EXPECT_TRUE(more()->m_bReady);
+  struct stat st;
+  ASSERT_EQ(::lstat((dataDir_ + "/more_app01.webp").c_str(), &st), 0);
+  EXPECT_TRUE(S_ISREG(st.st_mode));
 }
 
 // A list names many applications; a few screens' worth are kept.

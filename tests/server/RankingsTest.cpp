@@ -143,11 +143,11 @@ TEST(RankingRenderTest, PagesLinkBothWaysAndKeepTheSearch) {
 class RankingRecordsTest : public ::testing::Test {
  protected:
   TestDir dir_;
-  SqliteRecords records_{dir_.file("r.db")};
+  SqliteStore records_{dir_.file("r.db")};
   int match_ = 0;
   void play(const std::string& winner, const std::string& loser, int times = 1) {
     for (int i = 0; i < times; ++i)
-      records_.count("m" + std::to_string(++match_), 0, winner, loser);
+      records_.count({Outcome{"m" + std::to_string(++match_), 0, winner, loser}});
   }
   static std::vector<std::string> names(const RankingPage& p) {
     std::vector<std::string> out;

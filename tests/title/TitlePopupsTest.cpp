@@ -1,6 +1,10 @@
 // What the title shows on entry: the stored promotion pictures one by one, then the daily
 // attendance rewards and what they grant.
+#include <sys/stat.h>
+
+#include <filesystem>
 #include <fstream>
+#include <functional>
 #include <sstream>
 
 #include "app/SaveFiles.h"
@@ -141,15 +145,30 @@ TEST_F(TitlePopupsTest, CountsAndIndicesFromTheStoreAreNotTrusted) {
   }
 }
 
-// A picture larger than the screen can use is passed over like a missing one, undecoded.
-TEST_F(TitlePopupsTest, APictureLargerThanTheScreenNeedsIsSkipped) {
-  storePromotions({true, true});
-  CrossManager* cross = CrossManager::getInstance();
-  ASSERT_TRUE(Image(1100, 1000, 0xFF808080u).savePng(cross->getCrossFile(0)));
-  open();
-  ASSERT_NE(cdnPicture(), nullptr);
-  EXPECT_EQ(cross->getCrossIndex(), 2);
-  EXPECT_EQ(TextureCache::instance().find(cross->getCrossFile(0)), nullptr);
+// What sits under a picture's name in the data directory is passed over like a missing
+// picture when it cannot be shown: too large (left undecoded), or no plain file at all (a named
+// pipe must not hold the title).
+TEST_F(TitlePopupsTest, PicturesThatCannotBeShownArePassedOver) {
+  struct Case {
+    const char* what;
+    std::function<bool(const std::string& file)> put;
+  };
+  const Case cases[] = {
+      {"larger than the screen needs", [](const std::string& f) { return Image(1100, 1000, 0xFF808080u).savePng(f); }},
+      {"a named pipe", [](const std::string& f) { return ::mkfifo(f.c_str(), 0600) == 0; }},
+      {"a directory", [](const std::string& f) { return ::mkdir(f.c_str(), 0700) == 0; }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    storePromotions({false, true});
+    CrossManager* cross = CrossManager::getInstance();
+    ASSERT_TRUE(c.put(cross->getCrossFile(0)));
+    open();
+    ASSERT_NE(cdnPicture(), nullptr);
+    EXPECT_EQ(cross->getCrossIndex(), 2);
+    EXPECT_EQ(TextureCache::instance().find(cross->getCrossFile(0)), nullptr);
+    std::filesystem::remove_all(cross->getCrossFile(0));
+  }
 }
 
 // A count of 0 ends the walk, even when an older list left a picture under number 0.

@@ -15,6 +15,12 @@ void applyPictureLanguage() {
   engine::SpriteFrameCache::instance().reloadLocalised();
 }
 
+const char* wordText(int word) {
+  int language = ex_cLanguage;
+  if (language < 0 || language >= kLanguageCount) language = kLangEnglish;
+  return word >= 0 && word < kWordCount ? kPictureWords[language][word] : "";
+}
+
 void followPictureLanguage() {
   setLanguageStoredHook(applyPictureLanguage);
   applyPictureLanguage();

@@ -1,5 +1,6 @@
-// The words drawn into the pictures (button labels, headings, banners, the privacy notice), in
-// the sixteen languages of the message table and in its row order. assetgen draws every picture
+// The words drawn into the pictures (button labels, headings, banners, the privacy notice) and
+// the few a label shows, in the sixteen languages of the message table and in its row order.
+// assetgen draws every picture
 // that carries words once per language from this table; the game loads them through the picture
 // language (bridge/Language.h). Header only, so the art tool reads the same table without the
 // game's libraries.
@@ -23,6 +24,8 @@ enum : int {
   kWordHintDaily, kWordHintMax, kWordYouWin, kWordYouLose, kWordExtraMapOpened, kWordYourPrivacy,
   kWordWithdrawConsent, kWordConsentText, kWordWithdrawText, kWordAgreeAndPlay, kWordAgree,
   kWordDisagree, kWordLearnMore,
+  // Not drawn but shown by a label: the hint count when it is full.
+  kWordFull,
   kWordCount
 };
 
@@ -51,6 +54,7 @@ inline constexpr const char* kPictureWords[kLanguageCount][kWordCount] = {
         "시작할 때 다시 선택을 여쭙니다. 동의를 철회하시겠습니까?",
         "동의하고 시작", "동의",
         "거부", "자세히 보기 ›",
+        "가득",
     },
     // 1 English
     {
@@ -76,6 +80,7 @@ inline constexpr const char* kPictureWords[kLanguageCount][kWordCount] = {
         "asks for your choice again the next time it starts. Withdraw your consent?",
         "AGREE AND PLAY", "AGREE",
         "DISAGREE", "Learn more ›",
+        "Full",
     },
     // 2 Japanese
     {
@@ -101,6 +106,7 @@ inline constexpr const char* kPictureWords[kLanguageCount][kWordCount] = {
         "起動時に改めて選択をお願いします。同意を撤回しますか？",
         "同意してプレイ", "同意する",
         "同意しない", "詳しく見る ›",
+        "満タン",
     },
     // 3 Chinese, traditional
     {
@@ -125,6 +131,7 @@ inline constexpr const char* kPictureWords[kLanguageCount][kWordCount] = {
         "同意嗎？",
         "同意並開始", "同意",
         "不同意", "了解更多 ›",
+        "已滿",
     },
     // 4 Spanish
     {
@@ -152,6 +159,7 @@ inline constexpr const char* kPictureWords[kLanguageCount][kWordCount] = {
         "ahora y te volverá a preguntar la próxima vez que se inicie. ¿Retirar tu consentimiento?",
         "ACEPTAR Y JUGAR", "ACEPTO",
         "NO ACEPTO", "Más información ›",
+        "Lleno",
     },
     // 5 Russian
     {
@@ -179,6 +187,7 @@ inline constexpr const char* kPictureWords[kLanguageCount][kWordCount] = {
         "сейчас закроется и при следующем запуске снова спросит о вашем выборе. Отозвать согласие?",
         "ПРИНЯТЬ И ИГРАТЬ", "ПРИНЯТЬ",
         "ОТКЛОНИТЬ", "Подробнее ›",
+        "Макс.",
     },
     // 6 Portuguese
     {
@@ -205,6 +214,7 @@ inline constexpr const char* kPictureWords[kLanguageCount][kWordCount] = {
         "agora e pergunta sua escolha de novo na próxima vez que iniciar. Retirar o consentimento?",
         "ACEITAR E JOGAR", "ACEITAR",
         "RECUSAR", "Saiba mais ›",
+        "Cheio",
     },
     // 7 French
     {
@@ -235,6 +245,7 @@ inline constexpr const char* kPictureWords[kLanguageCount][kWordCount] = {
         "consentement\u00a0?",
         "ACCEPTER ET JOUER", "ACCEPTER",
         "REFUSER", "En savoir plus ›",
+        "Plein",
     },
     // 8 German
     {
@@ -264,6 +275,7 @@ inline constexpr const char* kPictureWords[kLanguageCount][kWordCount] = {
         "Einwilligung widerrufen?",
         "ZUSTIMMEN UND SPIELEN", "ZUSTIMMEN",
         "ABLEHNEN", "Mehr erfahren ›",
+        "Voll",
     },
     // 9 Chinese, simplified
     {
@@ -288,12 +300,13 @@ inline constexpr const char* kPictureWords[kLanguageCount][kWordCount] = {
         "同意吗？",
         "同意并开始", "同意",
         "不同意", "了解更多 ›",
+        "已满",
     },
     // 10 Italian
     {
         "OK", "FACILE", "NORMALE", "DIFFICILE", "MAESTRO", "EXTRA", "ONLINE",
         "ottenute con le stelle", "sfida 1 contro 1", "OBIETTIVI", "CLASSIFICHE", "ALTRI GIOCHI",
-        "CONDIVIDI", "VIDEO", "LA NOSTRA PAGINA", "PARTITA ONLINE", "GIOCA CON UN AMICO", "INVITI",
+        "CONDIVIDI", "VIDEO", "NOSTRA PAGINA", "PARTITA ONLINE", "GIOCA CON UN AMICO", "INVITI",
         "ACCEDI", "ESCI", "VALUTA IL GIOCO", "CHIUDI", "ANNULLA", "Le stelle aprono i livelli DIFFICILE",
         "Le stelle aprono i livelli MAESTRO", "PREMIO DEL GIORNO", "+1 AIUTO", "PRENDI!", "MAPPA EXTRA",
         "NUOVA MAPPA EXTRA!", "AUDIO SÌ", "AUDIO NO", "PRIVACY", "Come aprire le mappe extra",
@@ -314,6 +327,7 @@ inline constexpr const char* kPictureWords[kLanguageCount][kWordCount] = {
         "ora e ti chiederà di nuovo la tua scelta al prossimo avvio. Revocare il consenso?",
         "ACCETTA E GIOCA", "ACCETTO",
         "RIFIUTO", "Scopri di più ›",
+        "Pieno",
     },
     // 11 Thai
     {
@@ -339,6 +353,7 @@ inline constexpr const char* kPictureWords[kLanguageCount][kWordCount] = {
         "เมื่อเริ่มเกมครั้งถัดไป ต้องการถอนความยินยอมหรือไม่?",
         "ยอมรับและเล่น", "ยอมรับ",
         "ไม่ยอมรับ", "ดูเพิ่มเติม ›",
+        "เต็ม",
     },
     // 12 Indonesian
     {
@@ -366,21 +381,22 @@ inline constexpr const char* kPictureWords[kLanguageCount][kWordCount] = {
         "persetujuan Anda?",
         "SETUJU DAN MAIN", "SETUJU",
         "TIDAK SETUJU", "Selengkapnya ›",
+        "Penuh",
     },
     // 13 Vietnamese
     {
         "OK", "DỄ", "THƯỜNG", "KHÓ", "CAO THỦ", "BẢN ĐỒ THÊM", "TRỰC TUYẾN",
         "nhận bằng sao", "đấu 1 chọi 1", "THÀNH TÍCH", "BẢNG XẾP HẠNG", "TRÒ CHƠI KHÁC",
-        "CHIA SẺ", "VIDEO", "TRANG CỦA CHÚNG TÔI", "ĐẤU TRỰC TUYẾN", "CHƠI VỚI BẠN", "LỜI MỜI",
+        "CHIA SẺ", "VIDEO", "FANPAGE", "ĐẤU TRỰC TUYẾN", "CHƠI VỚI BẠN", "LỜI MỜI",
         "ĐĂNG NHẬP", "ĐĂNG XUẤT", "ĐÁNH GIÁ TRÒ CHƠI", "KẾT THÚC", "HỦY", "Thu thập sao để mở cấp KHÓ",
         "Thu thập sao để mở cấp CAO THỦ", "QUÀ HẰNG NGÀY", "+1 GỢI Ý", "NHẬN!", "BẢN ĐỒ THÊM",
         "BẢN ĐỒ THÊM MỚI!", "ÂM THANH: BẬT", "ÂM THANH: TẮT", "QUYỀN RIÊNG TƯ", "Cách mở bản đồ thêm",
         "Cứ mỗi 20 sao bạn nhận được sẽ mở một bản đồ thêm mới.",
         "Vào chơi mỗi ngày và thắng các trận trực tuyến để mở thêm nữa.",
         "NƯỚC ĐI", "TỐT NHẤT", "MENU", "BẮT ĐẦU LẠI",
-        "TIẾP TỤC", "TIẾP THEO", "HOÀN THÀNH!", "HOÀN THÀNH", "CÓ", "KHÔNG", "ĐÃ MỞ KHÓ!",
+        "TIẾP TỤC", "TIẾP THEO", "QUA MÀN!", "QUA MÀN", "CÓ", "KHÔNG", "ĐÃ MỞ KHÓ!",
         "ĐÃ MỞ CAO THỦ!", "Gợi ý miễn phí!",
-        "Ghé trang của chúng tôi một lần, gợi ý của bạn được nạp đầy đến năm.",
+        "Ghé fanpage của chúng tôi một lần, gợi ý của bạn được nạp đầy đến năm.",
         "Cách nhận gợi ý", "Gợi ý mới đến sau 5 phút khi bạn dùng hết.",
         "Vào chơi mỗi ngày để nhận thêm một gợi ý.", "Bạn có thể giữ tối đa năm gợi ý cùng lúc.",
         "BẠN THẮNG!", "BẠN THUA", "ĐÃ MỞ BẢN ĐỒ THÊM!", "Quyền riêng tư của bạn",
@@ -392,6 +408,7 @@ inline constexpr const char* kPictureWords[kLanguageCount][kWordCount] = {
         "hỏi lại lựa chọn của bạn ở lần khởi động sau. Rút lại đồng ý?",
         "ĐỒNG Ý VÀ CHƠI", "ĐỒNG Ý",
         "KHÔNG ĐỒNG Ý", "Tìm hiểu thêm ›",
+        "Đầy",
     },
     // 14 Hindi
     {
@@ -418,6 +435,7 @@ inline constexpr const char* kPictureWords[kLanguageCount][kWordCount] = {
         "शुरू होने पर फिर से आपकी पसंद पूछेगा। सहमति वापस लें?",
         "सहमत हूँ, खेलें", "सहमत",
         "असहमत", "और जानें ›",
+        "पूर्ण",
     },
     // 15 Turkish
     {
@@ -430,7 +448,7 @@ inline constexpr const char* kPictureWords[kLanguageCount][kWordCount] = {
         "Kazandığın her 20 yıldız yeni bir ekstra harita açar.",
         "Her gün oyna ve çevrimiçi maçlar kazanarak daha fazlasını aç.",
         "HAMLE", "EN İYİ", "MENÜ", "YENİDEN BAŞLAT",
-        "DEVAM", "SONRAKİ", "TAMAMLANDI!", "TAMAMLANDI", "EVET", "HAYIR", "ZOR AÇILDI!",
+        "DEVAM", "SONRAKİ", "GEÇİLDİ!", "GEÇİLDİ", "EVET", "HAYIR", "ZOR AÇILDI!",
         "USTA AÇILDI!", "Ücretsiz ipuçları!", "Sayfamızı bir kez ziyaret et, ipuçların beşe kadar dolsun.",
         "İpucu nasıl alınır", "İpuçların bittikten 5 dakika sonra yeni bir ipucu gelir.",
         "Her gün oyna, bir ipucu daha kazan.", "Aynı anda en fazla beş ipucu tutabilirsin.",
@@ -443,6 +461,7 @@ inline constexpr const char* kPictureWords[kLanguageCount][kWordCount] = {
         "sonraki açılışta seçimini yeniden sorar. Onayını geri çekmek istiyor musun?",
         "KABUL ET VE OYNA", "KABUL ET",
         "REDDET", "Daha fazla bilgi ›",
+        "Dolu",
     },
 };
 
@@ -452,6 +471,9 @@ inline constexpr const char* kPictureLanguageFolder[kLanguageCount] = {
     "lang/ko/", "",         "lang/ja/", "lang/zh_TW/", "lang/es/", "lang/ru/", "lang/pt/", "lang/fr/",
     "lang/de/", "lang/zh_CN/", "lang/it/", "lang/th/", "lang/in/", "lang/vi/", "lang/hi/", "lang/tr/",
 };
+
+// A word in the current language (ex_cLanguage), for the labels that show one.
+const char* wordText(int word);
 
 // Every word in every language: a missing cell would draw an empty button.
 constexpr bool everyWordHasEveryLanguage() {

@@ -3,7 +3,6 @@
 #include <json/json.h>
 
 #include <algorithm>
-#include <cstdio>
 #include <string>
 
 #include "bridge/HostCalls.h"

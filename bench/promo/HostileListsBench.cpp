@@ -168,6 +168,17 @@ const Case kCases[] = {
        s.setRoute("/t/long", 200, write(crossEntries(s, 5000)));
        return std::vector<std::string>{"--cross-list", s.url("/t/long")};
      }},
+    {"notification_list_8000_entries", [](auto& s, auto&) {
+       Json::Value root;
+       for (int i = 0; i < 8000; ++i) {
+         Json::Value e;
+         e["url"] = s.url("/missing/n" + std::to_string(i));
+         e["id"] = "com.hostile.n" + std::to_string(i);
+         root["notilist"].append(e);
+       }
+       s.setRoute("/t/QuenExtNotify/ExtNotify.aspx?os=aos&id=com.quenral.tessalin&country=us&screen=col", 200, write(root));
+       return std::vector<std::string>{"--cross-service", s.url("/t")};
+     }},
     {"more_list_40_pictures_of_16_mpx", [](auto& s, auto& dir) {
        s.setRoute("/t/more", 200, write(bigPictureMoreList(s, 40, dir)));
        return std::vector<std::string>{"--more-list", s.url("/t/more")};

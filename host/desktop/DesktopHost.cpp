@@ -165,7 +165,7 @@ void registerActivity() {
     return std::string();
   });
   activity("doAchievement", "()V", [](const HostArg*, int) {
-    showToast("Achievements live in the phone's game services; the desktop has none");
+    showToast(kNoAchievements);
     return std::string();
   });
   activity("doSelectPlayers", "()V", matchCall([](MatchService& m) {

@@ -78,6 +78,8 @@ bool launchLink(const std::string& url) {
 }
 
 void openLink(const std::string& url) {
+  // A path alone names no site: there is nothing to open and nothing worth showing.
+  if (url.find("://") == std::string::npos) return showToast(kPageNotAvailable);
   if (!launchLink(url)) showToast(url);
 }
 
@@ -93,7 +95,7 @@ std::string rankingsUrl(const std::string& matchServer) {
 void openRankings() {
   std::string url = rankingsUrl(state().options.matchServer);
   if (url.empty())
-    return showToast("Rankings need a match server (--match-server)");
+    return showToast(kRankingsNeedServer);
   if (!launchLink(url)) showToast("Rankings: " + url);
 }
 

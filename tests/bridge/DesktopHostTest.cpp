@@ -184,6 +184,29 @@ TEST_F(DesktopHostTest, HeadlessLinksBecomeToastsNamingTheAddress) {
   EXPECT_EQ(toastCount(), 2);
 }
 
+TEST_F(DesktopHostTest, CallsTheDesktopCannotServeSaySoInAToast) {
+  struct Case {
+    std::function<void()> call;
+    const char* toast;
+  };
+  const Case cases[] = {
+      // The consent manager without a server: the detail page's path alone.
+      {[] { gdpr_openUrl("/GdprServer/aosdesc.html"); }, hostdesktop::kPageNotAvailable},
+      {[] { gdpr_openUrl(""); }, hostdesktop::kPageNotAvailable},
+      // The built-in opponent: nobody to invite, no account.
+      {[] { doSelectPlayers(); }, hostdesktop::kFriendsNeedServer},
+      {[] { doInvitationInbox(); }, hostdesktop::kFriendsNeedServer},
+      {[] { doMultiPlayLogin(); }, hostdesktop::kSignedInBuiltIn},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.toast);
+    lines.clear();
+    c.call();
+    EXPECT_EQ(toastCount(), 1);
+    EXPECT_TRUE(traced(std::string("toast ") + c.toast));
+  }
+}
+
 TEST_F(DesktopHostTest, OpenerGetsTheAddressAsOneArgumentWithoutAShell) {
   std::string script = dir + "/opener.sh";
   std::string record = dir + "/opened.txt";

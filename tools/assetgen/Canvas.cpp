@@ -222,12 +222,25 @@ static PangoLayout* makeLayout(cairo_t* cr, const std::string& utf8, const TextS
   pango_font_description_set_absolute_size(fd, size * PANGO_SCALE);
   pango_layout_set_font_description(layout, fd);
   pango_font_description_free(fd);
-  if (s.letterSpacing != 0) {
-    PangoAttrList* attrs = pango_attr_list_new();
+  PangoAttrList* attrs = pango_attr_list_new();
+  if (s.letterSpacing != 0)
     pango_attr_list_insert(attrs, pango_attr_letter_spacing_new(int(s.letterSpacing * PANGO_SCALE)));
-    pango_layout_set_attributes(layout, attrs);
-    pango_attr_list_unref(attrs);
-  }
+  // Korean breaks lines between words, not inside them as Han text may.
+  Script script = s.script == Script::Auto ? scriptOf(t_paintLanguage) : s.script;
+  if (script == Script::Korean && s.wrapWidth > 0)
+    for (size_t i = 0; i < utf8.size();) {
+      size_t end = utf8.find(' ', i);
+      if (end == std::string::npos) end = utf8.size();
+      if (end > i) {
+        PangoAttribute* keep = pango_attr_allow_breaks_new(FALSE);
+        keep->start_index = unsigned(i);
+        keep->end_index = unsigned(end);
+        pango_attr_list_insert(attrs, keep);
+      }
+      i = end + 1;
+    }
+  pango_layout_set_attributes(layout, attrs);
+  pango_attr_list_unref(attrs);
   if (s.wrapWidth > 0) {
     pango_layout_set_width(layout, int(s.wrapWidth * PANGO_SCALE));
     pango_layout_set_wrap(layout, PANGO_WRAP_WORD_CHAR);

@@ -90,7 +90,7 @@ bool AppDelegate::applicationDidFinishLaunching() {
   if (!director->getView()) director->setView(View::create("Tessalin"));
   director->setDisplayStats(false);
   director->setAnimationInterval(1.0 / 60);
-  director->getView()->setDesignResolutionSize(480, 800, ResolutionPolicy::ExactFit);
+  director->getView()->setDesignResolutionSize(480, 800, g_launchRequest.policy);
 
   initGameState();
   if (g_launchRequest.colourMarks) colourMarksWrite(true);

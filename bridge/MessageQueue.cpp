@@ -7,6 +7,7 @@
 #include <thread>
 
 #include "engine/core/Trace.h"
+#include "engine/core/Wake.h"
 
 namespace {
 
@@ -116,6 +117,8 @@ void append(const Message& message) {
     firstDrop = link(entry);
   }
   if (firstDrop) traceDrop();
+  // The screens take messages on their timers; a window that sleeps wakes up for them.
+  engine::wakeMainLoop();
 }
 
 }  // namespace

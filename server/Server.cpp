@@ -6,6 +6,7 @@
 #include <boost/beast/websocket.hpp>
 
 #include <fcntl.h>
+#include <malloc.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -13,6 +14,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <deque>
 #include <future>
 #include <map>
@@ -131,6 +133,13 @@ class Session : public EventSink, public FrameBudget,
   void deliver(Event e) override {
     net::post(ws_.get_executor(), [self = this->shared_from_this(), e = std::move(e)]() mutable {
       self->onEvent(e);
+    });
+  }
+
+  void relay(Addr from, std::uint64_t matchKey, const ProgressBytes& bytes) override {
+    // Posted like every event, so a relay never overtakes a restart or a leave sent before it.
+    net::post(ws_.get_executor(), [self = this->shared_from_this(), from, matchKey, bytes] {
+      self->onRelay(from, matchKey, bytes);
     });
   }
 
@@ -261,9 +270,18 @@ class Session : public EventSink, public FrameBudget,
 
   void onRead(beast::error_code ec, std::size_t) {
     if (ec) return finish();
-    std::string bytes = beast::buffers_to_string(buffer_.data());
-    buffer_.consume(buffer_.size());
-    if (!closing_) handleFrame(bytes);
+    auto data = buffer_.data();
+    const char* p = static_cast<const char*>(data.data());
+    // Most frames are well-formed progress in a match: they go on without a copy.
+    if (!closing_ && data.size() == kGameMessageSize && p[0] == kProgress &&
+        static_cast<std::uint8_t>(p[1]) <= 3 && signedIn_ && !ws_.got_text() && takeToken()) {
+      onProgress(p);
+      buffer_.consume(buffer_.size());
+    } else {
+      std::string bytes = beast::buffers_to_string(data);
+      buffer_.consume(buffer_.size());
+      if (!closing_) handleFrame(bytes);
+    }
     if (!paused_) read();
   }
 
@@ -302,7 +320,7 @@ class Session : public EventSink, public FrameBudget,
         case kInbox: return sendFrame(pending(invitationNames()));
         case kAccept: return acceptChallenge();
         case kCancel: return onCancel();
-        case kProgress: return onProgress(f.message);
+        case kProgress: return onProgress(f.message.data());
         case kForfeit: return onAgain(true);
         case kRematch: return onAgain(false);
         case kLeave: return leaveMatch();
@@ -467,12 +485,24 @@ class Session : public EventSink, public FrameBudget,
     sendFrame(simple(kWaitOver));
   }
 
-  void onProgress(const std::string& message) {
+  // `message` is a checked progress message of kGameMessageSize bytes.
+  void onProgress(const char* message) {
     if (state_ != State::Playing) return;  // late frames of an ended match
     if (message[1] == 3 && !decided_) decide(true);
+    if (auto peer = peerSink_.lock()) {
+      ProgressBytes bytes;
+      std::memcpy(bytes.data(), message, bytes.size());
+      return peer->relay(addr_, matchKey_, bytes);
+    }
     Event e = matchEvent(EventType::Relay);
-    e.message = message;
+    e.message.assign(message, kGameMessageSize);
     hub_.send(peer_, std::move(e));
+  }
+
+  void onRelay(Addr from, std::uint64_t matchKey, const ProgressBytes& bytes) {
+    if (finished_ || state_ != State::Playing || matchKey != matchKey_ || !(from == peer_)) return;
+    if (bytes[1] == 3) decided_ = true;
+    sendBytes(bytes.data(), bytes.size());
   }
 
   // Forfeit-and-restart or rematch: this side wants another round; side 0 starts it.
@@ -599,7 +629,7 @@ class Session : public EventSink, public FrameBudget,
     switch (e.type) {
       case EventType::Relay:
         if (e.message[1] == 3) decided_ = true;
-        sendFrame(e.message);
+        sendBytes(e.message.data(), e.message.size());
         break;
       case EventType::Left:
         state_ = State::Idle;
@@ -661,6 +691,10 @@ class Session : public EventSink, public FrameBudget,
     state_ = State::Playing;
     peer_ = e.from;
     matchId_ = e.matchId;
+    // Both sides derive the same key from the id; a local peer's sink is kept for the relay.
+    matchKey_ = std::hash<std::string>{}(matchId_);
+    peerSink_.reset();
+    if (peer_.server == hub_.serverId()) peerSink_ = hub_.sinkOf(peer_.conn);
     peerName_ = e.info.name;
     side_ = e.info.side;
     round_ = 0;
@@ -677,24 +711,36 @@ class Session : public EventSink, public FrameBudget,
     hub_.send(e.from, std::move(left));
   }
 
-  void sendFrame(std::string frame) {
+  void sendFrame(const std::string& frame) { sendBytes(frame.data(), frame.size()); }
+
+  // An idle connection writes from out_, whose capacity stays for the next frame, so a relay
+  // makes no allocation; frames that come while one is being written wait in pending_.
+  void sendBytes(const char* data, std::size_t size) {
     if (closing_ || finished_) return;
-    if (queue_.size() >= options_.sendQueueFrames) return drop();
-    queue_.push_back(std::move(frame));
-    if (!writing_) writeNext();
+    if (!writing_) {
+      out_.assign(data, size);
+      return writeOut();
+    }
+    if (pending_.size() - pendingHead_ + 1 >= options_.sendQueueFrames) return drop();
+    pending_.emplace_back(data, size);
   }
 
-  void writeNext() {
+  void writeOut() {
     writing_ = true;
-    ws_.async_write(net::buffer(queue_.front()),
+    ws_.async_write(net::buffer(out_),
                     beast::bind_front_handler(&Session::onWrite, this->shared_from_this()));
   }
 
   void onWrite(beast::error_code ec, std::size_t) {
     writing_ = false;
-    queue_.pop_front();
     if (ec) return;  // the read side sees the failure and finishes
-    if (!queue_.empty() && !closing_) writeNext();
+    if (pendingHead_ == pending_.size() || closing_) return;
+    out_.swap(pending_[pendingHead_++]);
+    if (pendingHead_ == pending_.size()) {
+      pending_.clear();
+      pendingHead_ = 0;
+    }
+    writeOut();
   }
 
   static constexpr websocket::close_code kPolicy = websocket::close_code::policy_error;
@@ -704,7 +750,8 @@ class Session : public EventSink, public FrameBudget,
     if (closing_ || finished_) return;
     closing_ = true;
     // The frame being written stays until its write completes; the rest is dropped.
-    queue_.erase(queue_.begin() + (writing_ ? 1 : 0), queue_.end());
+    pending_.clear();
+    pendingHead_ = 0;
     websocket::close_reason why(code, reason);
     ws_.async_close(why, [self = this->shared_from_this()](beast::error_code) {});
     // A peer that reads nothing never completes the close: it goes anyway.
@@ -758,7 +805,9 @@ class Session : public EventSink, public FrameBudget,
   Addr addr_;
   double tokens_;
   Clock::time_point refilled_;
-  std::deque<std::string> queue_;
+  std::string out_;
+  std::vector<std::string> pending_;
+  std::size_t pendingHead_ = 0;
   net::steady_timer closeTimer_{ws_.get_executor()};
   net::steady_timer signInTimer_{ws_.get_executor()};
   bool accepted_ = false, checking_ = false, claim_ = false;
@@ -774,6 +823,8 @@ class Session : public EventSink, public FrameBudget,
   // The current match.
   Addr peer_;
   std::string matchId_, peerName_, leftMatch_;
+  std::uint64_t matchKey_ = 0;
+  std::weak_ptr<EventSink> peerSink_;
   std::uint8_t side_ = 0;
   std::uint32_t round_ = 0;
   bool decided_ = false, wantAgain_ = false, peerWantsAgain_ = false;
@@ -799,6 +850,24 @@ struct Server::Impl {
 
   ~Impl() {
     if (spare >= 0) ::close(spare);
+  }
+
+  std::unique_ptr<net::steady_timer> trimTimer;
+  std::size_t peakSessions = 0;
+
+  // When most of the connections since the last look have closed, the memory their sessions
+  // held goes back to the system rather than staying with the allocator.
+  void trimNow() {
+    std::size_t now = hub->attached();
+    if (now < peakSessions / 2) {
+      malloc_trim(0);
+      peakSessions = now;
+    }
+    peakSessions = std::max(peakSessions, now);
+    trimTimer->expires_after(std::chrono::seconds(2));
+    trimTimer->async_wait([this](beast::error_code ec) {
+      if (!ec) trimNow();
+    });
   }
 
   void accept() {
@@ -903,6 +972,8 @@ Server::Server(const ServerOptions& options) : impl_(new Impl) {
   m.acceptor->bind(at);
   m.acceptor->listen(net::socket_base::max_listen_connections);
   m.accept();
+  m.trimTimer = std::make_unique<net::steady_timer>(*m.contexts[0]);
+  m.trimNow();
 }
 
 Server::~Server() {
@@ -912,6 +983,7 @@ Server::~Server() {
   // as each points into its context.
   impl_->acceptor.reset();
   impl_->retry.reset();
+  impl_->trimTimer.reset();
   // The rankings' thread posts into the contexts: it stops while they are still there.
   impl_->desk.reset();
   impl_->guards.clear();
@@ -946,6 +1018,7 @@ void Server::stop() {
       beast::error_code ignored;
       m.acceptor->close(ignored);
       m.retry->cancel();
+      m.trimTimer->cancel();
       closed.set_value();
     });
     done.wait_for(std::chrono::seconds(2));

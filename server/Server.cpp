@@ -23,6 +23,7 @@
 #include "server/FrameMeter.h"
 #include "server/Hub.h"
 #include "server/Rankings.h"
+#include "server/PostgresStore.h"
 #include "server/RedisHub.h"
 
 namespace match {
@@ -956,8 +957,19 @@ Server::Server(const ServerOptions& options) : impl_(new Impl) {
   }
   m.slots = std::make_unique<AddressSlots>(options.perAddress);
   m.spare = ::open("/dev/null", O_RDONLY | O_CLOEXEC);
-  std::unique_ptr<RecordStore> store = std::make_unique<SqliteStore>(options.db);
-  if (!options.redis.empty()) store = makeRedisStore(options.redis, std::move(store));
+  // Several servers keep their records in PostgreSQL; a lone server keeps them in its SQLite
+  // file. Several without a database keep them in Redis, which loses them with its data.
+  std::unique_ptr<RecordStore> store;
+  if (!options.postgres.empty()) {
+    store = makePostgresStore(options.postgres);
+  } else {
+    store = std::make_unique<SqliteStore>(options.db);
+    if (!options.redis.empty()) {
+      std::fprintf(stderr, "tessalin-match: records kept in Redis go if its data goes;"
+                           " --postgres keeps them\n");
+      store = makeRedisStore(options.redis, std::move(store));
+    }
+  }
   m.records = std::make_unique<Records>(std::move(store));
   std::uint64_t seed = options.seeded ? options.seed : std::random_device()();
   m.hub = options.redis.empty()
@@ -1074,6 +1086,8 @@ bool parseOptions(int argc, char** argv, ServerOptions& o, std::string& error) {
       o.seeded = true;
     } else if (arg == "--redis") {
       if (!value(o.redis)) return false;
+    } else if (arg == "--postgres") {
+      if (!value(o.postgres)) return false;
     } else if (arg == "--threads") {
       if (!number(1, 256, n)) return false;
       o.threads = static_cast<unsigned>(n);

@@ -20,7 +20,7 @@ int main(int argc, char** argv) {
                  "                      [--redis HOST:PORT] [--threads N] [--idle SECONDS]\n"
                  "                      [--frame-rate N] [--frame-burst N] [--presence-ttl SECONDS]\n"
                  "                      [--sign-in-time SECONDS] [--per-address N]\n"
-                 "                      [--http-rate N] [--http-burst N]\n",
+                 "                      [--http-rate N] [--http-burst N] [--postgres CONNINFO]\n",
                  error.c_str());
     return 2;
   }

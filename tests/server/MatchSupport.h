@@ -57,8 +57,10 @@ class ChildProcess {
   ~ChildProcess();
   ChildProcess(const ChildProcess&) = delete;
   ChildProcess& operator=(const ChildProcess&) = delete;
-  // Starts argv[0] with its standard output on a pipe; false when it cannot be started.
-  bool start(const std::vector<std::string>& argv);
+  // Starts argv[0] with its standard output (and with `withStderr` its standard error too) on a
+  // pipe, as user `uid` when that is not -1; false when it cannot be started.
+  bool start(const std::vector<std::string>& argv, bool withStderr = false, int uid = -1,
+             int gid = -1);
   // Reads standard output until a line contains `text`; returns that line ("" on time-out or exit).
   std::string waitForLine(const std::string& text, std::chrono::milliseconds wait = 10s);
   // Everything it printed until it exits (or `wait` passes), including lines waitForLine read.
@@ -97,6 +99,23 @@ class RedisServer {
 
  private:
   ChildProcess process_;
+  unsigned short port_ = 0;
+};
+
+// A private PostgreSQL cluster on 127.0.0.1 and a free port, with a password made for this run.
+// PostgreSQL does not run as root: tests that are root run it as the `postgres` user.
+class PostgresServer {
+ public:
+  ~PostgresServer();
+  bool start();  // false when PostgreSQL is not installed or does not start
+  void stop();
+  // A libpq connection string without the password, which goes in PGPASSWORD.
+  std::string conninfo() const;
+  const std::string& password() const { return password_; }
+
+ private:
+  ChildProcess process_;
+  std::string dir_, password_;
   unsigned short port_ = 0;
 };
 

@@ -188,6 +188,41 @@ TEST_F(ScaleOut, AKilledServerLeavesNoGhostsToMatchOrChallenge) {
   EXPECT_EQ(ghostAgain.answer->record.win, 0u);
 }
 
+// Several servers keep the records in PostgreSQL: a Redis that comes back empty takes nothing
+// with it, and a round is still counted once.
+TEST_F(ScaleOut, RecordsInPostgresOutliveARedisRestartedEmpty) {
+  PostgresServer postgres;
+  if (!postgres.start()) GTEST_SKIP() << "PostgreSQL could not be started (scripts/setup.sh installs it)";
+  setenv("PGPASSWORD", postgres.password().c_str(), 1);  // the servers take it from there
+  MatchServer one, two;
+  auto args = [&](const char* seed) {
+    auto a = shared(seed);
+    a.insert(a.end(), {"--postgres", postgres.conninfo()});
+    return a;
+  };
+  ASSERT_TRUE(one.start(dir_.file("one.db"), args("1")));
+  ASSERT_TRUE(two.start(dir_.file("two.db"), args("2")));
+  unsetenv("PGPASSWORD");
+  {
+    Player a = welcomed(one.port(), "Ana"), b = welcomed(two.port(), "Bo");
+    quickMatch(a, b);
+    a.client->send(progress(3, 0));
+    ASSERT_TRUE(b.client->next());
+    b.client->send(result(false));  // the same round, reported by the other side too
+    a.client->send(simple(kLeave));
+    expect(*b.client, kOpponentLeft);
+  }
+  unsigned short port = redis_.port();
+  redis_.stop();
+  ASSERT_TRUE(redis_.start(dir_.path(), port));
+  Player a = signInOnceBack(two.port(), "Ana"), b = signInOnceBack(one.port(), "Bo");
+  ASSERT_TRUE(a.answer && b.answer);
+  EXPECT_EQ(a.answer->record.win, 1u);
+  EXPECT_EQ(a.answer->record.loss, 0u);
+  EXPECT_EQ(b.answer->record.win, 0u);
+  EXPECT_EQ(b.answer->record.loss, 1u);
+}
+
 TEST(StopTest, SigtermTellsEveryPlayerAndKeepsWhatWasDecidedOnly) {
   platform_test::TestDir dir;
   MatchServer server;

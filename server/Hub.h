@@ -27,8 +27,8 @@ struct Addr {
   bool operator==(const Addr& o) const { return server == o.server && conn == o.conn; }
 };
 
-// Each event is named by the frame it becomes at its receiver (or, for a rematch wish, the frame
-// that caused it), so servers share one alphabet with the clients. Between servers any type
+// Each event is named by the frame it becomes at its receiver or, where it becomes none, the
+// frame that caused it, so servers share one alphabet with the clients. Between servers any type
 // travels; a session ignores the ones it does not know.
 enum class EventType : std::uint8_t {
   Matched = kMatched,            // info (side, offsets, the opponent), matchId
@@ -38,6 +38,9 @@ enum class EventType : std::uint8_t {
   RematchWant = kRematch,        // the opponent wants to play again
   Restart = kRestart,            // round, offsets: side 0 started the next round
   Challenge = kInvited,          // name: a challenge from `from`
+  Withdrawn = kCancel,           // `from` no longer challenges this player
+  Unanswered = kRefused,         // name: the challenged player's list is full ("" : nobody is there)
+  Replaced = kHello,             // this account signed in again at `from`: this connection gives way
 };
 
 struct Event {

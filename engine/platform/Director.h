@@ -70,6 +70,9 @@ class Director {
   bool lastFrameWasWhole() const { return lastWhole_; }
   // The next frame draws everything.
   void redrawAll() { redrawAll_ = true; }
+  // Lists every draw of the whole current frame, in order (benchmarks composite the same
+  // list elsewhere); the next frame then draws everything.
+  void recordWholeFrame(std::vector<DrawRecord>& out);
   // Called at the end of every frame of mainLoop, once it is shown (null: none).
   void setFrameObserver(std::function<void()> fn) { frameObserver_ = std::move(fn); }
 

@@ -656,6 +656,7 @@ void Renderer::drawTexels(const Texture& tex, const Rect& src, Affine m, Color4B
   if (y0 >= y1 || bx0 >= bx1) return;
   if (measuring_) {
     addMeasured(bx0, y0, bx1, y1);
+    if (recording_) recording_->push_back(DrawRecord{&tex, src, m, color, bx0, y0, bx1, y1});
     return;
   }
   ++drawCalls_;
@@ -873,6 +874,7 @@ void Renderer::fillRect(const Rect& local, const Affine& toDesign, Color4B color
   if (y0 >= y1 || bx0 >= bx1) return;
   if (measuring_) {
     addMeasured(bx0, y0, bx1, y1);
+    if (recording_) recording_->push_back(DrawRecord{nullptr, local, m, color, bx0, y0, bx1, y1});
     return;
   }
   ++drawCalls_;

@@ -84,8 +84,11 @@ class Director {
   // From any thread: work for the main thread has arrived (an HTTP completion, a host
   // message); a window's loop that sleeps wakes up.
   void wake();
-  // Threads that draw a large frame; 0 (the default) lets the machine decide, 1 is one thread.
-  void setRenderThreads(int n) { painter_.setThreads(n); }
+  // Threads that draw a large frame; 0 (the default) lets the machine decide, 1 is one thread;
+  // frames with fewer damaged pixels than `fromPixels` are drawn by one.
+  void setRenderThreads(int n, long long fromPixels = FramePainter::kParallelPixels) {
+    painter_.setThreads(n, fromPixels);
+  }
   unsigned long frameCount() const { return frames_; }
   double elapsedTime() const { return time_; }
 

@@ -3,6 +3,7 @@
 // between servers. Every call is thread-safe; events reach a session on its own thread.
 #pragma once
 
+#include <array>
 #include <atomic>
 #include <cstdint>
 #include <functional>
@@ -50,11 +51,16 @@ struct Event {
 std::string encodeEvent(std::uint64_t toConn, const Event& e);
 bool decodeEvent(const std::string& bytes, std::uint64_t& toConn, Event& e);
 
-// A session as the hub sees it: deliver() and goingAway() may be called on any thread.
+using ProgressBytes = std::array<char, kGameMessageSize>;
+
+// A session as the hub sees it: deliver(), relay() and goingAway() may be called on any thread.
 class EventSink {
  public:
   virtual ~EventSink() = default;
   virtual void deliver(Event e) = 0;
+  // The opponent's progress, between two players of this process: no Event, no hub, no heap.
+  // matchKey tells the match it belongs to.
+  virtual void relay(Addr from, std::uint64_t matchKey, const ProgressBytes& bytes) = 0;
   // The server is stopping: close the connection, telling the player so.
   virtual void goingAway() = 0;
 };

@@ -309,6 +309,12 @@ class RedisHub : public Hub {
         jobs.swap(jobs_);
         outbox.swap(outbox_);
       }
+      // The subscription failed: this connection went with the same Redis, most likely.
+      if (resetCommands_.exchange(false) && c) {
+        redisFree(c);
+        c = nullptr;
+        nextTry = Clock::now();
+      }
       if (!c && Clock::now() >= nextTry) {
         std::string why;
         c = connectTo(at_, why);
@@ -475,6 +481,9 @@ class RedisHub : public Hub {
         reportUpIfBoth();
         why = receive(s);
         listening_ = false;
+        commandsUp_ = false;
+        resetCommands_ = true;
+        wake_.notify_all();
         std::lock_guard<std::mutex> lock(mutex_);
         subscriber_ = nullptr;
         redisFree(s);
@@ -513,7 +522,7 @@ class RedisHub : public Hub {
   std::unordered_map<std::string, Addr> online_;           // our players, renewed
   std::unordered_map<std::uint64_t, std::string> queued_;  // our waiters' queue entries
   redisContext* subscriber_ = nullptr;
-  std::atomic<bool> commandsUp_{false}, listening_{false}, down_{false};
+  std::atomic<bool> commandsUp_{false}, listening_{false}, down_{false}, resetCommands_{false};
   std::thread worker_, listener_;
 };
 
@@ -568,10 +577,21 @@ class RedisStore : public RecordStore {
     }
     va_list ap;
     va_start(ap, fmt);
+    va_list again;
+    va_copy(again, ap);
     Reply r(static_cast<redisReply*>(redisvCommand(c_, fmt, ap)), freeReplyObject);
     va_end(ap);
     if (!r) {
-      std::string why = c_->errstr;
+      // A connection left over from a Redis that restarted: once more on a fresh one.
+      redisFree(c_);
+      std::string why;
+      c_ = connectTo(at_, why);
+      if (c_) r.reset(static_cast<redisReply*>(redisvCommand(c_, fmt, again)));
+      if (!r && c_) why = c_->errstr;
+    }
+    va_end(again);
+    if (!r) {
+      std::string why = c_ ? c_->errstr : "cannot connect";
       redisFree(c_);
       c_ = nullptr;
       throw std::runtime_error("redis: " + why);

@@ -5,15 +5,19 @@
 #include <boost/beast/http.hpp>
 #include <boost/beast/websocket.hpp>
 
+#include <malloc.h>
+
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <deque>
 #include <future>
 #include <mutex>
 
 #include "server/Hub.h"
 #include "server/Rankings.h"
+#include "server/PostgresStore.h"
 #include "server/RedisHub.h"
 
 namespace match {
@@ -69,6 +73,13 @@ class Session : public EventSink, public std::enable_shared_from_this<Session> {
   void deliver(Event e) override {
     net::post(ws_.get_executor(), [self = shared_from_this(), e = std::move(e)]() mutable {
       self->onEvent(e);
+    });
+  }
+
+  void relay(Addr from, std::uint64_t matchKey, const ProgressBytes& bytes) override {
+    // Posted like every event, so a relay never overtakes a restart or a leave sent before it.
+    net::post(ws_.get_executor(), [self = shared_from_this(), from, matchKey, bytes] {
+      self->onRelay(from, matchKey, bytes);
     });
   }
 
@@ -188,9 +199,18 @@ class Session : public EventSink, public std::enable_shared_from_this<Session> {
 
   void onRead(beast::error_code ec, std::size_t) {
     if (ec) return finish();
-    std::string bytes = beast::buffers_to_string(buffer_.data());
-    buffer_.consume(buffer_.size());
-    if (!closing_) handleFrame(bytes);
+    auto data = buffer_.data();
+    const char* p = static_cast<const char*>(data.data());
+    // Most frames are well-formed progress in a match: they go on without a copy.
+    if (!closing_ && data.size() == kGameMessageSize && p[0] == kProgress &&
+        static_cast<std::uint8_t>(p[1]) <= 3 && signedIn_ && !ws_.got_text() && takeToken()) {
+      onProgress(p);
+      buffer_.consume(buffer_.size());
+    } else {
+      std::string bytes = beast::buffers_to_string(data);
+      buffer_.consume(buffer_.size());
+      if (!closing_) handleFrame(bytes);
+    }
     if (!paused_) read();
   }
 
@@ -229,7 +249,7 @@ class Session : public EventSink, public std::enable_shared_from_this<Session> {
         case kInbox: return sendFrame(pending(invitationNames()));
         case kAccept: return acceptChallenge();
         case kCancel: return onCancel();
-        case kProgress: return onProgress(f.message);
+        case kProgress: return onProgress(f.message.data());
         case kForfeit: return onAgain(true);
         case kRematch: return onAgain(false);
         case kLeave: return leaveMatch();
@@ -340,12 +360,24 @@ class Session : public EventSink, public std::enable_shared_from_this<Session> {
     sendFrame(simple(kWaitOver));
   }
 
-  void onProgress(const std::string& message) {
+  // `message` is a checked progress message of kGameMessageSize bytes.
+  void onProgress(const char* message) {
     if (state_ != State::Playing) return;  // late frames of an ended match
     if (message[1] == 3 && !decided_) decide(true);
+    if (auto peer = peerSink_.lock()) {
+      ProgressBytes bytes;
+      std::memcpy(bytes.data(), message, bytes.size());
+      return peer->relay(addr_, matchKey_, bytes);
+    }
     Event e = matchEvent(EventType::Relay);
-    e.message = message;
+    e.message.assign(message, kGameMessageSize);
     hub_.send(peer_, std::move(e));
+  }
+
+  void onRelay(Addr from, std::uint64_t matchKey, const ProgressBytes& bytes) {
+    if (finished_ || state_ != State::Playing || matchKey != matchKey_ || !(from == peer_)) return;
+    if (bytes[1] == 3) decided_ = true;
+    sendBytes(bytes.data(), bytes.size());
   }
 
   // Forfeit-and-restart or rematch: this side wants another round; side 0 starts it.
@@ -435,7 +467,7 @@ class Session : public EventSink, public std::enable_shared_from_this<Session> {
     switch (e.type) {
       case EventType::Relay:
         if (e.message[1] == 3) decided_ = true;
-        sendFrame(e.message);
+        sendBytes(e.message.data(), e.message.size());
         break;
       case EventType::Left:
         state_ = State::Idle;
@@ -475,6 +507,10 @@ class Session : public EventSink, public std::enable_shared_from_this<Session> {
     state_ = State::Playing;
     peer_ = e.from;
     matchId_ = e.matchId;
+    // Both sides derive the same key from the id; a local peer's sink is kept for the relay.
+    matchKey_ = std::hash<std::string>{}(matchId_);
+    peerSink_.reset();
+    if (peer_.server == hub_.serverId()) peerSink_ = hub_.sinkOf(peer_.conn);
     peerName_ = e.info.name;
     side_ = e.info.side;
     round_ = 0;
@@ -491,24 +527,36 @@ class Session : public EventSink, public std::enable_shared_from_this<Session> {
     hub_.send(e.from, std::move(left));
   }
 
-  void sendFrame(std::string frame) {
+  void sendFrame(const std::string& frame) { sendBytes(frame.data(), frame.size()); }
+
+  // An idle connection writes from out_, whose capacity stays for the next frame, so a relay
+  // makes no allocation; frames that come while one is being written wait in pending_.
+  void sendBytes(const char* data, std::size_t size) {
     if (closing_ || finished_) return;
-    if (queue_.size() >= options_.sendQueueFrames) return drop();
-    queue_.push_back(std::move(frame));
-    if (!writing_) writeNext();
+    if (!writing_) {
+      out_.assign(data, size);
+      return writeOut();
+    }
+    if (pending_.size() - pendingHead_ + 1 >= options_.sendQueueFrames) return drop();
+    pending_.emplace_back(data, size);
   }
 
-  void writeNext() {
+  void writeOut() {
     writing_ = true;
-    ws_.async_write(net::buffer(queue_.front()),
+    ws_.async_write(net::buffer(out_),
                     beast::bind_front_handler(&Session::onWrite, shared_from_this()));
   }
 
   void onWrite(beast::error_code ec, std::size_t) {
     writing_ = false;
-    queue_.pop_front();
     if (ec) return;  // the read side sees the failure and finishes
-    if (!queue_.empty() && !closing_) writeNext();
+    if (pendingHead_ == pending_.size() || closing_) return;
+    out_.swap(pending_[pendingHead_++]);
+    if (pendingHead_ == pending_.size()) {
+      pending_.clear();
+      pendingHead_ = 0;
+    }
+    writeOut();
   }
 
   static constexpr websocket::close_code kPolicy = websocket::close_code::policy_error;
@@ -517,7 +565,8 @@ class Session : public EventSink, public std::enable_shared_from_this<Session> {
     if (closing_ || finished_) return;
     closing_ = true;
     // The frame being written stays until its write completes; the rest is dropped.
-    queue_.erase(queue_.begin() + (writing_ ? 1 : 0), queue_.end());
+    pending_.clear();
+    pendingHead_ = 0;
     websocket::close_reason why(code, reason);
     ws_.async_close(why, [self = shared_from_this()](beast::error_code) {});
     // A peer that reads nothing never completes the close: it goes anyway.
@@ -569,7 +618,9 @@ class Session : public EventSink, public std::enable_shared_from_this<Session> {
   Addr addr_;
   double tokens_;
   Clock::time_point refilled_;
-  std::deque<std::string> queue_;
+  std::string out_;
+  std::vector<std::string> pending_;
+  std::size_t pendingHead_ = 0;
   net::steady_timer closeTimer_{ws_.get_executor()};
   bool writing_ = false, closing_ = false, finished_ = false, paused_ = false;
 
@@ -581,6 +632,8 @@ class Session : public EventSink, public std::enable_shared_from_this<Session> {
   // The current match.
   Addr peer_;
   std::string matchId_, peerName_, leftMatch_;
+  std::uint64_t matchKey_ = 0;
+  std::weak_ptr<EventSink> peerSink_;
   std::uint8_t side_ = 0;
   std::uint32_t round_ = 0;
   bool decided_ = false, wantAgain_ = false, peerWantsAgain_ = false;
@@ -600,6 +653,23 @@ struct Server::Impl {
   std::size_t next = 0;
   std::atomic<bool> running{false}, stopped{false};
   std::mutex stopMutex;
+  std::unique_ptr<net::steady_timer> trimTimer;
+  std::size_t peakSessions = 0;
+
+  // When most of the connections since the last look have closed, the memory their sessions
+  // held goes back to the system rather than staying with the allocator.
+  void trimNow() {
+    std::size_t now = hub->attached();
+    if (now < peakSessions / 2) {
+      malloc_trim(0);
+      peakSessions = now;
+    }
+    peakSessions = std::max(peakSessions, now);
+    trimTimer->expires_after(std::chrono::seconds(2));
+    trimTimer->async_wait([this](beast::error_code ec) {
+      if (!ec) trimNow();
+    });
+  }
 
   void accept() {
     net::io_context& target = *contexts[next++ % contexts.size()];
@@ -646,8 +716,19 @@ Server::Server(const ServerOptions& options) : impl_(new Impl) {
     m.contexts.push_back(std::make_unique<net::io_context>(1));
     m.guards.push_back(net::make_work_guard(*m.contexts.back()));
   }
-  std::unique_ptr<RecordStore> store = std::make_unique<SqliteStore>(options.db);
-  if (!options.redis.empty()) store = makeRedisStore(options.redis, std::move(store));
+  // Several servers keep their records in PostgreSQL; a lone server keeps them in its SQLite
+  // file. Several without a database keep them in Redis, which loses them with its data.
+  std::unique_ptr<RecordStore> store;
+  if (!options.postgres.empty()) {
+    store = makePostgresStore(options.postgres);
+  } else {
+    store = std::make_unique<SqliteStore>(options.db);
+    if (!options.redis.empty()) {
+      std::fprintf(stderr, "tessalin-match: records kept in Redis go if its data goes;"
+                           " --postgres keeps them\n");
+      store = makeRedisStore(options.redis, std::move(store));
+    }
+  }
   m.records = std::make_unique<Records>(std::move(store));
   std::uint64_t seed = options.seeded ? options.seed : std::random_device()();
   m.hub = options.redis.empty()
@@ -662,6 +743,8 @@ Server::Server(const ServerOptions& options) : impl_(new Impl) {
   m.acceptor->bind(at);
   m.acceptor->listen(net::socket_base::max_listen_connections);
   m.accept();
+  m.trimTimer = std::make_unique<net::steady_timer>(*m.contexts[0]);
+  m.trimNow();
 }
 
 Server::~Server() {
@@ -671,6 +754,7 @@ Server::~Server() {
   // as each points into its context.
   impl_->acceptor.reset();
   impl_->retry.reset();
+  impl_->trimTimer.reset();
   // The rankings' thread posts into the contexts: it stops while they are still there.
   impl_->desk.reset();
   impl_->guards.clear();
@@ -705,6 +789,7 @@ void Server::stop() {
       beast::error_code ignored;
       m.acceptor->close(ignored);
       m.retry->cancel();
+      m.trimTimer->cancel();
       closed.set_value();
     });
     done.wait_for(std::chrono::seconds(2));
@@ -760,6 +845,8 @@ bool parseOptions(int argc, char** argv, ServerOptions& o, std::string& error) {
       o.seeded = true;
     } else if (arg == "--redis") {
       if (!value(o.redis)) return false;
+    } else if (arg == "--postgres") {
+      if (!value(o.postgres)) return false;
     } else if (arg == "--threads") {
       if (!number(1, 256, n)) return false;
       o.threads = static_cast<unsigned>(n);

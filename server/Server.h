@@ -17,6 +17,7 @@ struct ServerOptions {
   std::uint64_t seed = 0;
   bool seeded = false;                  // without --seed the offsets are random
   std::string redis;                    // HOST:PORT, "" for a lone server
+  std::string postgres;                 // --postgres CONNINFO: the records in PostgreSQL
   int presenceSeconds = 10;             // --presence-ttl: a dead server's players go after this
   unsigned threads = 0;                 // 0: one per core
   int idleSeconds = 30;                 // no frame and no pong for this long closes the connection

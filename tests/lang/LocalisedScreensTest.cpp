@@ -124,7 +124,7 @@ class LocalisedScreens : public GameFixture, public ::testing::WithParamInterfac
       if (!p.sheet || !cache.hasSheet(std::string(p.sheet) + ".plist")) continue;
       const engine::SpriteFrame* f = cache.getSpriteFrameByName(p.name);
       ASSERT_NE(f, nullptr) << p.name;
-      EXPECT_EQ(f->texture, engine::TextureCache::instance().find(folder + sheetTexture(p.sheet))) << p.name;
+      EXPECT_EQ(f->texture, engine::TextureCache::instance().find(folder + p.sheet + ".webp")) << p.name;
     }
   }
 

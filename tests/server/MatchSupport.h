@@ -52,8 +52,10 @@ class ChildProcess {
   ~ChildProcess();
   ChildProcess(const ChildProcess&) = delete;
   ChildProcess& operator=(const ChildProcess&) = delete;
-  // Starts argv[0] with its standard output on a pipe; false when it cannot be started.
-  bool start(const std::vector<std::string>& argv);
+  // Starts argv[0] with its standard output (and with `withStderr` its standard error too) on a
+  // pipe, as user `uid` when that is not -1; false when it cannot be started.
+  bool start(const std::vector<std::string>& argv, bool withStderr = false, int uid = -1,
+             int gid = -1);
   // Reads standard output until a line contains `text`; returns that line ("" on time-out or exit).
   std::string waitForLine(const std::string& text, std::chrono::milliseconds wait = 10s);
   // Everything it printed until it exits (or `wait` passes), including lines waitForLine read.
@@ -94,6 +96,35 @@ class RedisServer {
   ChildProcess process_;
   unsigned short port_ = 0;
 };
+
+// A private PostgreSQL cluster on 127.0.0.1 and a free port, with a password made for this run.
+// PostgreSQL does not run as root: tests that are root run it as the `postgres` user.
+class PostgresServer {
+ public:
+  ~PostgresServer();
+  bool start();  // false when PostgreSQL is not installed or does not start
+  void stop();
+  // A libpq connection string without the password, which goes in PGPASSWORD.
+  std::string conninfo() const;
+  const std::string& password() const { return password_; }
+
+ private:
+  ChildProcess process_;
+  std::string dir_, password_;
+  unsigned short port_ = 0;
+};
+
+// One HTTP/1.1 request to 127.0.0.1:port and its answer (ok false when none came: refused,
+// closed or timed out after 10 s). `padding` bytes of an extra header make a request too big.
+struct HttpAnswer {
+  bool ok = false;
+  int status = 0;
+  std::vector<std::pair<std::string, std::string>> headers;
+  std::string body;
+  std::string header(const std::string& name) const;  // "" when absent; names in any case
+};
+HttpAnswer httpRequest(unsigned short port, const std::string& target,
+                       const std::string& method = "GET", std::size_t padding = 0);
 
 unsigned short freePort();
 // The server binary: TESSALIN_MATCH_SERVER, else the build tree's.

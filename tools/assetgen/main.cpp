@@ -92,7 +92,9 @@ void buildSheet(const std::string& out, const std::string& sheet, int language) 
   std::string base = sheet.substr(sheet.find('/') + 1);
   if (!assetgen::packSheet(frames, &w, &h))
     fail(sheet + " does not fit in 2048 x 2048");
-  else if (!assetgen::writeSheet(out + "/" + kPictureLanguageFolder[language] + "gfx", base, frames, w, h))
+  // The languages' sheets are lossless WebP: a third smaller than PNG, fifteen times over.
+  else if (!assetgen::writeSheet(out + "/" + kPictureLanguageFolder[language] + "gfx", base, frames, w, h,
+                                 language != kLangEnglish))
     fail("cannot write " + sheet);
   for (auto& f : frames) cairo_surface_destroy(f.surface);
 }

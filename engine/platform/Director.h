@@ -15,6 +15,7 @@
 #include "engine/render/Damage.h"
 #include "engine/render/Renderer.h"
 #include "engine/scene/Scene.h"
+#include "engine/ui/KeyboardFocus.h"
 
 namespace engine {
 
@@ -50,6 +51,8 @@ class Director {
   Scheduler* getScheduler() { return &scheduler_; }
   ActionManager* getActionManager() { return &actions_; }
   EventDispatcher* getEventDispatcher() { return &dispatcher_; }
+  // The focus that Tab and the arrow keys move over the buttons in view.
+  KeyboardFocus* getKeyboardFocus() { return &focus_; }
   // Drawn above the running scene, survives scene changes (toasts).
   Node* getOverlay();
 
@@ -106,6 +109,7 @@ class Director {
   Scheduler scheduler_;
   ActionManager actions_;
   EventDispatcher dispatcher_;
+  KeyboardFocus focus_;
   Renderer measurer_;
   FramePainter painter_;
   Image frame_;

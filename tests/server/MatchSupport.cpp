@@ -2,6 +2,7 @@
 
 #include <boost/asio.hpp>
 #include <boost/beast/core.hpp>
+#include <boost/beast/http.hpp>
 #include <boost/beast/websocket.hpp>
 #include <fcntl.h>
 #include <poll.h>
@@ -348,6 +349,40 @@ bool RedisServer::start(const std::string& dir, unsigned short port) {
     process_.stop(SIGKILL);
   }
   return false;
+}
+
+std::string HttpAnswer::header(const std::string& name) const {
+  for (const auto& [key, value] : headers)
+    if (boost::beast::iequals(key, name)) return value;
+  return std::string();
+}
+
+HttpAnswer httpRequest(unsigned short port, const std::string& target, const std::string& method,
+                       std::size_t padding) {
+  namespace http = boost::beast::http;
+  HttpAnswer answer;
+  boost::asio::io_context io;
+  boost::beast::tcp_stream stream(io);
+  boost::beast::error_code ec;
+  stream.expires_after(std::chrono::seconds(10));
+  stream.connect({boost::asio::ip::make_address("127.0.0.1"), port}, ec);
+  if (ec) return answer;
+  http::request<http::empty_body> req(http::string_to_verb(method), target, 11);
+  req.set(http::field::host, "127.0.0.1");
+  if (padding) req.set("X-Padding", std::string(padding, 'x'));
+  http::write(stream, req, ec);
+  if (ec) return answer;
+  boost::beast::flat_buffer buffer;
+  http::response_parser<http::string_body> parser;
+  parser.skip(req.method() == http::verb::head);  // the length is announced, no body follows
+  http::read(stream, buffer, parser, ec);
+  if (ec) return answer;
+  auto res = parser.release();
+  answer.ok = true;
+  answer.status = static_cast<int>(res.result_int());
+  for (const auto& field : res) answer.headers.emplace_back(field.name_string(), field.value());
+  answer.body = std::move(res.body());
+  return answer;
 }
 
 }  // namespace match_test

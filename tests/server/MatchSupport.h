@@ -114,6 +114,18 @@ class PostgresServer {
   unsigned short port_ = 0;
 };
 
+// One HTTP/1.1 request to 127.0.0.1:port and its answer (ok false when none came: refused,
+// closed or timed out after 10 s). `padding` bytes of an extra header make a request too big.
+struct HttpAnswer {
+  bool ok = false;
+  int status = 0;
+  std::vector<std::pair<std::string, std::string>> headers;
+  std::string body;
+  std::string header(const std::string& name) const;  // "" when absent; names in any case
+};
+HttpAnswer httpRequest(unsigned short port, const std::string& target,
+                       const std::string& method = "GET", std::size_t padding = 0);
+
 unsigned short freePort();
 // The server binary: TESSALIN_MATCH_SERVER, else the build tree's.
 std::string matchServerPath();

@@ -244,6 +244,48 @@ TEST_F(ScaleOut, RecordsInPostgresOutliveARedisRestartedEmpty) {
   EXPECT_EQ(b.answer->record.loss, 1u);
 }
 
+TEST_F(ScaleOut, EveryServerShowsTheSameRankingsFromTheSharedRecords) {
+  PostgresServer postgres;
+  if (!postgres.start()) GTEST_SKIP() << "PostgreSQL could not be started (scripts/setup.sh installs it)";
+  setenv("PGPASSWORD", postgres.password().c_str(), 1);
+  MatchServer one, two;
+  auto args = [&](const char* seed) {
+    auto a = shared(seed);
+    a.insert(a.end(), {"--postgres", postgres.conninfo()});
+    return a;
+  };
+  ASSERT_TRUE(one.start(dir_.file("one.db"), args("1")));
+  ASSERT_TRUE(two.start(dir_.file("two.db"), args("2")));
+  unsetenv("PGPASSWORD");
+  // Rounds counted on either server: Ana beats Bo across the two, Cy beats Bo on one alone.
+  for (auto [winner, loser, winnerAt, loserAt] :
+       {std::tuple{"Ana", "Bo", &one, &two}, std::tuple{"Cy", "Bo", &two, &two}}) {
+    Player w = welcomed(winnerAt->port(), winner), l = welcomed(loserAt->port(), loser);
+    quickMatch(w, l);
+    l.client->send(simple(kForfeit));  // the round goes to the winner, who hears of it
+    expect(*w.client, kOpponentForfeit);
+    w.client->send(simple(kLeave));
+    expect(*l.client, kOpponentLeft);
+  }
+  // Each server answers from the shared records (a page is kept a second, so ask until both
+  // have the second round; bounded).
+  std::string pages[2];
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    pages[0] = httpRequest(one.port(), "/rankings.json").body;
+    pages[1] = httpRequest(two.port(), "/rankings.json").body;
+    if (pages[0].find("\"Cy\"") != std::string::npos && pages[1].find("\"Cy\"") != std::string::npos)
+      break;
+    std::this_thread::sleep_for(50ms);
+  }
+  for (const std::string& page : pages) {
+    auto ana = page.find("\"rank\":1,\"name\":\"Ana\""), cy = page.find("\"rank\":2,\"name\":\"Cy\"");
+    auto bo = page.find("\"rank\":3,\"name\":\"Bo\",\"wins\":0,\"losses\":2");
+    EXPECT_NE(ana, std::string::npos) << page;
+    EXPECT_NE(cy, std::string::npos) << page;
+    EXPECT_NE(bo, std::string::npos) << page;
+  }
+}
+
 TEST(StopTest, SigtermTellsEveryPlayerAndKeepsWhatWasDecidedOnly) {
   platform_test::TestDir dir;
   MatchServer server;

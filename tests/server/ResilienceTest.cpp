@@ -214,9 +214,9 @@ TEST_F(ScaleOut, AKilledServerLeavesNoGhostsToMatchOrChallenge) {
   EXPECT_EQ(ghostAgain.answer->record.win, 0u);
 }
 
-// Several servers keep the records in PostgreSQL: a Redis that comes back empty takes nothing
+// Several servers keep records and accounts in PostgreSQL: a Redis that comes back empty takes nothing
 // with it, and a round is still counted once.
-TEST_F(ScaleOut, RecordsInPostgresOutliveARedisRestartedEmpty) {
+TEST_F(ScaleOut, RecordsAndAccountsInPostgresOutliveARedisRestartedEmpty) {
   PostgresServer postgres;
   if (!postgres.start()) GTEST_SKIP() << "PostgreSQL could not be started (scripts/setup.sh installs it)";
   setenv("PGPASSWORD", postgres.password().c_str(), 1);  // the servers take it from there
@@ -246,6 +246,13 @@ TEST_F(ScaleOut, RecordsInPostgresOutliveARedisRestartedEmpty) {
   EXPECT_EQ(a.answer->record.loss, 0u);
   EXPECT_EQ(b.answer->record.win, 0u);
   EXPECT_EQ(b.answer->record.loss, 1u);
+  // The accounts are there too: Ana's name is still hers alone.
+  Client stranger(one.port());
+  stranger.send(hello("Ana", "kr"));
+  auto refused = stranger.nextFrame();
+  ASSERT_TRUE(refused);
+  EXPECT_EQ(refused->type, kRefused);
+  EXPECT_EQ(refused->code, kNotYours);
 }
 
 TEST_F(ScaleOut, EveryServerShowsTheSameRankingsFromTheSharedRecords) {

@@ -1,5 +1,7 @@
 #include "server/Records.h"
 
+#include "server/Accounts.h"
+
 #include <sqlite3.h>
 
 #include <chrono>
@@ -67,6 +69,23 @@ SqliteStore::SqliteStore(const std::string& path) {
        " PRIMARY KEY (match, round))");
   // The rankings' order, so that a page is read in order rather than sorted.
   exec("CREATE INDEX IF NOT EXISTS players_by_rank ON players (wins DESC, losses, name)");
+  // Only a hash of each token is kept: a copy of this file signs nobody in.
+  exec("CREATE TABLE IF NOT EXISTS accounts (name TEXT PRIMARY KEY, token_hash TEXT NOT NULL,"
+       " created INTEGER NOT NULL DEFAULT (strftime('%s')))");
+}
+
+std::string SqliteStore::tokenHash(const std::string& name) {
+  Statement q(db_, "SELECT token_hash FROM accounts WHERE name = ?1");
+  q.bind(1, name);
+  return q.step() == SQLITE_ROW ? q.text(0) : std::string();
+}
+
+bool SqliteStore::registerName(const std::string& name, const std::string& tokenHash) {
+  Statement q(db_, "INSERT OR IGNORE INTO accounts (name, token_hash) VALUES (?1, ?2)");
+  q.bind(1, name);
+  q.bind(2, tokenHash);
+  q.step();
+  return sqlite3_changes(db_) == 1;
 }
 
 SqliteStore::~SqliteStore() { sqlite3_close(db_); }
@@ -212,6 +231,53 @@ void Records::lookup(std::vector<std::string> names, std::function<void(std::vec
     done(std::move(found));
   };
   if (!post(std::move(task))) done(std::vector<Record>(n));
+}
+
+void Records::checkAccount(std::string name, std::string token,
+                           std::function<void(AccountCheck)> done) {
+  auto task = [name = std::move(name), token = std::move(token), done](RecordStore& store) {
+    AccountCheck c;
+    try {
+      std::string stored = store.tokenHash(name);
+      if (stored.empty()) {
+        c.result = AccountCheck::Free;
+      } else if (token.empty()) {
+        c.result = AccountCheck::NotYours;
+        c.reason = "that name is taken: it signs in with its token";
+      } else if (!sameHash(stored, hashToken(token))) {
+        c.result = AccountCheck::NotYours;
+        c.reason = "wrong token for that name";
+      } else {
+        c.result = AccountCheck::Yours;
+      }
+    } catch (const std::exception& e) {
+      std::fprintf(stderr, "tessalin-match: accounts: %s\n", e.what());
+      c.result = AccountCheck::Failed;
+    }
+    done(std::move(c));
+  };
+  if (!post(std::move(task))) done(AccountCheck{});
+}
+
+void Records::claimName(std::string name, std::function<void(AccountCheck)> done) {
+  auto task = [name = std::move(name), done](RecordStore& store) {
+    AccountCheck c;
+    try {
+      std::string fresh = newToken();
+      if (store.registerName(name, hashToken(fresh))) {
+        c.result = AccountCheck::Yours;
+        c.issued = fresh;
+      } else {
+        c.result = AccountCheck::NotYours;
+        c.reason = "that name was taken just now";
+      }
+    } catch (const std::exception& e) {
+      std::fprintf(stderr, "tessalin-match: accounts: %s\n", e.what());
+      c.result = AccountCheck::Failed;
+    }
+    done(std::move(c));
+  };
+  if (!post(std::move(task))) done(AccountCheck{});
 }
 
 RankingPage Records::rankings(const RankingQuery& query) {

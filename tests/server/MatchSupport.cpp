@@ -112,6 +112,27 @@ bool Client::sendText(const std::string& text) {
   return done && !ec;
 }
 
+bool Client::ping() {
+  if (!impl_->ok || impl_->closed) return false;
+  beast::error_code ec;
+  impl_->ws.ping({}, ec);
+  return !ec;
+}
+
+bool Client::pong() {
+  if (!impl_->ok || impl_->closed) return false;
+  beast::error_code ec;
+  impl_->ws.pong({}, ec);
+  return !ec;
+}
+
+bool Client::sendFragment(const std::string& bytes) {
+  if (!impl_->ok || impl_->closed) return false;
+  beast::error_code ec;
+  impl_->ws.write_some(false, net::buffer(bytes), ec);
+  return !ec;
+}
+
 std::optional<std::string> Client::next(std::chrono::milliseconds wait) {
   if (!impl_->ok || impl_->closed) return std::nullopt;
   impl_->startRead();

@@ -26,13 +26,18 @@ class Client {
   bool ok() const;
   bool send(const std::string& frame);       // binary
   bool sendText(const std::string& text);
+  // Control and partial frames, as a flood would send them.
+  bool ping();
+  bool pong();
+  bool sendFragment(const std::string& bytes);  // a frame of a message that never ends
   // The next frame within `wait`; nullopt on time-out or when the connection closed.
   std::optional<std::string> next(std::chrono::milliseconds wait = 5s);
   std::optional<match::ServerFrame> nextFrame(std::chrono::milliseconds wait = 5s);
   // The next frame's type, 0 when no frame came or it did not decode: a check on it fails
   // instead of crashing.
   std::uint8_t nextType(std::chrono::milliseconds wait = 5s);
-  // Reads until the server closes (true) or `wait` passes; the close reason after that.
+  // Reads until the server closes (true) or `wait` passes; the close reason after that. A
+  // close without a close frame counts too, with an empty reason.
   bool waitClosed(std::chrono::milliseconds wait = 5s);
   const std::string& closeReason() const;
   int closeCode() const;  // the WebSocket close code, 0 without a close frame

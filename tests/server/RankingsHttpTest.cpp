@@ -1,6 +1,8 @@
 // The rankings over HTTP on the match server's own port: the real binary, records made by
 // playing through the WebSocket side, read back as a page and as JSON.
 #include <gtest/gtest.h>
+
+#include <map>
 #include <json/json.h>
 
 #include <memory>
@@ -23,14 +25,17 @@ class RankingsHttpTest : public ::testing::Test {
     ASSERT_TRUE(server_.start(dir_.file("records.db"), extra));
   }
 
+  // With the token the name's first sign-in was given.
   std::unique_ptr<Client> signIn(const std::string& name) {
     auto c = std::make_unique<Client>(server_.port());
     EXPECT_TRUE(c->ok());
-    c->send(hello(name, "kr"));
+    c->send(hello(name, "kr", tokens_[name]));
     auto f = c->nextFrame();
     EXPECT_TRUE(f && f->type == kWelcome) << name;
+    if (f && !f->token.empty()) tokens_[name] = f->token;
     return c;
   }
+  std::map<std::string, std::string> tokens_;
 
   static void expect(Client& c, std::uint8_t type) {
     auto f = c.nextFrame();

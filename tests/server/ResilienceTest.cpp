@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
+#include <map>
 #include <memory>
 #include <thread>
 
@@ -19,11 +20,16 @@ struct Player {
   std::optional<ServerFrame> answer;  // to the sign-in: W, or E while it cannot be had
 };
 
+// The tokens the names were given, as each player's host keeps its own.
+std::map<std::string, std::string> tokens;
+
 Player signInAt(unsigned short port, const std::string& name) {
   Player p{std::make_unique<Client>(port), std::nullopt};
   EXPECT_TRUE(p.client->ok());
-  p.client->send(hello(name, "kr"));
+  p.client->send(hello(name, "kr", tokens[name]));
   p.answer = p.client->nextFrame();
+  if (p.answer && p.answer->type == kWelcome && !p.answer->token.empty())
+    tokens[name] = p.answer->token;
   return p;
 }
 

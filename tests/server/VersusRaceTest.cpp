@@ -117,9 +117,10 @@ class VersusRaceTest : public ::testing::Test {
     return s.str();
   }
 
-  Record recordOf(const std::string& name) {
+  // The record the server keeps for a game's player, signed in with the token its host keeps.
+  Record recordOf(const Game& g, const std::string& name) {
     Client c(server_.port());
-    c.send(hello(name, ""));
+    c.send(hello(name, "", tokenOf(g)));
     auto w = c.nextFrame();
     EXPECT_TRUE(w && w->type == kWelcome) << name;
     return w ? w->record : Record{};
@@ -139,6 +140,15 @@ class VersusRaceTest : public ::testing::Test {
     std::string content;
     platform_test::readFile(g.dataDir + "/UserDefault.xml", &content);
     return content;
+  }
+  static std::string tokenOf(const Game& g) {
+    std::string s = stored(g);
+    const std::string key = "<entry key=\"HOST_MATCH_TOKEN ";
+    auto at = s.find(key);
+    if (at == std::string::npos) return "";
+    at = s.find('>', at);
+    auto end = s.find('<', at);
+    return at == std::string::npos || end == std::string::npos ? "" : s.substr(at + 1, end - at - 1);
   }
   static std::string entry(const char* key, int value) {
     return std::string("<entry key=\"") + key + "\">" + std::to_string(value) + "</entry>";
@@ -176,7 +186,7 @@ TEST_F(VersusRaceTest, TheFasterScriptWinsAndBothSidesAgree) {
 
   // The server counted it once, and keeps it across a restart.
   for (int run = 0; run < 2; ++run) {
-    Record f = recordOf("Fast"), s = recordOf("Slow");
+    Record f = recordOf(fast, "Fast"), s = recordOf(slow, "Slow");
     EXPECT_EQ(f.win, 1u) << run;
     EXPECT_EQ(f.loss, 0u) << run;
     EXPECT_EQ(s.win, 0u) << run;
@@ -240,7 +250,7 @@ TEST_F(VersusRaceTest, AKilledClientGivesTheOtherLeftAndAWin) {
   stayer.process.stop();
   EXPECT_TRUE(has(out, "scene BoardLayer")) << out;
   EXPECT_TRUE(has(out, "host doPlayResult 1 0 ")) << out;
-  Record s = recordOf("Stayer"), d = recordOf("Doomed");
+  Record s = recordOf(stayer, "Stayer"), d = recordOf(doomed, "Doomed");
   EXPECT_EQ(s.win, 1u);
   EXPECT_EQ(d.loss, 1u);
 }
@@ -277,7 +287,7 @@ TEST_F(RankingsBrowserTest, ARaceShowsOnThePageInOrderWithMarkupAsText) {
             "hostile");
   fast.process.output();
   slow.process.output();
-  ASSERT_EQ(recordOf("Fast").win, 1u);
+  ASSERT_EQ(recordOf(fast, "Fast").win, 1u);
 
   const std::string url = "http://127.0.0.1:" + std::to_string(server_.port()) + "/rankings";
   std::string dom = browse({"--dump-dom"}, url);

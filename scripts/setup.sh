@@ -10,6 +10,8 @@ PACKAGES=(
   libpango1.0-dev libcairo2-dev libpng-dev zlib1g-dev libwebp-dev libvorbis-dev libogg-dev
   libcurl4-openssl-dev libpugixml-dev libjsoncpp-dev
   libgtest-dev libgmock-dev libbenchmark-dev
+  libpixman-1-dev  # the compositor the frame benchmark is measured against
+  xvfb xdotool  # a real window without a display: the still-screen CPU benchmark
   fonts-noto-core fonts-noto-cjk  # the type the game resolves its names to: Noto Sans, Thai, Devanagari; CJK
   openjdk-17-jdk-headless
   minisat cadical

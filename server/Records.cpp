@@ -353,7 +353,7 @@ void Records::countWithRetry(const std::vector<Outcome>& batch) {
     std::unique_lock<std::mutex> lock(mutex_);
     // A stopping server tries a few more times, not half a minute.
     if (stopping_ && attempt >= 3) break;
-    wake_.wait_for(lock, delay, [this] { return false; });
+    wake_.wait_for(lock, delay);  // or sooner, when a stop wakes it
     delay = std::min(delay * 2, std::chrono::milliseconds(1000));
   }
   std::fprintf(stderr, "tessalin-match: records: %zu results not written: %s\n", batch.size(),

@@ -77,10 +77,11 @@ std::string addrText(Addr a) {
 
 bool parseAddr(const std::string& s, Addr& a) {
   if (s.size() != 33 || s[16] != ':') return false;
+  std::string server = s.substr(0, 16), conn = s.substr(17, 16);
   char* end = nullptr;
-  a.server = std::strtoull(s.substr(0, 16).c_str(), &end, 16);
+  a.server = std::strtoull(server.c_str(), &end, 16);
   if (*end) return false;
-  a.conn = std::strtoull(s.substr(17, 16).c_str(), &end, 16);
+  a.conn = std::strtoull(conn.c_str(), &end, 16);
   return !*end;
 }
 

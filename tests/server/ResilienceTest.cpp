@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
+#include <chrono>
+#include <cstdio>
 #include <map>
 #include <memory>
 #include <thread>
@@ -112,8 +114,14 @@ TEST_F(ScaleOut, RedisRestartedEmptyUnderLoadKeepsLocalMatchesAndSignInsComeBack
   EXPECT_EQ(expect(*late.client, kRefused).code, kNotSignedIn);
 
   ASSERT_TRUE(redis_.start(dir_.path(), port));  // back, and empty
+  auto back = std::chrono::steady_clock::now();
   Player c = signInOnceBack(one.port(), "Cy");
   ASSERT_TRUE(c.client);
+  // A figure for the README, not a check: the time it takes depends on the machine.
+  std::printf("sign-ins back %lld ms after Redis\n",
+              static_cast<long long>(std::chrono::duration_cast<std::chrono::milliseconds>(
+                                         std::chrono::steady_clock::now() - back)
+                                         .count()));
   // The players each server had are there again for the other: a challenge across finds Far.
   c.client->send(challenge("Far"));
   bool found = false;
@@ -153,6 +161,7 @@ TEST_F(ScaleOut, AKilledServerLeavesNoGhostsToMatchOrChallenge) {
     expect(*ghost.client, kWaiting);
     two.stop(SIGKILL);
   }
+  auto killed = std::chrono::steady_clock::now();
   // The waiter the dead server left in the queue is not taken: the two live players are
   // matched with each other.
   Player a = welcomed(one.port(), "Ana"), b = welcomed(one.port(), "Bo");
@@ -167,9 +176,6 @@ TEST_F(ScaleOut, AKilledServerLeavesNoGhostsToMatchOrChallenge) {
   expect(*b.client, kOpponentLeft);
   // A challenge to one of its players is refused at once, and once the presence has run out
   // the name is unknown everywhere.
-  struct Step {
-    std::string reason;
-  };
   bool expired = false;
   for (int attempt = 0; attempt < 200 && !expired; ++attempt) {
     a.client->send(challenge("Idle"));
@@ -181,6 +187,27 @@ TEST_F(ScaleOut, AKilledServerLeavesNoGhostsToMatchOrChallenge) {
     if (!expired) std::this_thread::sleep_for(50ms);
   }
   EXPECT_TRUE(expired) << "the dead server's players never expired";
+  // And nothing of them is left in Redis once their presence has run out.
+  auto presenceLeft = [&] {
+    std::string cmd = "redis-cli -p " + std::to_string(redis_.port()) +
+                      " --raw exists tessalin:online:Idle tessalin:online:Ghost";
+    FILE* out = popen(cmd.c_str(), "r");
+    if (!out) return std::string("?");
+    char line[32] = {};
+    std::string got = fgets(line, sizeof line, out) ? line : "?";
+    pclose(out);
+    return got.substr(0, got.find('\n'));
+  };
+  std::string left = presenceLeft();
+  for (int attempt = 0; attempt < 200 && left != "0"; ++attempt) {
+    std::this_thread::sleep_for(50ms);
+    left = presenceLeft();
+  }
+  EXPECT_EQ(left, "0") << "the dead server's presence never expired";
+  std::printf("a killed server's presence gone from Redis %lld ms after (time to live 3 s)\n",
+              static_cast<long long>(std::chrono::duration_cast<std::chrono::milliseconds>(
+                                         std::chrono::steady_clock::now() - killed)
+                                         .count()));
   // Nobody lost anything to the ghosts.
   Player ghostAgain = welcomed(one.port(), "Ghost");
   ASSERT_TRUE(ghostAgain.answer);
@@ -188,9 +215,9 @@ TEST_F(ScaleOut, AKilledServerLeavesNoGhostsToMatchOrChallenge) {
   EXPECT_EQ(ghostAgain.answer->record.win, 0u);
 }
 
-// Several servers keep the records in PostgreSQL: a Redis that comes back empty takes nothing
+// Several servers keep records and accounts in PostgreSQL: a Redis that comes back empty takes nothing
 // with it, and a round is still counted once.
-TEST_F(ScaleOut, RecordsInPostgresOutliveARedisRestartedEmpty) {
+TEST_F(ScaleOut, RecordsAndAccountsInPostgresOutliveARedisRestartedEmpty) {
   PostgresServer postgres;
   if (!postgres.start()) GTEST_SKIP() << "PostgreSQL could not be started (scripts/setup.sh installs it)";
   setenv("PGPASSWORD", postgres.password().c_str(), 1);  // the servers take it from there
@@ -221,6 +248,13 @@ TEST_F(ScaleOut, RecordsInPostgresOutliveARedisRestartedEmpty) {
   EXPECT_EQ(a.answer->record.loss, 0u);
   EXPECT_EQ(b.answer->record.win, 0u);
   EXPECT_EQ(b.answer->record.loss, 1u);
+  // The accounts are there too: Ana's name is still hers alone.
+  Client stranger(one.port());
+  stranger.send(hello("Ana", "kr"));
+  auto refused = stranger.nextFrame();
+  ASSERT_TRUE(refused);
+  EXPECT_EQ(refused->type, kRefused);
+  EXPECT_EQ(refused->code, kNotYours);
 }
 
 TEST_F(ScaleOut, EveryServerShowsTheSameRankingsFromTheSharedRecords) {

@@ -83,7 +83,7 @@ class ScaleOut : public ::testing::Test {
     if (!redis_.start(dir_.path())) GTEST_SKIP() << "redis-server could not be started";
   }
   std::vector<std::string> shared(const char* seed) {
-    return {"--redis", redis_.hostPort(), "--seed", seed, "--presence-ttl", "3"};
+    return anyPace({"--redis", redis_.hostPort(), "--seed", seed, "--presence-ttl", "3"});
   }
   platform_test::TestDir dir_;
   RedisServer redis_;
@@ -142,8 +142,7 @@ TEST_F(ScaleOut, RedisRestartedEmptyUnderLoadKeepsLocalMatchesAndSignInsComeBack
   expectRelay(c, far, 5);
   expectRelay(far, c, 6);
   // The match that lived through it is counted as it ends.
-  a.client->send(progress(3, 0));
-  ASSERT_TRUE(b.client->next());
+  ASSERT_TRUE(winRound(*a.client, *b.client));
   a.client->send(simple(kLeave));
   expect(*b.client, kOpponentLeft);
   Player again = signInOnceBack(two.port(), "Ana");
@@ -215,9 +214,9 @@ TEST_F(ScaleOut, AKilledServerLeavesNoGhostsToMatchOrChallenge) {
   EXPECT_EQ(ghostAgain.answer->record.win, 0u);
 }
 
-// Several servers keep the records in PostgreSQL: a Redis that comes back empty takes nothing
+// Several servers keep records and accounts in PostgreSQL: a Redis that comes back empty takes nothing
 // with it, and a round is still counted once.
-TEST_F(ScaleOut, RecordsInPostgresOutliveARedisRestartedEmpty) {
+TEST_F(ScaleOut, RecordsAndAccountsInPostgresOutliveARedisRestartedEmpty) {
   PostgresServer postgres;
   if (!postgres.start()) GTEST_SKIP() << "PostgreSQL could not be started (scripts/setup.sh installs it)";
   setenv("PGPASSWORD", postgres.password().c_str(), 1);  // the servers take it from there
@@ -233,8 +232,7 @@ TEST_F(ScaleOut, RecordsInPostgresOutliveARedisRestartedEmpty) {
   {
     Player a = welcomed(one.port(), "Ana"), b = welcomed(two.port(), "Bo");
     quickMatch(a, b);
-    a.client->send(progress(3, 0));
-    ASSERT_TRUE(b.client->next());
+    ASSERT_TRUE(winRound(*a.client, *b.client));
     b.client->send(result(false));  // the same round, reported by the other side too
     a.client->send(simple(kLeave));
     expect(*b.client, kOpponentLeft);
@@ -248,6 +246,13 @@ TEST_F(ScaleOut, RecordsInPostgresOutliveARedisRestartedEmpty) {
   EXPECT_EQ(a.answer->record.loss, 0u);
   EXPECT_EQ(b.answer->record.win, 0u);
   EXPECT_EQ(b.answer->record.loss, 1u);
+  // The accounts are there too: Ana's name is still hers alone.
+  Client stranger(one.port());
+  stranger.send(hello("Ana", "kr"));
+  auto refused = stranger.nextFrame();
+  ASSERT_TRUE(refused);
+  EXPECT_EQ(refused->type, kRefused);
+  EXPECT_EQ(refused->code, kNotYours);
 }
 
 TEST_F(ScaleOut, EveryServerShowsTheSameRankingsFromTheSharedRecords) {
@@ -295,13 +300,12 @@ TEST_F(ScaleOut, EveryServerShowsTheSameRankingsFromTheSharedRecords) {
 TEST(StopTest, SigtermTellsEveryPlayerAndKeepsWhatWasDecidedOnly) {
   platform_test::TestDir dir;
   MatchServer server;
-  ASSERT_TRUE(server.start(dir.file("records.db"), {"--seed", "3"}));
+  ASSERT_TRUE(server.start(dir.file("records.db"), anyPace({"--seed", "3"})));
   Player a = welcomed(server.port(), "Ana"), b = welcomed(server.port(), "Bo");
   Player idle = welcomed(server.port(), "Idle");
   quickMatch(a, b);
   // Round 0 is Ana's; round 1 is still open when the server stops.
-  a.client->send(progress(3, 0));
-  ASSERT_TRUE(b.client->next());
+  ASSERT_TRUE(winRound(*a.client, *b.client));
   a.client->send(simple(kRematch));
   b.client->send(simple(kRematch));
   expect(*a.client, kRestart);
@@ -318,7 +322,7 @@ TEST(StopTest, SigtermTellsEveryPlayerAndKeepsWhatWasDecidedOnly) {
     EXPECT_NE(p->client->closeReason().find("shutting down"), std::string::npos);
   }
   stopper.join();
-  ASSERT_TRUE(server.start(dir.file("records.db"), {"--seed", "3"}));
+  ASSERT_TRUE(server.start(dir.file("records.db"), anyPace({"--seed", "3"})));
   Player ana = welcomed(server.port(), "Ana"), bo = welcomed(server.port(), "Bo");
   EXPECT_EQ(ana.answer->record.win, 1u);
   EXPECT_EQ(ana.answer->record.loss, 0u);

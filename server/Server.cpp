@@ -21,6 +21,7 @@
 #include <mutex>
 
 #include "server/FrameMeter.h"
+#include "server/Plausible.h"
 #include "server/Hub.h"
 #include "server/Rankings.h"
 #include "server/PostgresStore.h"
@@ -489,6 +490,8 @@ class Session : public EventSink, public FrameBudget,
   // `message` is a checked progress message of kGameMessageSize bytes.
   void onProgress(const char* message) {
     if (state_ != State::Playing) return;  // late frames of an ended match
+    if (!progress_.accept(reinterpret_cast<const unsigned char*>(message), Clock::now()))
+      return implausible();
     if (message[1] == 3 && !decided_) decide(true);
     if (auto peer = peerSink_.lock()) {
       ProgressBytes bytes;
@@ -498,6 +501,13 @@ class Session : public EventSink, public FrameBudget,
     Event e = matchEvent(EventType::Relay);
     e.message.assign(message, kGameMessageSize);
     hub_.send(peer_, std::move(e));
+  }
+
+  // A frame that claims more than was shown, or sooner than anyone draws: it is not relayed,
+  // the round goes to the other side, and the match ends for both (the other sees 'o').
+  void implausible() {
+    sendFrame(refused(kImplausible, "progress faster than anyone can draw"));
+    leaveMatch();
   }
 
   void onRelay(Addr from, std::uint64_t matchKey, const ProgressBytes& bytes) {
@@ -519,6 +529,7 @@ class Session : public EventSink, public FrameBudget,
     if (!wantAgain_ || !peerWantsAgain_ || side_ != 0) return;
     ++round_;
     decided_ = wantAgain_ = peerWantsAgain_ = false;
+    progress_.reset(Clock::now());
     Offsets offsets = hub_.chooseOffsets();
     Event e = matchEvent(EventType::Restart);
     e.round = round_;
@@ -649,6 +660,8 @@ class Session : public EventSink, public FrameBudget,
       case EventType::Restart:
         round_ = e.round;
         decided_ = wantAgain_ = peerWantsAgain_ = false;
+        progress_.reset(Clock::now());
+    progress_.reset(Clock::now());
         sendFrame(restart(e.info.offsets));
         break;
       default:
@@ -700,6 +713,7 @@ class Session : public EventSink, public FrameBudget,
     side_ = e.info.side;
     round_ = 0;
     decided_ = wantAgain_ = peerWantsAgain_ = false;
+    progress_.reset(Clock::now());
     sendFrame(matched(e.info));
   }
 
@@ -829,6 +843,7 @@ class Session : public EventSink, public FrameBudget,
   std::uint8_t side_ = 0;
   std::uint32_t round_ = 0;
   bool decided_ = false, wantAgain_ = false, peerWantsAgain_ = false;
+  ProgressCheck progress_{std::chrono::microseconds(options_.cellMicros)};
 };
 
 }  // namespace
@@ -1103,6 +1118,9 @@ bool parseOptions(int argc, char** argv, ServerOptions& o, std::string& error) {
     } else if (arg == "--idle") {
       if (!number(1, 3600, n)) return false;
       o.idleSeconds = static_cast<int>(n);
+    } else if (arg == "--cell-time") {
+      if (!number(0, 10000, n)) return false;
+      o.cellMicros = n * 1000;
     } else if (arg == "--sign-in-time") {
       if (!number(1, 3600, n)) return false;
       o.signInSeconds = static_cast<int>(n);

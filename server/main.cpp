@@ -19,7 +19,7 @@ int main(int argc, char** argv) {
                  "usage: tessalin-match [--listen ADDR:PORT] [--db FILE] [--seed N]\n"
                  "                      [--redis HOST:PORT] [--threads N] [--idle SECONDS]\n"
                  "                      [--frame-rate N] [--frame-burst N] [--presence-ttl SECONDS]\n"
-                 "                      [--sign-in-time SECONDS] [--per-address N]\n"
+                 "                      [--sign-in-time SECONDS] [--per-address N] [--cell-time MS]\n"
                  "                      [--http-rate N] [--http-burst N] [--postgres CONNINFO]\n",
                  error.c_str());
     return 2;

@@ -183,6 +183,24 @@ std::string progress(int stage, int covered, std::uint8_t tail) {
   return m;
 }
 
+std::vector<std::string> solvedRound() {
+  return {progress(0, 25), progress(1, 36), progress(2, 30), progress(3, 49)};
+}
+
+bool winRound(Client& winner, Client& other) {
+  for (const auto& frame : solvedRound()) {
+    if (!winner.send(frame)) return false;
+    auto got = other.next();
+    if (!got || *got != frame) return false;
+  }
+  return true;
+}
+
+std::vector<std::string> anyPace(std::vector<std::string> extra) {
+  extra.insert(extra.end(), {"--cell-time", "0"});
+  return extra;
+}
+
 ChildProcess::~ChildProcess() { stop(SIGKILL); }
 
 bool ChildProcess::start(const std::vector<std::string>& argv, bool withStderr, int uid, int gid) {

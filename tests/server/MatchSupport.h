@@ -50,6 +50,13 @@ class Client {
 
 // A progress message of kind 'm': stage, then `covered` cells set, the rest zero.
 std::string progress(int stage, int covered, std::uint8_t tail = 0);
+// The frames of a round won: each board shown whole, the last with stage 3 after a stroke
+// on it.
+std::vector<std::string> solvedRound();
+// `winner` sends them and `other` receives each; false when one did not arrive.
+bool winRound(Client& winner, Client& other);
+// Server options with the per-cell floor off, for tests that win rounds at once.
+std::vector<std::string> anyPace(std::vector<std::string> extra = {});
 
 class ChildProcess {
  public:

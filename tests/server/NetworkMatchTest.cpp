@@ -29,7 +29,7 @@ class NetworkMatchTest : public BridgeTest {
     std::unique_ptr<engine::View> view = engine::View::create("network match test");
     view->setDesignResolutionSize(480, 800, engine::ResolutionPolicy::ExactFit);
     engine::Director::getInstance()->setView(std::move(view));
-    ASSERT_TRUE(server_.start(dir_.file("records.db"), {"--seed", "5"}));
+    ASSERT_TRUE(server_.start(dir_.file("records.db"), anyPace({"--seed", "5"})));
     install(server_.port());
   }
   void TearDown() override {
@@ -130,7 +130,7 @@ TEST_F(NetworkMatchTest, AMatchFromQuickStartToTheOpponentLeaving) {
   for (int k = 0; k < 3; ++k) EXPECT_EQ(ex_nMultiProb[k], m->matchedInfo.offsets.stage[k]);
 
   // Progress both ways, byte for byte.
-  std::string theirs = progress(1, 30, 0x5a);
+  std::string theirs = progress(0, 20, 0x5a);
   opp->send(theirs);
   EXPECT_EQ(next(), 'm');
   EXPECT_EQ(std::string(reinterpret_cast<const char*>(ex_cMultiPlayMsg), kGameMessageSize), theirs);

@@ -83,7 +83,7 @@ class ScaleOut : public ::testing::Test {
     if (!redis_.start(dir_.path())) GTEST_SKIP() << "redis-server could not be started";
   }
   std::vector<std::string> shared(const char* seed) {
-    return {"--redis", redis_.hostPort(), "--seed", seed, "--presence-ttl", "3"};
+    return anyPace({"--redis", redis_.hostPort(), "--seed", seed, "--presence-ttl", "3"});
   }
   platform_test::TestDir dir_;
   RedisServer redis_;
@@ -142,8 +142,7 @@ TEST_F(ScaleOut, RedisRestartedEmptyUnderLoadKeepsLocalMatchesAndSignInsComeBack
   expectRelay(c, far, 5);
   expectRelay(far, c, 6);
   // The match that lived through it is counted as it ends.
-  a.client->send(progress(3, 0));
-  ASSERT_TRUE(b.client->next());
+  ASSERT_TRUE(winRound(*a.client, *b.client));
   a.client->send(simple(kLeave));
   expect(*b.client, kOpponentLeft);
   Player again = signInOnceBack(two.port(), "Ana");
@@ -233,8 +232,7 @@ TEST_F(ScaleOut, RecordsAndAccountsInPostgresOutliveARedisRestartedEmpty) {
   {
     Player a = welcomed(one.port(), "Ana"), b = welcomed(two.port(), "Bo");
     quickMatch(a, b);
-    a.client->send(progress(3, 0));
-    ASSERT_TRUE(b.client->next());
+    ASSERT_TRUE(winRound(*a.client, *b.client));
     b.client->send(result(false));  // the same round, reported by the other side too
     a.client->send(simple(kLeave));
     expect(*b.client, kOpponentLeft);
@@ -302,13 +300,12 @@ TEST_F(ScaleOut, EveryServerShowsTheSameRankingsFromTheSharedRecords) {
 TEST(StopTest, SigtermTellsEveryPlayerAndKeepsWhatWasDecidedOnly) {
   platform_test::TestDir dir;
   MatchServer server;
-  ASSERT_TRUE(server.start(dir.file("records.db"), {"--seed", "3"}));
+  ASSERT_TRUE(server.start(dir.file("records.db"), anyPace({"--seed", "3"})));
   Player a = welcomed(server.port(), "Ana"), b = welcomed(server.port(), "Bo");
   Player idle = welcomed(server.port(), "Idle");
   quickMatch(a, b);
   // Round 0 is Ana's; round 1 is still open when the server stops.
-  a.client->send(progress(3, 0));
-  ASSERT_TRUE(b.client->next());
+  ASSERT_TRUE(winRound(*a.client, *b.client));
   a.client->send(simple(kRematch));
   b.client->send(simple(kRematch));
   expect(*a.client, kRestart);
@@ -325,7 +322,7 @@ TEST(StopTest, SigtermTellsEveryPlayerAndKeepsWhatWasDecidedOnly) {
     EXPECT_NE(p->client->closeReason().find("shutting down"), std::string::npos);
   }
   stopper.join();
-  ASSERT_TRUE(server.start(dir.file("records.db"), {"--seed", "3"}));
+  ASSERT_TRUE(server.start(dir.file("records.db"), anyPace({"--seed", "3"})));
   Player ana = welcomed(server.port(), "Ana"), bo = welcomed(server.port(), "Bo");
   EXPECT_EQ(ana.answer->record.win, 1u);
   EXPECT_EQ(ana.answer->record.loss, 0u);

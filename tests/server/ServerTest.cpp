@@ -25,7 +25,7 @@ struct Player {
 class ServerTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    ASSERT_TRUE(server_.start(dir_.file("records.db"), {"--seed", "7"}));
+    ASSERT_TRUE(server_.start(dir_.file("records.db"), anyPace({"--seed", "7"})));
   }
 
   // Signs in with the token the name was given at its first sign-in, as a host keeps it.
@@ -166,11 +166,11 @@ TEST_F(ServerTest, QuickMatchPairsTheTwoOldestWithTheSameLevels) {
 TEST_F(ServerTest, ProgressReachesTheOpponentUnchangedAndInOrder) {
   Player a = signIn("Ana"), b = signIn("Bo");
   quickMatch(a, b);
-  for (int i = 0; i < 30; ++i) a.client->send(progress(i / 10, i % 25 + 1, std::uint8_t(i)));
+  for (int i = 0; i < 30; ++i) a.client->send(progress(0, i % 25 + 1, std::uint8_t(i)));
   for (int i = 0; i < 30; ++i) {
     auto f = b.client->next();
     ASSERT_TRUE(f) << i;
-    EXPECT_EQ(*f, progress(i / 10, i % 25 + 1, std::uint8_t(i))) << i;
+    EXPECT_EQ(*f, progress(0, i % 25 + 1, std::uint8_t(i))) << i;
   }
   expectRelay(b, a, 4);
 }
@@ -179,8 +179,7 @@ TEST_F(ServerTest, AResultIsCountedOnceAndSurvivesARestart) {
   {
     Player a = signIn("Ana"), b = signIn("Bo");
     quickMatch(a, b);
-    a.client->send(progress(3, 0));
-    ASSERT_TRUE(b.client->next());
+    ASSERT_TRUE(winRound(*a.client, *b.client));
     // Both sides report, the winner twice; the loser's own claim of a win is not believed.
     a.client->send(result(true));
     a.client->send(result(true));
@@ -190,7 +189,7 @@ TEST_F(ServerTest, AResultIsCountedOnceAndSurvivesARestart) {
     expect(*b.client, kOpponentLeft);
   }
   server_.stop();
-  ASSERT_TRUE(server_.start(dir_.file("records.db"), {"--seed", "7"}));
+  ASSERT_TRUE(server_.start(dir_.file("records.db"), anyPace({"--seed", "7"})));
   Player a = signIn("Ana"), b = signIn("Bo");
   EXPECT_EQ(a.welcome.record.win, 1u);
   EXPECT_EQ(a.welcome.record.loss, 0u);
@@ -205,7 +204,7 @@ TEST_F(ServerTest, ADroppedPlayerGivesTheOtherLeftAndAWin) {
   {
     Player a = signIn("Ana"), b = signIn("Bo");
     quickMatch(a, b);
-    a.client->send(progress(1, 20));
+    a.client->send(progress(0, 20));
     ASSERT_TRUE(b.client->next());
     a.client->drop();
     expect(*b.client, kOpponentLeft);
@@ -228,8 +227,7 @@ TEST_F(ServerTest, ForfeitAndRestartThenRematchRestartBothOnTheSameLevels) {
   auto sa = expect(*a.client, kRestart), sb = expect(*b.client, kRestart);
   for (int k = 0; k < 3; ++k) EXPECT_EQ(sa.offsets.stage[k], sb.offsets.stage[k]);
   // The new round is played and won by Ana; then both ask for a rematch.
-  a.client->send(progress(3, 0));
-  ASSERT_TRUE(b.client->next());
+  ASSERT_TRUE(winRound(*a.client, *b.client));
   a.client->send(simple(kRematch));
   EXPECT_FALSE(b.client->next(200ms));  // one request is not enough
   b.client->send(simple(kRematch));
@@ -384,7 +382,7 @@ TEST_F(ServerTest, AReaderThatFallsBehindIsDroppedNotBuffered) {
   // Senders may go fast here, so that one reader can fall far behind quickly.
   server_.stop();
   ASSERT_TRUE(server_.start(dir_.file("records.db"),
-                            {"--frame-rate", "1000000", "--frame-burst", "1000000"}));
+                            anyPace({"--frame-rate", "1000000", "--frame-burst", "1000000"})));
   Player sender = signIn("Fast");
   Player reader;
   reader.client = std::make_unique<Client>(server_.port(), 4096);
@@ -689,6 +687,67 @@ TEST_F(ServerTest, OutOfDescriptorsNewConnectionsAreClosedAtOnce) {
   for (int fd : held) close(fd);
 }
 
+TEST_F(ServerTest, ResultsThatNobodyCouldHaveDrawnDoNotCount) {
+  server_.stop();
+  // 5 ms a cell: a round's 110 cells take at least 0.55 s.
+  ASSERT_TRUE(server_.start(dir_.file("records.db"), {"--cell-time", "5"}));
+  struct Frame {
+    std::string bytes;
+    int waitMs;  // before it is sent: the time its new cells took to draw
+  };
+  struct Case {
+    const char* what;
+    std::vector<Frame> frames;
+    bool wins;
+  };
+  std::string holed = progress(0, 25);
+  holed[2 + 12] = 0;
+  const Case cases[] = {
+      {"stage 3 at once", {{progress(3, 49), 0}}, false},
+      {"stage 3 with an empty board", {{progress(0, 25), 150}, {progress(1, 36), 200},
+                                       {progress(2, 30), 170}, {progress(3, 0), 100}}, false},
+      {"a board skipped", {{progress(0, 25), 150}, {progress(2, 49), 250}}, false},
+      {"a board never shown whole", {{holed, 150}, {progress(1, 36), 200}}, false},
+      {"every board whole at once", {{progress(0, 25), 0}, {progress(1, 36), 0},
+                                     {progress(2, 30), 0}, {progress(3, 49), 0}}, false},
+      {"drawn at a person's pace", {{progress(0, 10), 60}, {progress(0, 25), 90},
+                                    {progress(1, 36), 200}, {progress(2, 30), 170},
+                                    {progress(3, 49), 110}}, true},
+  };
+  int n = 0;
+  for (const auto& c : cases) {
+    std::string mine = "Racer" + std::to_string(n), theirs = "Rival" + std::to_string(n++);
+    Player a = signIn(mine), b = signIn(theirs);
+    quickMatch(a, b);
+    bool refused = false;
+    for (const auto& f : c.frames) {
+      // The pace is the subject here: the frames go out as slowly as a hand would draw them.
+      std::this_thread::sleep_for(std::chrono::milliseconds(f.waitMs));
+      a.client->send(f.bytes);
+      auto got = b.client->nextFrame();
+      ASSERT_TRUE(got) << c.what;
+      if (got->type == kOpponentLeft) {
+        refused = true;
+        break;
+      }
+      EXPECT_EQ(got->type, kRelay) << c.what;
+    }
+    EXPECT_EQ(refused, !c.wins) << c.what;
+    if (refused) {
+      auto why = a.client->nextFrame();
+      ASSERT_TRUE(why) << c.what;
+      EXPECT_EQ(why->type, kRefused) << c.what;
+      EXPECT_EQ(why->code, kImplausible) << c.what;
+    }
+    a.client->send(simple(kLeave));
+    // The records say who won: the claim counts only when it was plausible.
+    Player again = signIn(mine), other = signIn(theirs);
+    EXPECT_EQ(again.welcome.record.win, c.wins ? 1u : 0u) << c.what;
+    EXPECT_EQ(again.welcome.record.loss, c.wins ? 0u : 1u) << c.what;
+    EXPECT_EQ(other.welcome.record.win, c.wins ? 0u : 1u) << c.what;
+  }
+}
+
 // Two servers on one Redis: a player on each is matched, relayed and counted once.
 TEST(ScaleOutTest, TwoServersShareQueueRelayAndRecords) {
   platform_test::TestDir dir;
@@ -696,8 +755,8 @@ TEST(ScaleOutTest, TwoServersShareQueueRelayAndRecords) {
   if (!redis.start(dir.path()))
     GTEST_SKIP() << "redis-server could not be started (scripts/setup.sh installs it)";
   MatchServer one, two;
-  ASSERT_TRUE(one.start(dir.file("one.db"), {"--redis", redis.hostPort(), "--seed", "1"}));
-  ASSERT_TRUE(two.start(dir.file("two.db"), {"--redis", redis.hostPort(), "--seed", "2"}));
+  ASSERT_TRUE(one.start(dir.file("one.db"), anyPace({"--redis", redis.hostPort(), "--seed", "1"})));
+  ASSERT_TRUE(two.start(dir.file("two.db"), anyPace({"--redis", redis.hostPort(), "--seed", "2"})));
   std::map<std::string, std::string> tokens;
   auto signInAt = [&tokens](unsigned short port, const std::string& name) {
     auto c = std::make_unique<Client>(port);
@@ -722,14 +781,13 @@ TEST(ScaleOutTest, TwoServersShareQueueRelayAndRecords) {
     EXPECT_EQ(mb->matchedInfo.name, "Ana");
     for (int k = 0; k < 3; ++k)
       EXPECT_EQ(ma->matchedInfo.offsets.stage[k], mb->matchedInfo.offsets.stage[k]);
-    for (int i = 0; i < 20; ++i) a->send(progress(i / 8, i + 1, std::uint8_t(i)));
+    for (int i = 0; i < 20; ++i) a->send(progress(0, i + 1, std::uint8_t(i)));
     for (int i = 0; i < 20; ++i) {
       auto f = b->next();
       ASSERT_TRUE(f) << i;
-      EXPECT_EQ(*f, progress(i / 8, i + 1, std::uint8_t(i))) << i;
+      EXPECT_EQ(*f, progress(0, i + 1, std::uint8_t(i))) << i;
     }
-    b->send(progress(3, 0));
-    EXPECT_EQ(*a->next(), progress(3, 0));
+    EXPECT_TRUE(winRound(*b, *a));
     a->send(result(false));
     b->send(result(true));
     // A challenge across the servers, then a dropped connection on the other one.

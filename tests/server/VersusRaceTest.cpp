@@ -27,7 +27,8 @@ const char kToTheMatch[] =
     "wait 2\ndown 240 183\nup\nwait 1\ndown 240 183\nup\nwait 1\n"
     "down 360 280\nup\nwait 0.2\n"
     "await versus levels\n"  // both are paired, the title took 'c' and opened the board
-    "wait 3.3\n";            // the countdown
+    "wait 3.3\n"             // the countdown
+    "sleep 0.3\n";           // and, in real time, a hand on its way to the board
 
 // The drags that solve one board, one per flow, from its level file's stored solution.
 std::vector<std::string> solvingDrags(int level, float top) {
@@ -113,7 +114,8 @@ class VersusRaceTest : public ::testing::Test {
     std::ostringstream s;
     for (int stage = 0; stage < 3; ++stage)
       for (const auto& d : solvingDrags(stage * 150 + offsets.stage[stage], top_))
-        s << d << "\nwait " << pause << "\n";
+        // A person's pace in real time too: the server counts no board drawn faster.
+        s << "sleep 0.15\n" << d << "\nwait " << pause << "\n";
     return s.str();
   }
 

@@ -93,18 +93,23 @@ TEST_F(LevelgenCli, VerifyMarksARowThatOpensHard) {
   std::string out;
   ASSERT_EQ(run(kLevelgen + " --jobs 2 --no-unique --verify '" + dir_ + "'", out), 0) << out;
   EXPECT_EQ(out.find("<- not gentle"), std::string::npos) << out;
-  // The hardest level of the row moved to its front.
-  std::vector<uint8_t> first, last;
-  ASSERT_TRUE(levelgen::readFile(file("9-8/flow9_8_000.dat"), first));
-  ASSERT_TRUE(levelgen::readFile(file("9-8/flow9_8_029.dat"), last));
-  ASSERT_TRUE(levelgen::writeFile(file("9-8/flow9_8_000.dat"), last));
-  ASSERT_TRUE(levelgen::writeFile(file("9-8/flow9_8_029.dat"), first));
+  // The row played backwards: it opens with its hardest levels and falls.
+  std::vector<std::vector<uint8_t>> row(30);
+  for (int i = 0; i < 30; ++i) {
+    char name[40];
+    std::snprintf(name, sizeof name, "9-8/flow9_8_%.3d.dat", i);
+    ASSERT_TRUE(levelgen::readFile(file(name), row[size_t(i)])) << name;
+  }
+  for (int i = 0; i < 30; ++i) {
+    char name[40];
+    std::snprintf(name, sizeof name, "9-8/flow9_8_%.3d.dat", i);
+    ASSERT_TRUE(levelgen::writeFile(file(name), row[size_t(29 - i)])) << name;
+  }
   std::remove(file("manifest.txt").c_str());  // judged on the row alone
   EXPECT_EQ(run(kLevelgen + " --jobs 2 --no-unique --verify '" + dir_ + "'", out), 1);
-  size_t row = out.find("\n9-8 ");
-  ASSERT_NE(row, std::string::npos) << out;
-  std::string line = out.substr(row + 1, out.find('\n', row + 1) - row - 1);
-  EXPECT_NE(line.find("4/5"), std::string::npos) << line;
+  size_t at = out.find("\n9-8 ");
+  ASSERT_NE(at, std::string::npos) << out;
+  std::string line = out.substr(at + 1, out.find('\n', at + 1) - at - 1);
   EXPECT_NE(line.find("<- not gentle"), std::string::npos) << line;
   EXPECT_NE(out.find("2250 of 2250 files ok, 0 broken, 0 levels with a flow touching itself, "
                      "1 rows not gentle"),

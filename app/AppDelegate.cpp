@@ -10,6 +10,7 @@
 #include "app/SaveFiles.h"
 #include "app/Sound.h"
 #include "bridge/MessageQueue.h"
+#include "bridge/PictureLanguage.h"
 #include "engine/platform/AudioEngine.h"
 #include "engine/platform/Director.h"
 #include "engine/platform/FileUtils.h"
@@ -89,10 +90,12 @@ bool AppDelegate::applicationDidFinishLaunching() {
   if (!director->getView()) director->setView(View::create("Tessalin"));
   director->setDisplayStats(false);
   director->setAnimationInterval(1.0 / 60);
-  director->getView()->setDesignResolutionSize(480, 800, ResolutionPolicy::ExactFit);
+  director->getView()->setDesignResolutionSize(480, 800, g_launchRequest.policy);
 
   initGameState();
   if (g_launchRequest.colourMarks) colourMarksWrite(true);
+  // The pictures follow the language the host reported (or the one the game starts with).
+  followPictureLanguage();
 
   for (const char* sheet : kSharedSheets) SpriteFrameCache::instance().addSpriteFramesWithFile(sheet);
   preloadAllEffects();

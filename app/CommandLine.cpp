@@ -9,16 +9,19 @@ const char kUsage[] =
     "usage: tessalin [--data-dir DIR] [--lang CODE] [--country CODE]\n"
     "                [--level N | --group G] [--headless] [--script FILE] [--trace]\n"
     "                [--more-list URL] [--cross-list URL] [--cross-service URL] [--installed PKG]...\n"
-    "                [--consent-server URL] [--colour-marks]\n"
+    "                [--consent-server URL] [--colour-marks] [--size WxH]\n"
     "                [--opponent-pace SECONDS] [--seed N]\n"
     "                [--match-server ws://HOST:PORT] [--player-name NAME] [--challenge NAME]\n"
     "  --data-dir DIR   writable directory for saves and settings\n"
-    "  --lang CODE      device language reported by the host (ko, en, zh_TW ...)\n"
+    "  --lang CODE      device language reported by the host (ko, en, zh_TW ...):\n"
+    "                   the language of the messages and of the pictures' words\n"
     "  --country CODE   device country reported by the host (kr, us ...)\n"
     "  --level N        open the play screen on level N (0..2249)\n"
     "  --group G        open the level map of group G (0..4)\n"
     "  --headless       offscreen rendering and a manual clock\n"
-    "  --script FILE    feed input from FILE (down/move/up/drag/key back|m/wait/settle/sleep/shot/quit)\n"
+    "  --size WxH       the window's first size, or the headless frame's, in pixels (240x400..\n"
+    "                   8192x8192; default 480x800); the game keeps its shape inside it\n"
+    "  --script FILE    feed input from FILE (down/move/up/drag/key back|m/wait/settle/sleep/await/shot/quit)\n"
     "  --trace          print one line per event on standard output\n"
     "  --more-list URL      the more-games list\n"
     "  --cross-list URL     a cross-promotion list\n"
@@ -72,6 +75,17 @@ bool parseCommandLine(const std::vector<std::string>& args, CommandLine& out, st
     } else if (a == "--group") {
       if (!value(v)) return false;
       if (!parseInt(v, 0, 4, out.group)) { error = "--group takes 0..4"; return false; }
+    } else if (a == "--size") {
+      if (!value(v)) return false;
+      size_t x = v.find('x');
+      int w = 0, h = 0;
+      if (x == std::string::npos || !parseInt(v.substr(0, x), 240, 8192, w) ||
+          !parseInt(v.substr(x + 1), 400, 8192, h)) {
+        error = "--size takes WxH, from 240x400 to 8192x8192";
+        return false;
+      }
+      out.width = w;
+      out.height = h;
     } else if (a == "--script") {
       if (!value(out.script)) return false;
     } else if (a == "--more-list") {

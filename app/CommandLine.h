@@ -15,6 +15,8 @@ struct CommandLine {
   std::string script;
   bool trace = false;
   bool colourMarks = false;
+  // --size WxH: the window's first size and the headless frame's, in pixels (0: the default).
+  int width = 0, height = 0;
   bool help = false;
   // Promotion sources for the desktop host (see README).
   std::string moreList;

@@ -18,5 +18,5 @@ int firstHiddenAddmap(const signed char* prob, int from);
 // writes ex_cProb. Returns the offset granted (1..449), or 0 when nothing was left.
 int grantAddmapLevel();
 
-// Forget the built paths (tests that switch the writable directory).
+// Forget the built paths and what was said about them (tests that switch the writable directory).
 void resetSavePaths();

@@ -63,6 +63,8 @@ int main(int argc, char** argv) {
   g_launchRequest.level = cl.level;
   g_launchRequest.group = cl.group;
   g_launchRequest.colourMarks = cl.colourMarks;
+  g_launchRequest.policy = ResolutionPolicy::ShowAll;
+  if (cl.width > 0) View::setFrameSize(cl.width, cl.height);
 
   int rc = 0;
   {

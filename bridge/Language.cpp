@@ -54,3 +54,4 @@ void setLanguage(int index, const char* country) {
   // A language report starts afresh: no message of an earlier match survives it.
   postHostUpdate(update, 0, true);
 }
+

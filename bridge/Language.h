@@ -31,3 +31,4 @@ int languageIndexFromCode(const char* code);
 // Stores the index (1 when out of 0..15), copies a non-null country (3 bytes at most) into
 // ex_szPlayer1Flag, and empties the message queue: a language report starts afresh.
 void setLanguage(int index, const char* country);
+

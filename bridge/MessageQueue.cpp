@@ -7,6 +7,7 @@
 #include <thread>
 
 #include "engine/core/Trace.h"
+#include "engine/core/Wake.h"
 
 namespace {
 
@@ -26,11 +27,15 @@ int g_messageCount = 0;  // entries that hold a message
 int g_updateCount = 0;   // entries that hold an update not stored yet
 
 std::atomic<std::thread::id> g_mainThread{std::this_thread::get_id()};
+std::atomic<void (*)()> g_languageHook{nullptr};
 
 bool onMainThread() { return std::this_thread::get_id() == g_mainThread.load(); }
 
 void store(const HostUpdate& u) {
-  if (u.fields & HostUpdate::kLanguage) ex_cLanguage = u.language;
+  if (u.fields & HostUpdate::kLanguage) {
+    ex_cLanguage = u.language;
+    if (void (*hook)() = g_languageHook.load()) hook();
+  }
   if (u.fields & HostUpdate::kPlayer1Flag)
     std::memcpy(ex_szPlayer1Flag, u.player1Flag, sizeof ex_szPlayer1Flag);
   if (u.fields & HostUpdate::kMyScore) {
@@ -112,6 +117,8 @@ void append(const Message& message) {
     firstDrop = link(entry);
   }
   if (firstDrop) traceDrop();
+  // The screens take messages on their timers; a window that sleeps wakes up for them.
+  engine::wakeMainLoop();
 }
 
 }  // namespace
@@ -203,3 +210,5 @@ void messageClear() {
   }
   if (onMainThread()) applyHostUpdates();
 }
+
+void setLanguageStoredHook(void (*hook)()) { g_languageHook = hook; }

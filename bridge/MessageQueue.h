@@ -59,6 +59,10 @@ void applyHostUpdates();
 // claims it for the engine's thread with this.
 void bindMainThread();
 
+// Called on the main thread whenever a reported language has been stored in ex_cLanguage; null
+// for none. The pictures follow the language through it (bridge/PictureLanguage.h).
+void setLanguageStoredHook(void (*hook)());
+
 // Either thread: drops every queued message. On the main thread every update still waiting is
 // stored first, so a screen that resets versus globals should do so after calling this.
 void messageClear();

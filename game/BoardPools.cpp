@@ -56,6 +56,12 @@ void BoardLayer::board_buildGeometry() {
 void BoardLayer::board_buildLinePools() {
   buildPool(this, m_pLineV, m_board.m_nMaxGrid - 1, pic::kBoardLineV, 2);
   buildPool(this, m_pLineH, m_board.m_nMaxGrid - 1, pic::kBoardLineH, 2);
+  // A line one unit wide falls between pixels in most windows; on whole pixels every line
+  // has the same thickness.
+  for (Sprite* line : m_pLineV)
+    if (line) line->setPixelSnap(true);
+  for (Sprite* line : m_pLineH)
+    if (line) line->setPixelSnap(true);
   buildPool(this, m_pFlowHead, m_board.m_nMaxColor, pic::kLineEnd, 3);
   for (int k = 0; k < m_board.m_nMaxColor; ++k) {
     m_pFlowHead[k]->setColor(flowColor3B(k));

@@ -3,6 +3,7 @@
 // extra sprites only; the rules, the sounds and the saves never see them.
 #include "app/ColourMarks.h"
 #include "app/Globals.h"
+#include "engine/render/Renderer.h"
 #include "game/BoardLayer.h"
 #include "tools/assetgen/AssetNames.h"
 
@@ -19,14 +20,20 @@ constexpr uint8_t kHeadMarkOpacity = 120;
 // The stroke rules move only the marker.
 class HeadMark : public Sprite {
  public:
-  bool init(const Node* head, const char* frame) {
+  bool init(Node* head, const char* frame) {
     head_ = head;
     setSpriteFrame(frame);
+    // What the marker does, the mark shows: a change to the marker redraws the mark.
+    setFollowing(head);
     return true;
   }
   void visit(Renderer& r, const Affine& parentToWorld, uint8_t parentOpacity,
              Color3B parentColor) override {
-    if (!isVisible() || !head_->isVisible()) return;
+    if (!isVisible() || !head_->isVisible()) {
+      // Hidden with the marker: what it drew is gone from the frame.
+      if (r.isMeasuring()) forgetDrawn();
+      return;
+    }
     setPosition(head_->getPosition());
     setScale(head_->getScaleX());
     Sprite::visit(r, parentToWorld, parentOpacity, parentColor);

@@ -7,6 +7,7 @@
 #include "app/SaveFiles.h"
 #include "app/Sound.h"
 #include "bridge/HostCalls.h"
+#include "bridge/PictureWords.h"
 #include "game/BoardLayer.h"
 #include "game/ItemClock.h"
 #include "tools/assetgen/AssetNames.h"
@@ -21,7 +22,7 @@ int itemCount() { return static_cast<signed char>(ex_cInfo[kInfoHints]); }
 
 void countText(int count, char* out, size_t size) {
   if (count >= kFullCount)
-    std::snprintf(out, size, "Full");
+    std::snprintf(out, size, "%s", wordText(kWordFull));
   else
     std::snprintf(out, size, "%d", count);
 }
@@ -104,6 +105,6 @@ void BoardLayer::item_use() {
 void BoardLayer::item_acceptOffer() {
   ex_cInfo[kInfoHints] = kFullCount;
   infoWrite();
-  item_setText("Full");
+  item_setText(wordText(kWordFull));
   doFacebookQuenral();
 }

@@ -1,5 +1,6 @@
 #include "promo/CrossManager.h"
 
+#include <algorithm>
 #include <cstdio>
 
 #include <json/json.h>
@@ -60,6 +61,12 @@ const Json::Value& memberArray(const Json::Value& v, const char* key) {
   return m.isArray() ? m : kEmpty;
 }
 
+// An address without a plain file name counts as no picture at all; overlong texts as no entry.
+bool storable(const std::string& address, const std::string& package, const std::string& ext) {
+  return address.size() <= CrossManager::kMaxAddressBytes && package.size() <= CrossManager::kMaxPackageBytes &&
+         !promo::pictureFileName(address + "." + ext).empty();
+}
+
 // Query values go into the address percent-encoded, so an odd id cannot change the request.
 std::string queryValue(const std::string& v) {
   static const char kHex[] = "0123456789ABCDEF";
@@ -100,6 +107,7 @@ CrossManager::~CrossManager() {
 }
 
 void CrossManager::init() {
+  UserDefault::Batch batch;
   setCrossCDNEnable(true);
   setPlayCnt(getPlayCnt() + 1);
   setCountry(cross_getDeviceCountry());
@@ -114,6 +122,7 @@ void CrossManager::parse(std::vector<std::string>& list, const std::string& text
 
 void CrossManager::setCrossKind(const char* os, const char* imgExt, const char* size, int kind,
                                 const char* appId, const char* url, int orientation) {
+  UserDefault::Batch batch;
   auto text = [](const char* t) { return std::string(t ? t : ""); };
   setCrossOs(text(os));
   setCrossImgExt(text(imgExt));
@@ -123,7 +132,7 @@ void CrossManager::setCrossKind(const char* os, const char* imgExt, const char* 
   if (kind != 0 && kind != 1) return;
 
   m_bPushCross = kind == 0;
-  unsigned request = m_nRequest = ++g_nextRequest;
+  unsigned request = m_nRequest[kind] = ++g_nextRequest;
   HttpRequest r;
   r.maxBodyBytes = promo::kListBodyCap;
   if (kind == 0) {
@@ -143,7 +152,7 @@ void CrossManager::setCrossKind(const char* os, const char* imgExt, const char* 
   }
   r.onComplete = [request, kind](const HttpResponse& response) {
     CrossManager* m = m_Instance;
-    if (!m || m->m_nRequest != request || !response.succeeded) return;
+    if (!m || m->m_nRequest[kind] != request || !response.succeeded) return;
     std::string body(response.body.begin(), response.body.end());
     if (kind == 0)
       m->setCrossJson(body);
@@ -175,15 +184,16 @@ void CrossManager::downloadPicture(const std::string& address) {
 void CrossManager::setCrossCDNJson(const std::string& text) {
   Json::Value root;
   if (!parseJson(text, root)) return;
+  UserDefault::Batch batch;  // one write of the store for the whole reply
   const std::string ext = getCrossImgExt();
   const Json::Value& list = memberArray(root, "notilist");
   int k = 0;
   for (Json::ArrayIndex i = 0; i < list.size(); ++i) {
     std::string url = member(list[i], "url"), id = member(list[i], "id");
     if (!m_bCdnEnable || promo::iequals(url, "empty") || promo::iequals(id, "empty")) continue;
-    // An address without a plain file name counts as no picture at all.
-    if (promo::pictureFileName(url + "." + ext).empty()) continue;
+    if (!storable(url, id, ext)) continue;
     storeEntry(k++, url, id);
+    if (k == kMaxEntries) break;
   }
   setCrossCnt(k);
   setCrossIndex(0);
@@ -192,6 +202,7 @@ void CrossManager::setCrossCDNJson(const std::string& text) {
 void CrossManager::setCrossJson(const std::string& text) {
   Json::Value root;
   if (!parseJson(text, root)) return;
+  UserDefault::Batch batch;  // one write of the store for the whole reply
   const std::string appId = getAID();
   if (promo::idListContains(member(root, "DENY_APPID"), appId)) return;
 
@@ -225,17 +236,35 @@ void CrossManager::setCrossJson(const std::string& text) {
       continue;
     }
     if (!m_bCdnEnable || address == "empty" || package == "empty") continue;
-    if (promo::pictureFileName(address + "." + ext).empty()) continue;
+    if (!storable(address, package, ext)) continue;
     storeEntry(k++, address, package);
+    if (k == kMaxEntries) break;
   }
   setCrossCnt(k);
   setCrossIndex(0);
   if (getCrossOn() && !m_bPushCross) setCDNCrossSkipPlayCnt(0);
 }
 
+int CrossManager::showNextCross(const std::function<bool(int k)>& show) {
+  UserDefault::Batch batch;  // the index moves once per entry passed: one store write for all
+  while (getCrossOn()) {
+    const int n = getCrossCnt(), i = getCrossIndex();
+    if (i >= n) {
+      setCrossOn(false);  // no entry left that really exists
+      break;
+    }
+    const bool shown = show(i);
+    setCrossIndex(i + 1);
+    if (n <= i + 1) setCrossOn(false);
+    if (shown) return i;
+  }
+  return -1;
+}
+
 void CrossManager::setCrossCDNEnable(bool on) {
   m_bCdnEnable = on;
   if (on) return;
+  UserDefault::Batch batch;
   setCrossOn(false);
   setCrossCnt(0);
   setCrossIndex(0);
@@ -261,9 +290,9 @@ void CrossManager::setCrossPackage(int k, const std::string& v) {
 }
 bool CrossManager::getCrossOn() { return getBool("CDN_CROSS_ON"); }
 void CrossManager::setCrossOn(bool v) { setBool("CDN_CROSS_ON", v); }
-int CrossManager::getCrossCnt() { return getInt("CDN_CROSS_CNT"); }
+int CrossManager::getCrossCnt() { return std::clamp(getInt("CDN_CROSS_CNT"), 0, kMaxEntries); }
 void CrossManager::setCrossCnt(int v) { setInt("CDN_CROSS_CNT", v); }
-int CrossManager::getCrossIndex() { return getInt("CDN_CROSS_IDX"); }
+int CrossManager::getCrossIndex() { return std::max(getInt("CDN_CROSS_IDX"), 0); }
 void CrossManager::setCrossIndex(int v) { setInt("CDN_CROSS_IDX", v); }
 std::string CrossManager::getCrossOs() { return getText("CDN_CROSS_OS"); }
 void CrossManager::setCrossOs(const std::string& v) { setText("CDN_CROSS_OS", v); }

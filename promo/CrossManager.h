@@ -7,6 +7,7 @@
 // (promo/PromoNativeReceivers.h).
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -17,6 +18,14 @@ using Oriental_ = int;
 
 class CrossManager : public engine::Ref {
  public:
+  // One list stores at most this many promotions; later entries are dropped. The title shows
+  // them one full-screen picture at a time, so more than a handful is no use to the player.
+  static constexpr int kMaxEntries = 10;
+  // Entries whose picture address or package is longer than this are skipped: the store keeps
+  // every entry and is rewritten whole.
+  static constexpr size_t kMaxAddressBytes = 2048;
+  static constexpr size_t kMaxPackageBytes = 256;
+
   // Created on first use: counts the launch and asks the host for country and language.
   static CrossManager* getInstance();
   // Releases the instance (process end); a manager never created is left alone.
@@ -47,6 +56,7 @@ class CrossManager : public engine::Ref {
   void setCrossPackage(int k, const std::string& v);
   bool getCrossOn();
   void setCrossOn(bool v);
+  // The store may hold anything: the count reads as 0..kMaxEntries, the index as 0 or more.
   int getCrossCnt();
   void setCrossCnt(int v);
   int getCrossIndex();
@@ -67,6 +77,13 @@ class CrossManager : public engine::Ref {
   void setCDNCrossSkipPlayCnt(int v);
   std::string getCrossCDNOrientation();  // "col" or "row"
   void setCrossCDNOrientation(Oriental_ orientation);
+
+  // The title's walk over the stored list: from the stored index on, the first entry that
+  // `show` shows (it returns true); every entry passed over or shown moves the stored index past
+  // it, and the last one switches the promotion off. Returns the entry shown, -1 when none.
+  // Count and index come from the store, which anyone may have written: at most
+  // kMaxEntries calls of `show`, and an index at or past the count ends the walk.
+  int showNextCross(const std::function<bool(int k)>& show);
 
   // In memory: whether list replies may still store promotions in this run. Switching it off
   // also clears the stored list (on, count and index).
@@ -92,6 +109,8 @@ class CrossManager : public engine::Ref {
   void downloadPicture(const std::string& address);
 
   static CrossManager* m_Instance;
-  // Which set-up a reply belongs to: a reply for an older set-up (or instance) is dropped.
-  unsigned m_nRequest = 0;
+  // The latest set-up of each kind (0 list address, 1 notification service). A reply is dropped
+  // when its manager is gone or a later set-up of the same kind asked for a new list; a set-up
+  // of the other kind leaves it be.
+  unsigned m_nRequest[2] = {0, 0};
 };

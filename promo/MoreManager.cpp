@@ -1,5 +1,6 @@
 #include "promo/MoreManager.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <ctime>
@@ -65,6 +66,30 @@ void MoreManager::closeInstance() {
 
 MoreManager::~MoreManager() {
   if (m_Instance == this) m_Instance = nullptr;
+  releasePictures();
+}
+
+void MoreManager::releasePictures() {
+  for (const std::string& local : m_vKept) {
+    engine::TextureCache::instance().removeTexture(local);
+    promo::releasePicture(local);
+  }
+  m_vKept.clear();
+}
+
+bool MoreManager::keepPicture(const std::string& local) {
+  switch (promo::admitPicture(local)) {
+    case promo::PictureFit::Fits:
+      m_vKept.push_back(local);
+      preparePicture(local);
+      return true;
+    case promo::PictureFit::TooLarge:
+      std::remove(local.c_str());  // of no use to any set-up
+      return false;
+    case promo::PictureFit::OverBudget:
+      break;
+  }
+  return false;
 }
 
 bool MoreManager::is_exist_file(const std::string& path) { return promo::is_exist_file(path); }
@@ -84,6 +109,7 @@ void MoreManager::connect_cdn(QUEN_OS os, QUEN_IMGTYPE imageType, QUEN_SCREEN sc
   m_bFirstCheck = true;
   m_nRate = 10;
   m_vIcons.clear();
+  releasePictures();
   for (EtcInfo& e : g_etcInfo) e = EtcInfo{};
   m_cOs = static_cast<signed char>(os);
   m_cScreen = static_cast<signed char>(screen);
@@ -143,19 +169,18 @@ void MoreManager::setMoreJson(const std::string& text) {
     std::string address = picture + m_strImgExt;
     std::string local = promo::picturePath(address);
     if (local.empty()) continue;  // no plain file name: as if it had no picture
-    if (is_exist_file(local)) {
-      m_vIcons.push_back(_IconInfo{1, local, package});
-      preparePicture(local);
-    }
-    else
+    if (!is_exist_file(local))
       m_vIcons.push_back(_IconInfo{0, address, package});
+    else if (keepPicture(local))
+      m_vIcons.push_back(_IconInfo{1, local, package});
+    if (int(m_vIcons.size()) == kMaxApps) break;
   }
 
   for (const _IconInfo& icon : m_vIcons) {
     if (icon.state == 1)
       ++m_nIconCount;
     else
-      downloadIcon(icon.picture);
+      downloadPicture(icon.picture, true);
   }
   if (m_nIconCount == int(m_vIcons.size()) && m_nIconCount >= kIconsShown) package_install_check();
 }
@@ -165,33 +190,46 @@ void MoreManager::setEtcProc(char index) {
   EtcInfo& e = g_etcInfo[int(index)];
   e.path += m_strImgExt;
   std::string local = promo::picturePath(e.path);
-  if (is_exist_file(local)) {
+  if (!is_exist_file(local)) {
+    downloadPicture(e.path, false);
+  } else if (keepPicture(local)) {
     ++m_nEtcCount;
     e = EtcInfo{1, local};
-    preparePicture(local);
   } else {
-    downloadEtc(e.path);
+    e = EtcInfo{};  // the screen cannot be built without it
   }
 }
 
-void MoreManager::downloadPicture(const std::string& address,
-                                  void (MoreManager::*saved)(const std::string&, const std::string&)) {
+void MoreManager::downloadPicture(const std::string& address, bool icon) {
   HttpRequest r;
   r.url = address;
   r.maxBodyBytes = promo::kPictureBodyCap;
   unsigned setup = m_nSetup;
-  r.onComplete = [setup, address, saved](const HttpResponse& response) {
+  r.onComplete = [setup, address, icon](const HttpResponse& response) {
     MoreManager* m = m_Instance;
     if (!m || m->m_nSetup != setup || !response.succeeded || response.status != 200) return;
     std::string local = promo::picturePath(address);
     if (!promo::savePicture(local, response.body)) return;
-    m->preparePicture(local);
-    (m->*saved)(address, local);
+    if (!m->keepPicture(local))
+      icon ? m->iconRefused(address) : m->etcRefused(address);
+    else
+      icon ? m->iconSaved(address, local) : m->etcSaved(address, local);
   };
   HttpClient::instance().send(std::move(r));
 }
 
-void MoreManager::downloadIcon(const std::string& address) { downloadPicture(address, &MoreManager::iconSaved); }
+// Left out as if the list had not offered it; the rest may now be complete.
+void MoreManager::iconRefused(const std::string& address) {
+  m_vIcons.erase(std::remove_if(m_vIcons.begin(), m_vIcons.end(),
+                                [&](const _IconInfo& icon) { return icon.state == 0 && icon.picture == address; }),
+                 m_vIcons.end());
+  if (m_nIconCount == int(m_vIcons.size()) && m_nIconCount >= kIconsShown) package_install_check();
+}
+
+void MoreManager::etcRefused(const std::string& address) {
+  for (EtcInfo& e : g_etcInfo)
+    if (e.state == 0 && e.path == address) e = EtcInfo{};
+}
 
 void MoreManager::iconSaved(const std::string& address, const std::string& local) {
   for (_IconInfo& icon : m_vIcons) {
@@ -203,7 +241,6 @@ void MoreManager::iconSaved(const std::string& address, const std::string& local
   if (m_nIconCount == int(m_vIcons.size()) && m_nIconCount >= kIconsShown) package_install_check();
 }
 
-void MoreManager::downloadEtc(const std::string& address) { downloadPicture(address, &MoreManager::etcSaved); }
 
 void MoreManager::etcSaved(const std::string& address, const std::string& local) {
   for (EtcInfo& e : g_etcInfo) {

@@ -34,6 +34,8 @@ class MoreManager : public engine::Ref {
  public:
   static constexpr int kIconsShown = 12;
   static constexpr int kEtcCount = 6;
+  // A list keeps at most this many applications (four screens' worth); later ones are dropped.
+  static constexpr int kMaxApps = 48;
 
   static MoreManager* getInstance();
   // Deletes the instance (process end); a manager never created is left alone.
@@ -75,20 +77,26 @@ class MoreManager : public engine::Ref {
  private:
   MoreManager() = default;
   ~MoreManager() override;
-  void downloadIcon(const std::string& address);
-  void downloadEtc(const std::string& address);
-  // Fetches a picture into the writable directory; once it is saved, `saved` marks it local.
-  void downloadPicture(const std::string& address,
-                       void (MoreManager::*saved)(const std::string& address, const std::string& local));
+  // Fetches a picture into the writable directory; once it is saved and kept, it is marked
+  // local (iconSaved, etcSaved), and a picture not kept counts as missing.
+  void downloadPicture(const std::string& address, bool icon);
   void iconSaved(const std::string& address, const std::string& local);
   void etcSaved(const std::string& address, const std::string& local);
+  void iconRefused(const std::string& address);
+  void etcRefused(const std::string& address);
   bool everythingLocal() const;
-  // Decodes a local picture off the main thread ahead of the final check.
+  // Whether a local picture may stay decoded for the screen (promo/PictureDecoder.h): then it
+  // is decoded off the main thread ahead of the final check. A picture larger than any the
+  // screen uses is deleted; one beyond the memory budget is only left out.
+  bool keepPicture(const std::string& local);
   void preparePicture(const std::string& local);
+  // Drops the pictures of the last set-up from memory.
+  void releasePictures();
 
   // Which set-up replies belong to; those of an earlier connect_cdn are dropped.
   unsigned m_nSetup = 0;
   // Pictures still decoding; the final check waits for them instead of decoding on a frame.
   int m_nDecoding = 0;
   bool m_bCheckWaiting = false;
+  std::vector<std::string> m_vKept;  // local pictures holding a share of the budget
 };

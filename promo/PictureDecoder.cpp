@@ -2,14 +2,15 @@
 
 #include <condition_variable>
 #include <deque>
-#include <fstream>
-#include <iterator>
+#include <map>
 #include <mutex>
 #include <thread>
 #include <vector>
 
 #include "engine/platform/Director.h"
+#include "engine/platform/FileUtils.h"
 #include "engine/render/Texture.h"
+#include "promo/PromoText.h"
 
 namespace promo {
 
@@ -50,11 +51,12 @@ class Decoder {
         jobs_.pop_front();
       }
       engine::TexturePtr texture;
-      std::ifstream file(job.path, std::ios::binary);
-      if (file.is_open()) {
-        std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+      std::vector<uint8_t> bytes;
+      uint64_t width = 0, height = 0;
+      // The file may have changed since it was admitted: its own header decides again.
+      if (engine::FileUtils::readRegularFile(job.path, bytes, kPictureBodyCap) &&
+          (!engine::Texture::headerSize(bytes, width, height) || width * height <= kMaxPicturePixels))
         texture = engine::Texture::decode(bytes);
-      }
       engine::Scheduler* scheduler = engine::Director::getInstance()->getScheduler();
       scheduler->performFunctionInMainThread([path = std::move(job.path), done = std::move(job.done), texture,
                                               scheduler] {
@@ -77,7 +79,46 @@ Decoder& decoder() {
   return d;
 }
 
+struct Budget {
+  std::map<std::string, size_t> shares;
+  size_t used = 0;
+};
+
+Budget& budget() {
+  static Budget* b = new Budget;  // main thread only; never destroyed, like the texture cache
+  return *b;
+}
+
 }  // namespace
+
+PictureFit admitPicture(const std::string& path) {
+  std::vector<uint8_t> head(engine::Texture::kHeaderBytes);
+  long got = engine::FileUtils::readFilePrefix(path, head.data(), head.size());
+  head.resize(got < 0 ? 0 : size_t(got));
+  uint64_t width = 0, height = 0;
+  size_t bytes = 0;
+  if (engine::Texture::headerSize(head, width, height)) {
+    if (width * height > kMaxPicturePixels) return PictureFit::TooLarge;
+    bytes = size_t(width * height * 4);
+  }
+  Budget& b = budget();
+  auto it = b.shares.find(path);
+  const size_t before = it == b.shares.end() ? 0 : it->second;
+  if (b.used - before + bytes > kPictureBudgetBytes) return PictureFit::OverBudget;
+  b.used = b.used - before + bytes;
+  b.shares[path] = bytes;
+  return PictureFit::Fits;
+}
+
+void releasePicture(const std::string& path) {
+  Budget& b = budget();
+  auto it = b.shares.find(path);
+  if (it == b.shares.end()) return;
+  b.used -= it->second;
+  b.shares.erase(it);
+}
+
+size_t pictureBudgetUsed() { return budget().used; }
 
 void decodePictureInBackground(const std::string& path, std::function<void(bool)> done) {
   engine::Director::getInstance()->getScheduler()->beginBackgroundWork();

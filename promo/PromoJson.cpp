@@ -1,5 +1,6 @@
 #include "promo/PromoJson.h"
 
+#include <exception>
 #include <memory>
 
 namespace promo {
@@ -8,7 +9,14 @@ bool parseJson(const std::string& text, Json::Value& root) {
   Json::CharReaderBuilder builder;
   std::unique_ptr<Json::CharReader> reader(builder.newCharReader());
   std::string errors;
-  return reader->parse(text.data(), text.data() + text.size(), &root, &errors);
+  // jsoncpp throws where a list nests deeper than its stack limit (1000 levels); such a list is
+  // as unusable as one that is not JSON.
+  try {
+    if (reader->parse(text.data(), text.data() + text.size(), &root, &errors)) return true;
+  } catch (const std::exception&) {
+  }
+  root = Json::Value();
+  return false;
 }
 
 std::string member(const Json::Value& v, const char* key) {

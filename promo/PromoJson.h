@@ -1,5 +1,5 @@
-// Reading the promotion lists with jsoncpp: a reply that is not JSON, or a member of the wrong
-// type, reads as the defaults instead of throwing.
+// Reading the promotion lists with jsoncpp: a reply that is not JSON (or nests too deep for the
+// reader), or a member of the wrong type, reads as the defaults instead of throwing.
 #pragma once
 
 #include <string>

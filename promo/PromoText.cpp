@@ -4,7 +4,6 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstdio>
 
 #include "engine/platform/FileUtils.h"
 
@@ -93,11 +92,10 @@ std::string picturePath(const std::string& address) {
 }
 
 bool is_exist_file(const std::string& path) {
-  if (path.empty()) return false;
-  std::FILE* f = std::fopen(path.c_str(), "rb");
-  if (!f) return false;
-  std::fclose(f);
-  return true;
+  // Opened without blocking: a named pipe under a picture's name would hold a plain open (and
+  // the game) until something writes to it.
+  char none;
+  return !path.empty() && engine::FileUtils::readFilePrefix(path, &none, 0) >= 0;
 }
 
 bool savePicture(const std::string& path, const std::vector<char>& body) {

@@ -31,7 +31,8 @@ bool idListContains(const std::string& list, const std::string& id);
 std::string pictureFileName(const std::string& address);
 // The writable directory followed by pictureFileName(address); "" when the name is not usable.
 std::string picturePath(const std::string& address);
-// The file opens for reading.
+// The file opens for reading and is a regular file (anything else counts as missing: a later
+// download replaces it).
 bool is_exist_file(const std::string& path);
 // Writes a downloaded body under a temporary name and renames it into place, so a half-written
 // picture never counts as downloaded.

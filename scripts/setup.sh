@@ -16,6 +16,7 @@ PACKAGES=(
   clang libclang-rt-dev
   appstream desktop-file-utils file  # the install test validates the desktop entry and the metadata; cpack reads ELF types with file
   libboost-dev libboost-system-dev libsqlite3-dev libhiredis-dev redis-server  # tessalin-match
+  chromium  # the rankings page is read by a real browser in the server tests
 )
 
 missing=()

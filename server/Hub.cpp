@@ -100,9 +100,31 @@ void Hub::detach(std::uint64_t conn) {
   sessions_.erase(conn);
 }
 
-void Hub::signIn(const std::string& name, Addr at) {
+std::shared_ptr<EventSink> Hub::sinkOf(std::uint64_t conn) {
   std::lock_guard<std::mutex> lock(mutex_);
-  names_[name] = at;
+  auto it = sessions_.find(conn);
+  return it == sessions_.end() ? nullptr : it->second.lock();
+}
+
+std::size_t Hub::attached() {
+  std::lock_guard<std::mutex> lock(mutex_);
+  return sessions_.size();
+}
+
+std::vector<std::shared_ptr<EventSink>> Hub::sessions() {
+  std::lock_guard<std::mutex> lock(mutex_);
+  std::vector<std::shared_ptr<EventSink>> all;
+  for (auto& [conn, weak] : sessions_)
+    if (auto s = weak.lock()) all.push_back(std::move(s));
+  return all;
+}
+
+void Hub::signIn(const std::string& name, Addr at, std::function<void(bool)> done) {
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    names_[name] = at;
+  }
+  done(true);
 }
 
 void Hub::signOut(const std::string& name, Addr at) {
@@ -111,34 +133,40 @@ void Hub::signOut(const std::string& name, Addr at) {
   if (it != names_.end() && it->second == at) names_.erase(it);
 }
 
-std::optional<Addr> Hub::find(const std::string& name) {
-  std::lock_guard<std::mutex> lock(mutex_);
-  auto it = names_.find(name);
-  if (it == names_.end()) return std::nullopt;
-  return it->second;
+void Hub::find(const std::string& name, std::function<void(std::optional<Addr>)> done) {
+  std::optional<Addr> found;
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    auto it = names_.find(name);
+    if (it != names_.end()) found = it->second;
+  }
+  done(found);
 }
 
 bool Hub::deliverLocal(std::uint64_t conn, Event e) {
-  std::shared_ptr<EventSink> sink;
-  {
-    std::lock_guard<std::mutex> lock(mutex_);
-    auto it = sessions_.find(conn);
-    if (it != sessions_.end()) sink = it->second.lock();
-  }
+  std::shared_ptr<EventSink> sink = sinkOf(conn);
   if (!sink) return false;
   sink->deliver(std::move(e));
   return true;
 }
 
+void Hub::bounce(Addr gone, const Event& e) {
+  if (e.type != EventType::Matched && e.type != EventType::Challenge) return;
+  // A match made for someone who has gone, or a challenge to them: the other side hears at
+  // once. A challenge's answer carries no match id.
+  Event left;
+  left.type = EventType::Left;
+  left.from = gone;
+  left.matchId = e.matchId;
+  send(e.from, std::move(left));
+}
+
 void Hub::send(Addr to, Event e) {
-  if (!deliverLocal(to.conn, e) && e.type == EventType::Matched) {
-    // The match was made for someone who has gone: tell the other side at once.
-    Event left;
-    left.type = EventType::Left;
-    left.from = to;
-    left.matchId = e.matchId;
-    send(e.from, std::move(left));
-  }
+  if (to.server != serverId_) return;  // a lone server has no other
+  Event copy;
+  bool bounceable = e.type == EventType::Matched || e.type == EventType::Challenge;
+  if (bounceable) copy = e;
+  if (!deliverLocal(to.conn, std::move(e)) && bounceable) bounce(to, copy);
 }
 
 void Hub::enqueue(const Waiter& w) {
@@ -153,14 +181,18 @@ void Hub::enqueue(const Waiter& w) {
   makeMatch(a, b);
 }
 
-bool Hub::cancel(Addr at) {
-  std::lock_guard<std::mutex> lock(mutex_);
-  for (auto it = queue_.begin(); it != queue_.end(); ++it)
-    if (it->addr == at) {
-      queue_.erase(it);
-      return true;
-    }
-  return false;
+void Hub::cancel(Addr at, std::function<void(bool)> done) {
+  bool found = false;
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    for (auto it = queue_.begin(); it != queue_.end(); ++it)
+      if (it->addr == at) {
+        queue_.erase(it);
+        found = true;
+        break;
+      }
+  }
+  done(found);
 }
 
 Offsets Hub::chooseOffsets() {
@@ -182,23 +214,19 @@ std::string Hub::newMatchId() {
 void Hub::makeMatch(const Waiter& a, const Waiter& b) {
   Offsets offsets = chooseOffsets();
   std::string id = newMatchId();
-  Record ra, rb;
-  try {
-    ra = records_.lookup(a.name);
-    rb = records_.lookup(b.name);
-  } catch (const std::exception& e) {
-    std::fprintf(stderr, "tessalin-match: records: %s\n", e.what());
-  }
-  Event toA;
-  toA.type = EventType::Matched;
-  toA.from = b.addr;
-  toA.matchId = id;
-  toA.info = MatchedInfo{0, offsets, rb, b.country, b.name};
-  Event toB = toA;
-  toB.from = a.addr;
-  toB.info = MatchedInfo{1, offsets, ra, a.country, a.name};
-  send(a.addr, std::move(toA));
-  send(b.addr, std::move(toB));
+  // The records come from the writer, behind any result still being written.
+  records_.lookup({a.name, b.name}, [this, a, b, offsets, id](std::vector<Record> r) {
+    Event toA;
+    toA.type = EventType::Matched;
+    toA.from = b.addr;
+    toA.matchId = id;
+    toA.info = MatchedInfo{0, offsets, r[1], b.country, b.name};
+    Event toB = toA;
+    toB.from = a.addr;
+    toB.info = MatchedInfo{1, offsets, r[0], a.country, a.name};
+    send(a.addr, std::move(toA));
+    send(b.addr, std::move(toB));
+  });
 }
 
 }  // namespace match

@@ -3,7 +3,10 @@
 // between servers. Every call is thread-safe; events reach a session on its own thread.
 #pragma once
 
+#include <array>
+#include <atomic>
 #include <cstdint>
+#include <functional>
 #include <deque>
 #include <memory>
 #include <mutex>
@@ -11,6 +14,7 @@
 #include <random>
 #include <string>
 #include <unordered_map>
+#include <vector>
 
 #include "server/Protocol.h"
 #include "server/Records.h"
@@ -47,11 +51,18 @@ struct Event {
 std::string encodeEvent(std::uint64_t toConn, const Event& e);
 bool decodeEvent(const std::string& bytes, std::uint64_t& toConn, Event& e);
 
-// A session as the hub sees it: deliver() may be called on any thread.
+using ProgressBytes = std::array<char, kGameMessageSize>;
+
+// A session as the hub sees it: deliver(), relay() and goingAway() may be called on any thread.
 class EventSink {
  public:
   virtual ~EventSink() = default;
   virtual void deliver(Event e) = 0;
+  // The opponent's progress, between two players of this process: no Event, no hub, no heap.
+  // matchKey tells the match it belongs to.
+  virtual void relay(Addr from, std::uint64_t matchKey, const ProgressBytes& bytes) = 0;
+  // The server is stopping: close the connection, telling the player so.
+  virtual void goingAway() = 0;
 };
 
 struct Waiter {
@@ -59,6 +70,9 @@ struct Waiter {
   std::string name, country;
 };
 
+// Answers come back through callbacks that may run on any thread (a session posts them to its
+// own); none of the calls blocks on the network or a disk, and none throws for a neighbour's
+// failure.
 class Hub {
  public:
   // seed: the offsets' generator (repeatable runs); records outlive the hub.
@@ -70,31 +84,46 @@ class Hub {
 
   void attach(std::uint64_t conn, std::weak_ptr<EventSink> sink);
   void detach(std::uint64_t conn);
+  std::shared_ptr<EventSink> sinkOf(std::uint64_t conn);
+  std::size_t attached();
+  // Every session attached now, for a stop.
+  std::vector<std::shared_ptr<EventSink>> sessions();
 
-  virtual void signIn(const std::string& name, Addr at);
+  // done(true) once the name is this connection's; false while the hub cannot take players
+  // (the servers' shared state is out of reach).
+  virtual void signIn(const std::string& name, Addr at, std::function<void(bool)> done);
   virtual void signOut(const std::string& name, Addr at);
-  virtual std::optional<Addr> find(const std::string& name);
+  virtual void find(const std::string& name, std::function<void(std::optional<Addr>)> done);
 
   virtual void send(Addr to, Event e);
   // Queues a quick-match request; once two are waiting, the two oldest are matched.
   virtual void enqueue(const Waiter& w);
-  // True when the waiter was still queued (and no longer is).
-  virtual bool cancel(Addr at);
+  // done(true) when the waiter was still queued (and no longer is).
+  virtual void cancel(Addr at, std::function<void(bool)> done);
+  // Ends the hub's own threads and connections; no event is delivered after it returns.
+  virtual void stop() {}
 
-  // Makes a match of two players: offsets, a fresh id, each side's Matched event.
+  // Makes a match of two players: offsets, a fresh id, each side's Matched event with the
+  // other's record.
   void makeMatch(const Waiter& a, const Waiter& b);
   Offsets chooseOffsets();
   Records& records() { return records_; }
+  // Set once the server is stopping: rounds still open are left uncounted.
+  bool stopping() const { return stopping_; }
+  void setStopping() { stopping_ = true; }
 
   // Delivers to a session of this process; false when it is gone.
   bool deliverLocal(std::uint64_t conn, Event e);
 
  protected:
   std::string newMatchId();
+  // The side that could not be reached: its would-be partner hears that it left.
+  void bounce(Addr gone, const Event& e);
 
  private:
   Records& records_;
   std::uint64_t serverId_;
+  std::atomic<bool> stopping_{false};
   std::mutex mutex_;
   std::mt19937 offsets_;
   std::mt19937_64 ids_;

@@ -54,6 +54,7 @@ enum RefuseCode : std::uint8_t {
   kNoChallenge = 5,
   kNotInMatch = 6,
   kSelf = 7,
+  kUnavailable = 8,     // the servers' shared state is out of reach: sign in again shortly
 };
 
 struct Offsets {

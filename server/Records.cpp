@@ -2,6 +2,10 @@
 
 #include <sqlite3.h>
 
+#include <chrono>
+#include <cstdio>
+#include <ctime>
+#include <future>
 #include <stdexcept>
 
 namespace match {
@@ -28,7 +32,15 @@ class Statement {
       throw std::runtime_error(std::string("sqlite: ") + sqlite3_errmsg(db_));
     return rc;
   }
+  void reset() {
+    sqlite3_reset(stmt_);
+    sqlite3_clear_bindings(stmt_);
+  }
   std::int64_t column(int i) { return sqlite3_column_int64(stmt_, i); }
+  std::string text(int i) {
+    auto* p = reinterpret_cast<const char*>(sqlite3_column_text(stmt_, i));
+    return p ? std::string(p, static_cast<std::size_t>(sqlite3_column_bytes(stmt_, i))) : std::string();
+  }
 
  private:
   sqlite3* db_;
@@ -37,7 +49,7 @@ class Statement {
 
 }  // namespace
 
-SqliteRecords::SqliteRecords(const std::string& path) {
+SqliteStore::SqliteStore(const std::string& path) {
   if (sqlite3_open_v2(path.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) !=
       SQLITE_OK) {
     std::string why = db_ ? sqlite3_errmsg(db_) : "out of memory";
@@ -46,18 +58,20 @@ SqliteRecords::SqliteRecords(const std::string& path) {
   }
   sqlite3_busy_timeout(db_, 5000);
   exec("PRAGMA journal_mode=WAL");
-  // A reported result is on disk before the players hear anything more.
+  // A batch of results is on disk before the writer takes the next.
   exec("PRAGMA synchronous=FULL");
   exec("CREATE TABLE IF NOT EXISTS players (name TEXT PRIMARY KEY, wins INTEGER NOT NULL DEFAULT 0,"
        " losses INTEGER NOT NULL DEFAULT 0)");
   exec("CREATE TABLE IF NOT EXISTS results (match TEXT NOT NULL, round INTEGER NOT NULL,"
        " winner TEXT NOT NULL, loser TEXT NOT NULL, at INTEGER NOT NULL DEFAULT (strftime('%s')),"
        " PRIMARY KEY (match, round))");
+  // The rankings' order, so that a page is read in order rather than sorted.
+  exec("CREATE INDEX IF NOT EXISTS players_by_rank ON players (wins DESC, losses, name)");
 }
 
-SqliteRecords::~SqliteRecords() { sqlite3_close(db_); }
+SqliteStore::~SqliteStore() { sqlite3_close(db_); }
 
-void SqliteRecords::exec(const char* sql) {
+void SqliteStore::exec(const char* sql) {
   char* error = nullptr;
   if (sqlite3_exec(db_, sql, nullptr, nullptr, &error) != SQLITE_OK) {
     std::string why = error ? error : "error";
@@ -66,53 +80,218 @@ void SqliteRecords::exec(const char* sql) {
   }
 }
 
-Record SqliteRecords::lookup(const std::string& name) {
-  std::lock_guard<std::mutex> lock(mutex_);
+std::vector<Record> SqliteStore::lookup(const std::vector<std::string>& names) {
   Statement q(db_, "SELECT wins, losses FROM players WHERE name = ?1");
-  q.bind(1, name);
-  Record r;
-  if (q.step() == SQLITE_ROW) {
-    r.win = static_cast<std::uint32_t>(q.column(0));
-    r.loss = static_cast<std::uint32_t>(q.column(1));
+  std::vector<Record> out;
+  for (const auto& name : names) {
+    q.reset();
+    q.bind(1, name);
+    Record r;
+    if (q.step() == SQLITE_ROW) {
+      r.win = static_cast<std::uint32_t>(q.column(0));
+      r.loss = static_cast<std::uint32_t>(q.column(1));
+    }
+    out.push_back(r);
   }
-  return r;
+  return out;
 }
 
-bool SqliteRecords::count(const std::string& matchId, std::uint32_t round,
-                          const std::string& winner, const std::string& loser) {
-  std::lock_guard<std::mutex> lock(mutex_);
+void SqliteStore::count(const std::vector<Outcome>& outcomes) {
   exec("BEGIN IMMEDIATE");
   try {
     Statement claim(db_, "INSERT OR IGNORE INTO results (match, round, winner, loser)"
                          " VALUES (?1, ?2, ?3, ?4)");
-    claim.bind(1, matchId);
-    claim.bind(2, static_cast<std::int64_t>(round));
-    claim.bind(3, winner);
-    claim.bind(4, loser);
-    claim.step();
-    if (sqlite3_changes(db_) == 0) {
-      exec("ROLLBACK");
-      return false;
+    Statement add(db_,
+                  "INSERT INTO players (name, wins, losses) VALUES (?1, ?2, ?3) ON CONFLICT(name)"
+                  " DO UPDATE SET wins = wins + excluded.wins, losses = losses + excluded.losses");
+    for (const auto& o : outcomes) {
+      claim.reset();
+      claim.bind(1, o.matchId);
+      claim.bind(2, static_cast<std::int64_t>(o.round));
+      claim.bind(3, o.winner);
+      claim.bind(4, o.loser);
+      claim.step();
+      if (sqlite3_changes(db_) == 0) continue;  // counted before
+      for (bool won : {true, false}) {
+        add.reset();
+        add.bind(1, won ? o.winner : o.loser);
+        add.bind(2, std::int64_t{won});
+        add.bind(3, std::int64_t{!won});
+        add.step();
+      }
     }
-    const char* add =
-        "INSERT INTO players (name, wins, losses) VALUES (?1, ?2, ?3) ON CONFLICT(name) DO UPDATE"
-        " SET wins = wins + excluded.wins, losses = losses + excluded.losses";
-    Statement w(db_, add);
-    w.bind(1, winner);
-    w.bind(2, std::int64_t{1});
-    w.bind(3, std::int64_t{0});
-    w.step();
-    Statement l(db_, add);
-    l.bind(1, loser);
-    l.bind(2, std::int64_t{0});
-    l.bind(3, std::int64_t{1});
-    l.step();
     exec("COMMIT");
-    return true;
   } catch (...) {
     sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
     throw;
   }
+}
+
+// A search is a plain substring: the characters LIKE treats as patterns are escaped.
+static std::string likePattern(const std::string& search) {
+  std::string p = "%";
+  for (char c : search) {
+    if (c == '%' || c == '_' || c == '\\') p += '\\';
+    p += c;
+  }
+  return p + "%";
+}
+
+RankingPage SqliteStore::rankings(const RankingQuery& query) {
+  RankingPage page;
+  page.query = query;
+  page.madeAt = static_cast<std::int64_t>(std::time(nullptr));
+  const std::int64_t offset = std::int64_t{query.page} * kRankingPageSize;
+  if (query.search.empty()) {
+    Statement total(db_, "SELECT COUNT(*) FROM players");
+    total.step();
+    page.total = static_cast<std::uint64_t>(total.column(0));
+    Statement q(db_, "SELECT name, wins, losses FROM players"
+                     " ORDER BY wins DESC, losses ASC, name ASC LIMIT ?1 OFFSET ?2");
+    q.bind(1, std::int64_t{kRankingPageSize});
+    q.bind(2, offset);
+    std::uint64_t rank = static_cast<std::uint64_t>(offset);
+    while (q.step() == SQLITE_ROW)
+      page.players.push_back({++rank, q.text(0), static_cast<std::uint32_t>(q.column(1)),
+                              static_cast<std::uint32_t>(q.column(2))});
+    return page;
+  }
+  std::string pattern = likePattern(query.search);
+  Statement total(db_, "SELECT COUNT(*) FROM players WHERE name LIKE ?1 ESCAPE '\\'");
+  total.bind(1, pattern);
+  total.step();
+  page.total = static_cast<std::uint64_t>(total.column(0));
+  // Each found player's place among everyone, numbered in one pass over the rankings' order.
+  Statement q(db_,
+              "SELECT name, wins, losses, place FROM (SELECT name, wins, losses, ROW_NUMBER() OVER"
+              " (ORDER BY wins DESC, losses ASC, name ASC) AS place FROM players)"
+              " WHERE name LIKE ?1 ESCAPE '\\' ORDER BY place LIMIT ?2 OFFSET ?3");
+  q.bind(1, pattern);
+  q.bind(2, std::int64_t{kRankingPageSize});
+  q.bind(3, offset);
+  while (q.step() == SQLITE_ROW)
+    page.players.push_back({static_cast<std::uint64_t>(q.column(3)), q.text(0),
+                            static_cast<std::uint32_t>(q.column(1)),
+                            static_cast<std::uint32_t>(q.column(2))});
+  return page;
+}
+
+Records::Records(std::unique_ptr<RecordStore> store)
+    : store_(std::move(store)), thread_([this] { run(); }) {}
+
+Records::~Records() { finish(); }
+
+void Records::finish() {
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    stopping_ = true;
+  }
+  wake_.notify_all();
+  if (thread_.joinable()) thread_.join();
+}
+
+bool Records::post(std::function<void(RecordStore&)> task) {
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    if (stopping_) return false;
+    jobs_.push_back(Job{std::move(task), {}});
+  }
+  wake_.notify_one();
+  return true;
+}
+
+void Records::lookup(std::vector<std::string> names, std::function<void(std::vector<Record>)> done) {
+  std::size_t n = names.size();
+  auto task = [names = std::move(names), done](RecordStore& store) {
+    std::vector<Record> found(names.size());
+    try {
+      found = store.lookup(names);
+    } catch (const std::exception& e) {
+      std::fprintf(stderr, "tessalin-match: records: %s\n", e.what());
+    }
+    done(std::move(found));
+  };
+  if (!post(std::move(task))) done(std::vector<Record>(n));
+}
+
+RankingPage Records::rankings(const RankingQuery& query) {
+  auto result = std::make_shared<std::promise<RankingPage>>();
+  auto answer = result->get_future();
+  bool queued = post([query, result](RecordStore& store) {
+    try {
+      result->set_value(store.rankings(query));
+    } catch (...) {
+      result->set_exception(std::current_exception());
+    }
+  });
+  if (!queued) throw std::runtime_error("records: the server is stopping");
+  return answer.get();
+}
+
+void Records::count(Outcome outcome) {
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    if (stopping_ && !thread_.joinable()) return;
+    jobs_.push_back(Job{nullptr, std::move(outcome)});
+  }
+  wake_.notify_one();
+}
+
+void Records::run() {
+  std::vector<Outcome> batch;
+  for (;;) {
+    Job lookup;
+    {
+      std::unique_lock<std::mutex> lock(mutex_);
+      wake_.wait(lock, [this] { return stopping_ || !jobs_.empty(); });
+      if (jobs_.empty()) return;  // stopping, and everything is written
+      // The results queued before the next read go in one transaction.
+      while (!jobs_.empty() && !jobs_.front().task) {
+        batch.push_back(std::move(jobs_.front().outcome));
+        jobs_.pop_front();
+      }
+      if (batch.empty()) {
+        lookup = std::move(jobs_.front());
+        jobs_.pop_front();
+      }
+    }
+    if (!batch.empty()) {
+      countWithRetry(batch);
+      batch.clear();
+      continue;
+    }
+    try {
+      lookup.task(*store_);
+    } catch (const std::exception& e) {
+      std::fprintf(stderr, "tessalin-match: records: %s\n", e.what());
+    }
+  }
+}
+
+// A database that is away for a while gets the batch once it is back; one that stays away
+// for half a minute costs the batch, said on standard error.
+void Records::countWithRetry(const std::vector<Outcome>& batch) {
+  auto delay = std::chrono::milliseconds(50);
+  std::string first;
+  for (int attempt = 0; attempt < 40; ++attempt) {
+    try {
+      store_->count(batch);
+      if (!first.empty()) std::fprintf(stderr, "tessalin-match: records: written again\n");
+      return;
+    } catch (const std::exception& e) {
+      if (first.empty()) {
+        first = e.what();
+        std::fprintf(stderr, "tessalin-match: records: %s; retrying\n", e.what());
+      }
+    }
+    std::unique_lock<std::mutex> lock(mutex_);
+    // A stopping server tries a few more times, not half a minute.
+    if (stopping_ && attempt >= 3) break;
+    wake_.wait_for(lock, delay, [this] { return false; });
+    delay = std::min(delay * 2, std::chrono::milliseconds(1000));
+  }
+  std::fprintf(stderr, "tessalin-match: records: %zu results not written: %s\n", batch.size(),
+               first.c_str());
 }
 
 }  // namespace match

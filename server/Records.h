@@ -2,41 +2,87 @@
 // counted once, whoever reports it and however often.
 #pragma once
 
+#include <condition_variable>
 #include <cstdint>
+#include <deque>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include "server/Protocol.h"
+#include "server/Rankings.h"
 
 struct sqlite3;
 
 namespace match {
 
-class Records {
- public:
-  virtual ~Records() = default;
-  virtual Record lookup(const std::string& name) = 0;
-  // Adds one win to winner and one loss to loser unless round `round` of match `matchId` was
-  // counted before. True when this call counted it.
-  virtual bool count(const std::string& matchId, std::uint32_t round, const std::string& winner,
-                     const std::string& loser) = 0;
+// One result to count: a round of a match.
+struct Outcome {
+  std::string matchId;
+  std::uint32_t round = 0;
+  std::string winner, loser;
 };
 
-// SQLite in WAL mode, every result committed before count() returns.
-class SqliteRecords : public Records {
+// Where records are kept. Called from one thread only (RecordWriter's); failures throw.
+class RecordStore {
+ public:
+  virtual ~RecordStore() = default;
+  virtual std::vector<Record> lookup(const std::vector<std::string>& names) = 0;
+  // Counts each outcome whose round was not counted before, all in one transaction.
+  virtual void count(const std::vector<Outcome>& outcomes) = 0;
+  // One page of the players ordered by wins, then fewest losses, then name; with a search,
+  // those whose name holds it, each with its place among everyone.
+  virtual RankingPage rankings(const RankingQuery& query) = 0;
+};
+
+// SQLite in WAL mode; a batch is on disk when count() returns.
+class SqliteStore : public RecordStore {
  public:
   // Opens (creating) the file; throws std::runtime_error when it cannot.
-  explicit SqliteRecords(const std::string& path);
-  ~SqliteRecords() override;
-  Record lookup(const std::string& name) override;
-  bool count(const std::string& matchId, std::uint32_t round, const std::string& winner,
-             const std::string& loser) override;
+  explicit SqliteStore(const std::string& path);
+  ~SqliteStore() override;
+  std::vector<Record> lookup(const std::vector<std::string>& names) override;
+  void count(const std::vector<Outcome>& outcomes) override;
+  RankingPage rankings(const RankingQuery& query) override;
 
  private:
   void exec(const char* sql);
-  std::mutex mutex_;
   sqlite3* db_ = nullptr;
+};
+
+// What the sessions and the hub use: every call returns at once and the work is done in order
+// on one writer thread, so a slow disk or database delays records, never a relay. Lookups queue
+// behind the counts before them, so a record read after a round includes it.
+class Records {
+ public:
+  explicit Records(std::unique_ptr<RecordStore> store);
+  ~Records();  // finishes everything queued
+  // done is called on the writer thread; the records are zero when the store failed.
+  void lookup(std::vector<std::string> names, std::function<void(std::vector<Record>)> done);
+  void count(Outcome outcome);
+  // Waits for its turn on the writer: for a thread of its own (the rankings'), never a
+  // connection's. Throws when the store fails or the writer has stopped.
+  RankingPage rankings(const RankingQuery& query);
+  void finish();  // writes what is queued and stops taking more
+
+ private:
+  struct Job {
+    std::function<void(RecordStore&)> task;  // a read ...
+    Outcome outcome;                         // ... or, without one, a result
+  };
+  bool post(std::function<void(RecordStore&)> task);
+  void run();
+  void countWithRetry(const std::vector<Outcome>& batch);
+
+  std::unique_ptr<RecordStore> store_;
+  std::mutex mutex_;
+  std::condition_variable wake_;
+  std::deque<Job> jobs_;
+  bool stopping_ = false;
+  std::thread thread_;
 };
 
 }  // namespace match

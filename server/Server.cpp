@@ -2,14 +2,21 @@
 
 #include <boost/asio.hpp>
 #include <boost/beast/core.hpp>
+#include <boost/beast/http.hpp>
 #include <boost/beast/websocket.hpp>
+
+#include <malloc.h>
 
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <deque>
+#include <future>
+#include <mutex>
 
 #include "server/Hub.h"
+#include "server/Rankings.h"
 #include "server/RedisHub.h"
 
 namespace match {
@@ -17,12 +24,27 @@ namespace {
 
 namespace beast = boost::beast;
 namespace websocket = beast::websocket;
+namespace http = beast::http;
 namespace net = boost::asio;
 using tcp = net::ip::tcp;
 using Clock = std::chrono::steady_clock;
 
 constexpr std::size_t kMaxInvitations = 16;
 constexpr int kSocketSendBuffer = 32 * 1024;
+// A browser's request fits in a few KiB; nothing we serve takes a body.
+constexpr std::size_t kMaxHttpRequestBytes = 8 * 1024;
+constexpr auto kHttpTimeout = std::chrono::seconds(5);
+
+// What the plain HTTP side of the port serves: the rankings, read on a thread of their own and
+// kept for a second, and a request budget per address.
+struct RankingDesk {
+  RankingDesk(Records& r, const ServerOptions& o)
+      : records(r), limit(o.httpRate, o.httpBurst, 4096) {}
+  Records& records;
+  RankingCache cache{std::chrono::seconds(1), 1024};
+  AddressRateLimit limit;
+  RankingWorker worker{64};
+};
 
 void logLine(const char* fmt, const std::string& a, const std::string& b = {}) {
   std::fprintf(stderr, "tessalin-match: ");
@@ -32,18 +54,19 @@ void logLine(const char* fmt, const std::string& a, const std::string& b = {}) {
 
 class Session : public EventSink, public std::enable_shared_from_this<Session> {
  public:
-  Session(tcp::socket socket, Hub& hub, const ServerOptions& options)
-      : ws_(std::move(socket)), hub_(hub), options_(options), addr_(hub.newAddr()),
+  Session(tcp::socket socket, Hub& hub, RankingDesk& desk, const ServerOptions& options)
+      : ws_(std::move(socket)), hub_(hub), desk_(desk), options_(options), addr_(hub.newAddr()),
         tokens_(options.frameBurst), refilled_(Clock::now()) {}
 
+  // The first request decides what the connection is: a WebSocket upgrade is a player, any
+  // other request is a reader of the rankings, answered once and closed.
   void start() {
-    hub_.attach(addr_.conn, weak_from_this());
-    websocket::stream_base::timeout timeout{std::chrono::seconds(5),
-                                            std::chrono::seconds(options_.idleSeconds), true};
-    ws_.set_option(timeout);
-    ws_.read_message_max(kMaxFrameBytes);
-    ws_.binary(true);
-    ws_.async_accept(beast::bind_front_handler(&Session::onAccept, shared_from_this()));
+    http_ = std::make_unique<HttpPhase>();
+    http_->parser.header_limit(kMaxHttpRequestBytes);
+    http_->parser.body_limit(0);
+    beast::get_lowest_layer(ws_).expires_after(kHttpTimeout);
+    http::async_read(ws_.next_layer(), http_->buffer, http_->parser,
+                     beast::bind_front_handler(&Session::onRequest, shared_from_this()));
   }
 
   void deliver(Event e) override {
@@ -52,8 +75,117 @@ class Session : public EventSink, public std::enable_shared_from_this<Session> {
     });
   }
 
+  void relay(Addr from, std::uint64_t matchKey, const ProgressBytes& bytes) override {
+    // Posted like every event, so a relay never overtakes a restart or a leave sent before it.
+    net::post(ws_.get_executor(), [self = shared_from_this(), from, matchKey, bytes] {
+      self->onRelay(from, matchKey, bytes);
+    });
+  }
+
+  void goingAway() override {
+    net::post(ws_.get_executor(), [self = shared_from_this()] {
+      self->closeWith(websocket::close_code::going_away, "the server is shutting down");
+    });
+  }
+
  private:
   enum class State { Idle, Waiting, Challenging, Accepting, Playing };
+
+  // Runs f on this session's thread, whichever thread the answer came on.
+  template <class F>
+  void onOwnThread(F f) {
+    net::post(ws_.get_executor(), [self = shared_from_this(), f = std::move(f)]() mutable { f(*self); });
+  }
+
+  void onRequest(beast::error_code ec, std::size_t) {
+    if (ec) return endHttp();
+    if (websocket::is_upgrade(http_->parser.get())) {
+      http::request<http::empty_body> request = http_->parser.release();
+      http_.reset();  // a player keeps none of it
+      beast::get_lowest_layer(ws_).expires_never();  // the WebSocket keeps its own time
+      hub_.attach(addr_.conn, weak_from_this());
+      attached_ = true;
+      websocket::stream_base::timeout timeout{std::chrono::seconds(5),
+                                              std::chrono::seconds(options_.idleSeconds), true};
+      ws_.set_option(timeout);
+      ws_.read_message_max(kMaxFrameBytes);
+      ws_.binary(true);
+      ws_.async_accept(request,
+                       beast::bind_front_handler(&Session::onAccept, shared_from_this()));
+      return;
+    }
+    serveHttp();
+  }
+
+  void serveHttp() {
+    const auto& req = http_->parser.get();
+    beast::error_code ignored;
+    auto remote = beast::get_lowest_layer(ws_).socket().remote_endpoint(ignored);
+    if (!desk_.limit.allow(remote.address().to_string()))
+      return replyHttp(http::status::too_many_requests, "text/plain; charset=utf-8",
+                       "Too many requests: try again in a moment.\n");
+    if (req.method() != http::verb::get && req.method() != http::verb::head)
+      return replyHttp(http::status::method_not_allowed, "text/plain; charset=utf-8",
+                       "Only GET and HEAD are served here.\n");
+    auto request = parseRankingTarget(std::string_view(req.target().data(), req.target().size()));
+    if (!request)
+      return replyHttp(http::status::not_found, "text/plain; charset=utf-8",
+                       "Not found. The rankings are at /rankings.\n");
+    if (request->format == RankingFormat::Css)
+      return replyHttp(http::status::ok, "text/css; charset=utf-8", rankingsCss());
+    bool json = request->format == RankingFormat::Json;
+    auto self = shared_from_this();
+    auto executor = ws_.get_executor();
+    desk_.cache.get(
+        request->query,
+        [self, executor, json](std::shared_ptr<const RankingPage> page) {
+          net::post(executor, [self, json, page] {
+            if (!page)
+              return self->replyHttp(http::status::service_unavailable,
+                                     "text/plain; charset=utf-8",
+                                     "The rankings cannot be read just now.\n");
+            if (json)
+              return self->replyHttp(http::status::ok, "application/json",
+                                     renderRankingsJson(*page));
+            self->replyHttp(http::status::ok, "text/html; charset=utf-8",
+                            renderRankingsHtml(*page));
+          });
+        },
+        [this](std::function<void()> job) { return desk_.worker.post(std::move(job)); },
+        [this](const RankingQuery& q) { return desk_.records.rankings(q); });
+  }
+
+  void replyHttp(http::status status, const char* type, std::string body) {
+    auto& res = http_->response;
+    res.version(http_->parser.get().version());
+    res.result(status);
+    res.set(http::field::content_type, type);
+    res.set("Content-Security-Policy", kRankingsSecurityPolicy);
+    res.set("X-Content-Type-Options", "nosniff");
+    res.set("Referrer-Policy", "no-referrer");
+    res.set(http::field::cache_control,
+            status == http::status::ok ? "public, max-age=1" : "no-store");
+    if (status == http::status::too_many_requests) res.set(http::field::retry_after, "1");
+    if (status == http::status::method_not_allowed) res.set(http::field::allow, "GET, HEAD");
+    res.keep_alive(false);
+    bool head = http_->parser.get().method() == http::verb::head;
+    res.body() = head ? std::string() : std::move(body);
+    res.prepare_payload();
+    if (head) res.content_length(body.size());
+    beast::get_lowest_layer(ws_).expires_after(kHttpTimeout);
+    http::async_write(ws_.next_layer(), res,
+                      [self = shared_from_this()](beast::error_code, std::size_t) {
+                        self->endHttp();
+                      });
+  }
+
+  void endHttp() {
+    finished_ = true;
+    http_.reset();
+    beast::error_code ignored;
+    beast::get_lowest_layer(ws_).socket().shutdown(tcp::socket::shutdown_both, ignored);
+    beast::get_lowest_layer(ws_).close();
+  }
 
   void onAccept(beast::error_code ec) {
     if (ec) return finish();
@@ -66,10 +198,28 @@ class Session : public EventSink, public std::enable_shared_from_this<Session> {
 
   void onRead(beast::error_code ec, std::size_t) {
     if (ec) return finish();
-    std::string bytes = beast::buffers_to_string(buffer_.data());
-    buffer_.consume(buffer_.size());
-    if (!closing_) handleFrame(bytes);
-    read();
+    auto data = buffer_.data();
+    const char* p = static_cast<const char*>(data.data());
+    // Most frames are well-formed progress in a match: they go on without a copy.
+    if (!closing_ && data.size() == kGameMessageSize && p[0] == kProgress &&
+        static_cast<std::uint8_t>(p[1]) <= 3 && signedIn_ && !ws_.got_text() && takeToken()) {
+      onProgress(p);
+      buffer_.consume(buffer_.size());
+    } else {
+      std::string bytes = beast::buffers_to_string(data);
+      buffer_.consume(buffer_.size());
+      if (!closing_) handleFrame(bytes);
+    }
+    if (!paused_) read();
+  }
+
+  // A request waiting for the hub's answer holds back the frames after it, so they are
+  // handled in order; they wait in the socket meanwhile.
+  void pause() { paused_ = true; }
+  void resume() {
+    if (!paused_) return;
+    paused_ = false;
+    if (!finished_) read();
   }
 
   // Every frame costs a token; a client that sends faster than the refill is dropped.
@@ -84,10 +234,10 @@ class Session : public EventSink, public std::enable_shared_from_this<Session> {
   }
 
   void handleFrame(const std::string& bytes) {
-    if (!takeToken()) return closeWith("too many frames");
-    if (ws_.got_text()) return closeWith("binary frames only");
+    if (!takeToken()) return closeWith(kPolicy, "too many frames");
+    if (ws_.got_text()) return closeWith(kPolicy, "binary frames only");
     DecodeResult decoded = decodeClient(bytes);
-    if (!decoded.frame) return closeWith(decoded.error);
+    if (!decoded.frame) return closeWith(kPolicy, decoded.error);
     const ClientFrame& f = *decoded.frame;
     try {
       if (f.type == kHello) return onHello(f);
@@ -98,7 +248,7 @@ class Session : public EventSink, public std::enable_shared_from_this<Session> {
         case kInbox: return sendFrame(pending(invitationNames()));
         case kAccept: return acceptChallenge();
         case kCancel: return onCancel();
-        case kProgress: return onProgress(f.message);
+        case kProgress: return onProgress(f.message.data());
         case kForfeit: return onAgain(true);
         case kRematch: return onAgain(false);
         case kLeave: return leaveMatch();
@@ -110,7 +260,7 @@ class Session : public EventSink, public std::enable_shared_from_this<Session> {
       }
     } catch (const std::exception& e) {
       logLine("%s (%s)", e.what(), name_);
-      closeWith("server error");
+      closeWith(kPolicy, "server error");
     }
   }
 
@@ -118,15 +268,33 @@ class Session : public EventSink, public std::enable_shared_from_this<Session> {
     if (signedIn_) return sendFrame(refused(kSignedInAlready, "signed in already"));
     name_ = f.name;
     country_ = f.country;
-    signedIn_ = true;
-    hub_.signIn(name_, addr_);
-    Record own;
-    try {
-      own = hub_.records().lookup(name_);
-    } catch (const std::exception& e) {
-      logLine("%s (%s)", e.what(), name_);
+    pause();
+    hub_.signIn(name_, addr_, [self = shared_from_this()](bool ok) {
+      self->onOwnThread([ok](Session& s) { s.onSignedIn(ok); });
+    });
+  }
+
+  void onSignedIn(bool ok) {
+    if (finished_) {
+      if (ok) hub_.signOut(name_, addr_);  // gone while the hub answered
+      return;
     }
+    if (!ok) {
+      sendFrame(refused(kUnavailable, "the match service is unavailable; sign in again shortly"));
+      return resume();
+    }
+    nameHeld_ = true;
+    hub_.records().lookup({name_}, [self = shared_from_this()](std::vector<Record> r) {
+      self->onOwnThread([own = r.at(0)](Session& s) { s.onWelcome(own); });
+    });
+  }
+
+  void onWelcome(Record own) {
+    signedIn_ = true;
     sendFrame(welcome(own));
+    // Challenges that came while the sign-in was under way, after the welcome.
+    for (const auto& w : invitations_) sendFrame(invited(w.name));
+    resume();
   }
 
   void onQuick() {
@@ -139,17 +307,26 @@ class Session : public EventSink, public std::enable_shared_from_this<Session> {
   void onChallenge(const std::string& name) {
     if (state_ != State::Idle) return sendFrame(refused(kBusy, "already waiting or in a match"));
     if (name == name_) return sendFrame(refused(kSelf, "that is you"));
-    auto target = hub_.find(name);
+    pause();
+    hub_.find(name, [self = shared_from_this()](std::optional<Addr> target) {
+      self->onOwnThread([target](Session& s) { s.onFound(target); });
+    });
+  }
+
+  void onFound(std::optional<Addr> target) {
+    resume();
+    if (finished_ || closing_ || state_ != State::Idle) return;
     if (!target) return sendFrame(refused(kNoSuchPlayer, "no such player"));
     state_ = State::Challenging;
     other_ = *target;
-    sendFrame(simple(kWaiting));
+    // The challenge is on its way before the challenger hears 'w'.
     Event e;
     e.type = EventType::Challenge;
     e.from = addr_;
     e.name = name_;
     e.info.country = country_;
     hub_.send(*target, std::move(e));
+    sendFrame(simple(kWaiting));
   }
 
   void acceptChallenge() {
@@ -163,18 +340,43 @@ class Session : public EventSink, public std::enable_shared_from_this<Session> {
   }
 
   void onCancel() {
-    if (state_ == State::Waiting && !hub_.cancel(addr_)) return;  // a match is on its way
-    if (state_ != State::Waiting && state_ != State::Challenging) return;
+    if (state_ == State::Challenging) {
+      state_ = State::Idle;
+      return sendFrame(simple(kWaitOver));
+    }
+    if (state_ != State::Waiting) return;
+    pause();
+    hub_.cancel(addr_, [self = shared_from_this()](bool cancelled) {
+      self->onOwnThread([cancelled](Session& s) { s.onCancelled(cancelled); });
+    });
+  }
+
+  void onCancelled(bool cancelled) {
+    resume();
+    // Not cancelled: a match is on its way.
+    if (!cancelled || state_ != State::Waiting) return;
     state_ = State::Idle;
     sendFrame(simple(kWaitOver));
   }
 
-  void onProgress(const std::string& message) {
+  // `message` is a checked progress message of kGameMessageSize bytes.
+  void onProgress(const char* message) {
     if (state_ != State::Playing) return;  // late frames of an ended match
     if (message[1] == 3 && !decided_) decide(true);
+    if (auto peer = peerSink_.lock()) {
+      ProgressBytes bytes;
+      std::memcpy(bytes.data(), message, bytes.size());
+      return peer->relay(addr_, matchKey_, bytes);
+    }
     Event e = matchEvent(EventType::Relay);
-    e.message = message;
+    e.message.assign(message, kGameMessageSize);
     hub_.send(peer_, std::move(e));
+  }
+
+  void onRelay(Addr from, std::uint64_t matchKey, const ProgressBytes& bytes) {
+    if (finished_ || state_ != State::Playing || matchKey != matchKey_ || !(from == peer_)) return;
+    if (bytes[1] == 3) decided_ = true;
+    sendBytes(bytes.data(), bytes.size());
   }
 
   // Forfeit-and-restart or rematch: this side wants another round; side 0 starts it.
@@ -199,9 +401,10 @@ class Session : public EventSink, public std::enable_shared_from_this<Session> {
   }
 
   void leaveMatch() {
-    if (state_ == State::Waiting) hub_.cancel(addr_);
+    if (state_ == State::Waiting) hub_.cancel(addr_, [](bool) {});
     if (state_ == State::Playing) {
-      if (!decided_) decide(false);
+      // A server that stops leaves the open round uncounted: nobody chose to leave it.
+      if (!decided_ && !hub_.stopping()) decide(false);
       hub_.send(peer_, matchEvent(EventType::Left));
     }
     state_ = State::Idle;
@@ -210,9 +413,7 @@ class Session : public EventSink, public std::enable_shared_from_this<Session> {
   // Counts the round once: `won` says whether this side won it.
   void decide(bool won) {
     decided_ = true;
-    const std::string& winner = won ? name_ : peerName_;
-    const std::string& loser = won ? peerName_ : name_;
-    hub_.records().count(matchId_, round_, winner, loser);
+    hub_.records().count(Outcome{matchId_, round_, won ? name_ : peerName_, won ? peerName_ : name_});
   }
 
   Event matchEvent(EventType type) const {
@@ -244,7 +445,16 @@ class Session : public EventSink, public std::enable_shared_from_this<Session> {
         }
       if (invitations_.size() >= kMaxInvitations) return;
       invitations_.push_back(Waiter{e.from, e.name, e.info.country});
-      return sendFrame(invited(e.name));
+      if (signedIn_) sendFrame(invited(e.name));
+      return;
+    }
+    // The player challenged was gone by the time the challenge reached its server.
+    if (e.type == EventType::Left && e.matchId.empty()) {
+      if (state_ == State::Challenging && e.from == other_) {
+        state_ = State::Idle;
+        sendFrame(refused(kNoSuchPlayer, "the other player has gone"));
+      }
+      return;
     }
     // A match whose other side left before this side heard of it (its Matched may follow).
     if (e.type == EventType::Left && e.matchId != matchId_) {
@@ -256,7 +466,7 @@ class Session : public EventSink, public std::enable_shared_from_this<Session> {
     switch (e.type) {
       case EventType::Relay:
         if (e.message[1] == 3) decided_ = true;
-        sendFrame(e.message);
+        sendBytes(e.message.data(), e.message.size());
         break;
       case EventType::Left:
         state_ = State::Idle;
@@ -286,7 +496,7 @@ class Session : public EventSink, public std::enable_shared_from_this<Session> {
     bool expected = state_ == State::Waiting ||
                     ((state_ == State::Challenging || state_ == State::Accepting) &&
                      e.from == other_);
-    if (!expected) return bounce(e);
+    if (!expected || closing_) return bounce(e);
     if (e.matchId == leftMatch_) {
       // Made with someone already gone: a quick match waits on, a challenge fails.
       if (state_ == State::Waiting) return hub_.enqueue(Waiter{addr_, name_, country_});
@@ -296,6 +506,10 @@ class Session : public EventSink, public std::enable_shared_from_this<Session> {
     state_ = State::Playing;
     peer_ = e.from;
     matchId_ = e.matchId;
+    // Both sides derive the same key from the id; a local peer's sink is kept for the relay.
+    matchKey_ = std::hash<std::string>{}(matchId_);
+    peerSink_.reset();
+    if (peer_.server == hub_.serverId()) peerSink_ = hub_.sinkOf(peer_.conn);
     peerName_ = e.info.name;
     side_ = e.info.side;
     round_ = 0;
@@ -312,38 +526,54 @@ class Session : public EventSink, public std::enable_shared_from_this<Session> {
     hub_.send(e.from, std::move(left));
   }
 
-  void sendFrame(std::string frame) {
+  void sendFrame(const std::string& frame) { sendBytes(frame.data(), frame.size()); }
+
+  // An idle connection writes from out_, whose capacity stays for the next frame, so a relay
+  // makes no allocation; frames that come while one is being written wait in pending_.
+  void sendBytes(const char* data, std::size_t size) {
     if (closing_ || finished_) return;
-    if (queue_.size() >= options_.sendQueueFrames) return drop();
-    queue_.push_back(std::move(frame));
-    if (!writing_) writeNext();
+    if (!writing_) {
+      out_.assign(data, size);
+      return writeOut();
+    }
+    if (pending_.size() - pendingHead_ + 1 >= options_.sendQueueFrames) return drop();
+    pending_.emplace_back(data, size);
   }
 
-  void writeNext() {
+  void writeOut() {
     writing_ = true;
-    ws_.async_write(net::buffer(queue_.front()),
+    ws_.async_write(net::buffer(out_),
                     beast::bind_front_handler(&Session::onWrite, shared_from_this()));
   }
 
   void onWrite(beast::error_code ec, std::size_t) {
     writing_ = false;
-    queue_.pop_front();
     if (ec) return;  // the read side sees the failure and finishes
-    if (!queue_.empty() && !closing_) writeNext();
+    if (pendingHead_ == pending_.size() || closing_) return;
+    out_.swap(pending_[pendingHead_++]);
+    if (pendingHead_ == pending_.size()) {
+      pending_.clear();
+      pendingHead_ = 0;
+    }
+    writeOut();
   }
 
-  void closeWith(const std::string& reason) {
+  static constexpr websocket::close_code kPolicy = websocket::close_code::policy_error;
+
+  void closeWith(websocket::close_code code, const std::string& reason) {
     if (closing_ || finished_) return;
     closing_ = true;
     // The frame being written stays until its write completes; the rest is dropped.
-    queue_.erase(queue_.begin() + (writing_ ? 1 : 0), queue_.end());
-    websocket::close_reason why(websocket::close_code::policy_error, reason);
+    pending_.clear();
+    pendingHead_ = 0;
+    websocket::close_reason why(code, reason);
     ws_.async_close(why, [self = shared_from_this()](beast::error_code) {});
     // A peer that reads nothing never completes the close: it goes anyway.
     closeTimer_.expires_after(std::chrono::seconds(5));
     closeTimer_.async_wait([self = shared_from_this()](beast::error_code ec) {
       if (!ec && !self->finished_) self->drop();
     });
+    resume();  // the close reply comes through the read
   }
 
   // A reader this far behind would not read a close frame either: the connection just ends,
@@ -353,6 +583,7 @@ class Session : public EventSink, public std::enable_shared_from_this<Session> {
     beast::error_code ignored;
     beast::get_lowest_layer(ws_).socket().shutdown(tcp::socket::shutdown_both, ignored);
     beast::get_lowest_layer(ws_).close();
+    if (paused_) finish();  // no read is pending to see it
   }
 
   // The connection is gone: whatever this player was part of ends here.
@@ -360,27 +591,39 @@ class Session : public EventSink, public std::enable_shared_from_this<Session> {
     if (finished_) return;
     try {
       leaveMatch();
-      if (signedIn_) hub_.signOut(name_, addr_);
+      if (nameHeld_) hub_.signOut(name_, addr_);
     } catch (const std::exception& e) {
       logLine("%s (%s)", e.what(), name_);
     }
-    hub_.detach(addr_.conn);
+    if (attached_) hub_.detach(addr_.conn);
     finished_ = true;
     closeTimer_.cancel();
   }
 
+  // Only while the first request is read and, for a reader, answered.
+  struct HttpPhase {
+    beast::flat_buffer buffer{kMaxHttpRequestBytes};
+    http::request_parser<http::empty_body> parser;
+    http::response<http::string_body> response;
+  };
+
   websocket::stream<beast::tcp_stream> ws_;
   beast::flat_buffer buffer_{kMaxFrameBytes * 2};
+  std::unique_ptr<HttpPhase> http_;
   Hub& hub_;
+  RankingDesk& desk_;
+  bool attached_ = false;
   const ServerOptions& options_;
   Addr addr_;
   double tokens_;
   Clock::time_point refilled_;
-  std::deque<std::string> queue_;
+  std::string out_;
+  std::vector<std::string> pending_;
+  std::size_t pendingHead_ = 0;
   net::steady_timer closeTimer_{ws_.get_executor()};
-  bool writing_ = false, closing_ = false, finished_ = false;
+  bool writing_ = false, closing_ = false, finished_ = false, paused_ = false;
 
-  bool signedIn_ = false;
+  bool signedIn_ = false, nameHeld_ = false;
   std::string name_, country_;
   State state_ = State::Idle;
   Addr other_;  // whom we challenged, or whose challenge we accepted
@@ -388,6 +631,8 @@ class Session : public EventSink, public std::enable_shared_from_this<Session> {
   // The current match.
   Addr peer_;
   std::string matchId_, peerName_, leftMatch_;
+  std::uint64_t matchKey_ = 0;
+  std::weak_ptr<EventSink> peerSink_;
   std::uint8_t side_ = 0;
   std::uint32_t round_ = 0;
   bool decided_ = false, wantAgain_ = false, peerWantsAgain_ = false;
@@ -397,24 +642,44 @@ class Session : public EventSink, public std::enable_shared_from_this<Session> {
 
 struct Server::Impl {
   ServerOptions options;
+  std::unique_ptr<Records> records;
+  std::unique_ptr<Hub> hub;
   std::vector<std::unique_ptr<net::io_context>> contexts;
   std::vector<net::executor_work_guard<net::io_context::executor_type>> guards;
-  std::unique_ptr<SqliteRecords> sqlite;
-  std::unique_ptr<Hub> hub;
+  std::unique_ptr<RankingDesk> desk;
   std::unique_ptr<tcp::acceptor> acceptor;
   std::unique_ptr<net::steady_timer> retry;
   std::size_t next = 0;
+  std::atomic<bool> running{false}, stopped{false};
+  std::mutex stopMutex;
+  std::unique_ptr<net::steady_timer> trimTimer;
+  std::size_t peakSessions = 0;
+
+  // When most of the connections since the last look have closed, the memory their sessions
+  // held goes back to the system rather than staying with the allocator.
+  void trimNow() {
+    std::size_t now = hub->attached();
+    if (now < peakSessions / 2) {
+      malloc_trim(0);
+      peakSessions = now;
+    }
+    peakSessions = std::max(peakSessions, now);
+    trimTimer->expires_after(std::chrono::seconds(2));
+    trimTimer->async_wait([this](beast::error_code ec) {
+      if (!ec) trimNow();
+    });
+  }
 
   void accept() {
     net::io_context& target = *contexts[next++ % contexts.size()];
     acceptor->async_accept(target, [this](beast::error_code ec, tcp::socket socket) {
-      if (ec == net::error::operation_aborted) return;
+      if (ec == net::error::operation_aborted || !acceptor->is_open()) return;
       if (ec) {
         // Out of descriptors, most likely: try again shortly rather than spin.
         std::fprintf(stderr, "tessalin-match: accept: %s\n", ec.message().c_str());
         retry->expires_after(std::chrono::milliseconds(100));
         retry->async_wait([this](beast::error_code e) {
-          if (!e) accept();
+          if (!e && acceptor->is_open()) accept();
         });
         return;
       }
@@ -423,9 +688,22 @@ struct Server::Impl {
       // What the kernel holds for a peer is bounded too: a frame is 60 bytes at most, so this
       // is still hundreds of frames, yet a reader that stops costs little before it is dropped.
       socket.set_option(net::socket_base::send_buffer_size(kSocketSendBuffer), ignored);
-      std::make_shared<Session>(std::move(socket), *hub, options)->start();
+      std::make_shared<Session>(std::move(socket), *hub, *desk, options)->start();
       accept();
     });
+  }
+
+  // Runs one context until it is stopped; an exception out of a handler is said and the
+  // context goes on, rather than ending the process from a bare thread.
+  static void runContext(net::io_context& ctx) {
+    for (;;) {
+      try {
+        ctx.run();
+        return;
+      } catch (const std::exception& e) {
+        std::fprintf(stderr, "tessalin-match: %s\n", e.what());
+      }
+    }
   }
 };
 
@@ -437,10 +715,14 @@ Server::Server(const ServerOptions& options) : impl_(new Impl) {
     m.contexts.push_back(std::make_unique<net::io_context>(1));
     m.guards.push_back(net::make_work_guard(*m.contexts.back()));
   }
-  m.sqlite = std::make_unique<SqliteRecords>(options.db);
+  std::unique_ptr<RecordStore> store = std::make_unique<SqliteStore>(options.db);
+  if (!options.redis.empty()) store = makeRedisStore(options.redis, std::move(store));
+  m.records = std::make_unique<Records>(std::move(store));
   std::uint64_t seed = options.seeded ? options.seed : std::random_device()();
-  m.hub = options.redis.empty() ? std::make_unique<Hub>(seed, *m.sqlite)
-                                : makeRedisHub(options.redis, seed, *m.sqlite);
+  m.hub = options.redis.empty()
+              ? std::make_unique<Hub>(seed, *m.records)
+              : makeRedisHub(RedisOptions{options.redis, options.presenceSeconds}, seed, *m.records);
+  m.desk = std::make_unique<RankingDesk>(m.hub->records(), options);
   tcp::endpoint at(net::ip::make_address(options.listenAddress), options.port);
   m.acceptor = std::make_unique<tcp::acceptor>(*m.contexts[0]);
   m.retry = std::make_unique<net::steady_timer>(*m.contexts[0]);
@@ -449,30 +731,65 @@ Server::Server(const ServerOptions& options) : impl_(new Impl) {
   m.acceptor->bind(at);
   m.acceptor->listen(net::socket_base::max_listen_connections);
   m.accept();
+  m.trimTimer = std::make_unique<net::steady_timer>(*m.contexts[0]);
+  m.trimNow();
 }
 
 Server::~Server() {
   stop();
-  // Sessions hold the hub; they go with their contexts, before it. The work guards go first:
-  // each one points into its context.
+  // The hub and the records writer have stopped, so nothing delivers into the contexts any
+  // more. Sessions go with their contexts, before the hub they hold; the work guards first,
+  // as each points into its context.
   impl_->acceptor.reset();
   impl_->retry.reset();
+  impl_->trimTimer.reset();
+  // The rankings' thread posts into the contexts: it stops while they are still there.
+  impl_->desk.reset();
   impl_->guards.clear();
   impl_->contexts.clear();
+  impl_->hub.reset();
+  impl_->records.reset();
 }
 
 unsigned short Server::port() const { return impl_->acceptor->local_endpoint().port(); }
 
 void Server::run() {
+  impl_->running = true;
   std::vector<std::thread> threads;
   for (std::size_t i = 1; i < impl_->contexts.size(); ++i)
-    threads.emplace_back([ctx = impl_->contexts[i].get()] { ctx->run(); });
-  impl_->contexts[0]->run();
+    threads.emplace_back([ctx = impl_->contexts[i].get()] { Impl::runContext(*ctx); });
+  Impl::runContext(*impl_->contexts[0]);
   for (auto& t : threads) t.join();
+  impl_->running = false;
 }
 
+// No new connections; every player is told (close 1001) and its session ends, recording
+// what was decided; then the hub stops, the records are written, and the contexts end.
 void Server::stop() {
-  for (auto& c : impl_->contexts) c->stop();
+  Impl& m = *impl_;
+  std::lock_guard<std::mutex> lock(m.stopMutex);
+  if (m.stopped.exchange(true)) return;
+  m.hub->setStopping();
+  if (m.running) {
+    std::promise<void> closed;
+    auto done = closed.get_future();
+    net::post(*m.contexts[0], [&m, &closed] {
+      beast::error_code ignored;
+      m.acceptor->close(ignored);
+      m.retry->cancel();
+      m.trimTimer->cancel();
+      closed.set_value();
+    });
+    done.wait_for(std::chrono::seconds(2));
+    for (auto& s : m.hub->sessions()) s->goingAway();
+    // Each closes within its close time-out (a peer that never answers is dropped then).
+    auto limit = Clock::now() + std::chrono::seconds(7);
+    while (m.hub->attached() > 0 && Clock::now() < limit)
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  m.hub->stop();
+  m.records->finish();
+  for (auto& c : m.contexts) c->stop();
 }
 
 bool parseOptions(int argc, char** argv, ServerOptions& o, std::string& error) {
@@ -522,6 +839,12 @@ bool parseOptions(int argc, char** argv, ServerOptions& o, std::string& error) {
     } else if (arg == "--frame-rate" || arg == "--frame-burst") {
       if (!number(1, 1000000, n)) return false;
       (arg == "--frame-rate" ? o.frameRate : o.frameBurst) = double(n);
+    } else if (arg == "--presence-ttl") {
+      if (!number(3, 3600, n)) return false;
+      o.presenceSeconds = static_cast<int>(n);
+    } else if (arg == "--http-rate" || arg == "--http-burst") {
+      if (!number(1, 1000000, n)) return false;
+      (arg == "--http-rate" ? o.httpRate : o.httpBurst) = double(n);
     } else if (arg == "--idle") {
       if (!number(1, 3600, n)) return false;
       o.idleSeconds = static_cast<int>(n);

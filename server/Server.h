@@ -17,11 +17,14 @@ struct ServerOptions {
   std::uint64_t seed = 0;
   bool seeded = false;                  // without --seed the offsets are random
   std::string redis;                    // HOST:PORT, "" for a lone server
+  int presenceSeconds = 10;             // --presence-ttl: a dead server's players go after this
   unsigned threads = 0;                 // 0: one per core
   int idleSeconds = 30;                 // no frame and no pong for this long closes the connection
   std::size_t sendQueueFrames = 64;     // a reader this far behind is dropped
   double frameRate = 50;                // --frame-rate: frames a second a client may send on average
   double frameBurst = 100;              // --frame-burst: ... and at once
+  double httpRate = 10;                 // --http-rate: rankings requests a second per address
+  double httpBurst = 30;                // --http-burst: ... and at once
 };
 
 // Parses the command line; false (with a message in `error`) when it is wrong.
@@ -33,6 +36,8 @@ class Server {
   ~Server();
   unsigned short port() const;  // the bound port
   void run();                   // until stop()
+  // Thread-safe; closes every connection (1001), records what was decided, stops the hub and
+  // then the threads. run() returns after it.
   void stop();
 
  private:

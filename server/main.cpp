@@ -18,7 +18,8 @@ int main(int argc, char** argv) {
                  "tessalin-match: %s\n"
                  "usage: tessalin-match [--listen ADDR:PORT] [--db FILE] [--seed N]\n"
                  "                      [--redis HOST:PORT] [--threads N] [--idle SECONDS]\n"
-                 "                      [--frame-rate N] [--frame-burst N]\n",
+                 "                      [--frame-rate N] [--frame-burst N] [--presence-ttl SECONDS]\n"
+                 "                      [--http-rate N] [--http-burst N]\n",
                  error.c_str());
     return 2;
   }
@@ -28,14 +29,15 @@ int main(int argc, char** argv) {
     files.rlim_cur = files.rlim_max;
     setrlimit(RLIMIT_NOFILE, &files);
   }
+  // SIGINT or SIGTERM: a clean stop (Server::stop), every decided round written. Blocked
+  // before the server starts its threads, so that only the waiter below takes them.
+  sigset_t set;
+  sigemptyset(&set);
+  sigaddset(&set, SIGINT);
+  sigaddset(&set, SIGTERM);
+  pthread_sigmask(SIG_BLOCK, &set, nullptr);
   try {
     match::Server server(options);
-    // Stops on SIGINT or SIGTERM; every reported result is already on disk.
-    sigset_t set;
-    sigemptyset(&set);
-    sigaddset(&set, SIGINT);
-    sigaddset(&set, SIGTERM);
-    pthread_sigmask(SIG_BLOCK, &set, nullptr);
     std::thread waiter([&] {
       int sig = 0;
       sigwait(&set, &sig);

@@ -3,15 +3,17 @@
 #include <json/json.h>
 
 #include <algorithm>
-#include <cstdio>
 #include <string>
 
 #include "bridge/HostCalls.h"
 #include "engine/platform/Director.h"
+#include "engine/platform/UserDefault.h"
 #include "engine/render/Texture.h"
 #include "screen/Pictures.h"
 #include "screen/ScreenNodes.h"
 #include "promo/CrossManager.h"
+#include "promo/PictureDecoder.h"
+#include "promo/PromoText.h"
 #include "title/TitleLayer.h"
 #include "title/TitleNodes.h"
 
@@ -46,20 +48,18 @@ void sendCrossAnalytics(bool show, const std::string& package) {
   }
 }
 
-bool readable(const std::string& path) {
-  if (path.empty()) return false;
-  FILE* f = std::fopen(path.c_str(), "rb");
-  if (!f) return false;
-  std::fclose(f);
-  return true;
-}
 }  // namespace
 
 void TitleLayer::checkPopupProcess() {
+  // The walk below moves the stored index past every entry it passes: one store write for all.
+  UserDefault::Batch batch;
   if (Node* shown = getChildByTag(kCdnTag)) {
     removeChild(shown);
     // The picture is read from disk each time: a later download may replace the file.
-    if (!m_strCdnPicture.empty()) TextureCache::instance().removeTexture(m_strCdnPicture);
+    if (!m_strCdnPicture.empty()) {
+      TextureCache::instance().removeTexture(m_strCdnPicture);
+      promo::releasePicture(m_strCdnPicture);
+    }
     m_strCdnPicture.clear();
     if (m_pCdnCloseMenu) m_pCdnCloseMenu->setVisible(false);
     if (m_pDimSprite->getLocalZOrder() != 3) reorderChild(m_pDimSprite, 3);
@@ -67,26 +67,27 @@ void TitleLayer::checkPopupProcess() {
   }
 
   CrossManager* cross = CrossManager::getInstance();
-  if (!cross->getCrossOn()) {
+  if (cross->getCrossOn()) doAlladOff();
+  Sprite* picture = nullptr;
+  std::string file;
+  const int shown = cross->showNextCross([&](int k) {
+    // The writable directory and the address's last segment; "" when that is not a plain name.
+    file = cross->getCrossFile(k);
+    // A picture larger than the screen needs, or beyond the pictures' memory budget, counts
+    // as missing.
+    const bool admitted = promo::is_exist_file(file) && promo::admitPicture(file) == promo::PictureFit::Fits;
+    picture = admitted ? Sprite::create(file) : nullptr;
+    if (picture && picture->hasPicture()) return true;
+    if (admitted) promo::releasePicture(file);
+    picture = nullptr;
+    return false;
+  });
+  if (!picture) {
     m_pMainMenu->setEnabled(true);
     m_pBottomMenu->setEnabled(true);
     doMiddleAdOff();
     cross->setCrossCDNEnable(false);
     if (attendDue() && !m_bAttendOffered) attend_openPopup();
-    return;
-  }
-
-  doAlladOff();
-  const int n = cross->getCrossCnt();
-  const int i = cross->getCrossIndex();
-  const std::string package = cross->getCrossPackage(i);
-  // The writable directory and the address's last segment; "" when that is not a plain name.
-  const std::string file = cross->getCrossFile(i);
-  Sprite* picture = readable(file) ? Sprite::create(file) : nullptr;
-  if (!picture || !picture->hasPicture()) {
-    cross->setCrossIndex(i + 1);
-    if (n <= i + 1) cross->setCrossOn(false);
-    checkPopupProcess();
     return;
   }
 
@@ -115,10 +116,7 @@ void TitleLayer::checkPopupProcess() {
     addChild(m_pCdnCloseMenu, 7);
   }
   placeDim(25, 5);
-
-  cross->setCrossIndex(i + 1);
-  if (n <= i + 1) cross->setCrossOn(false);
-  sendCrossAnalytics(true, package);
+  sendCrossAnalytics(true, cross->getCrossPackage(shown));
 }
 
 void TitleLayer::cb_TitleCdnBtn_touched(Ref*) {

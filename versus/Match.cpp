@@ -311,6 +311,8 @@ void BoardLayer::multi_acceptRestart() {
 
 void BoardLayer::multi_rematch() {
   playEffect(sfx::kButton);
+  // One request, one wait: the result menu goes until the answer (or the time-out) comes.
+  m_pResultMenu->setVisible(false);
   multi_init();
   multi_showWait();
   doMultiPlayStart();

@@ -1,7 +1,10 @@
 // Load on the match server over loopback: many players in pairs, each side sending a progress
-// message every 100 ms; relay latency, loss, reordering and the server's memory per connection.
-// One server, then two servers on one Redis. Bounded in count and time:
-//   TESSALIN_LOAD_CONNECTIONS (default 2000, even), TESSALIN_LOAD_SECONDS (default 30).
+// message every 100 ms; relay latency, loss, reordering, the server's CPU per million relayed
+// messages, its memory per connection and what is left of it once they close. One server, two
+// servers on one Redis, and the anchor: a pair relay on Node's ws library (bench/server/anchor)
+// under the same client and load. Bounded in count and time:
+//   TESSALIN_LOAD_CONNECTIONS (default 2000, even), TESSALIN_LOAD_SECONDS (default 30),
+//   TESSALIN_LOAD_SERVER_ARGS (more options for tessalin-match, e.g. "--threads 2").
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
 #include <unistd.h>
@@ -14,6 +17,8 @@
 #include <cstdlib>
 #include <deque>
 #include <fstream>
+#include <iterator>
+#include <sstream>
 #include <mutex>
 #include <thread>
 
@@ -49,6 +54,65 @@ std::uint64_t getBytes(const std::string& m, int at, int n) {
   for (int i = n - 1; i >= 0; --i) v = v << 8 | static_cast<std::uint8_t>(m[at + i]);
   return v;
 }
+
+// User and system time of a process so far, in seconds.
+double cpuSeconds(int pid) {
+  std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+  std::string all((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
+  auto close = all.rfind(')');
+  if (close == std::string::npos) return 0;
+  std::istringstream rest(all.substr(close + 2));
+  std::string field;
+  double utime = 0, stime = 0;
+  for (int i = 3; i <= 15 && rest >> field; ++i) {
+    if (i == 14) utime = std::atof(field.c_str());
+    if (i == 15) stime = std::atof(field.c_str());
+  }
+  return (utime + stime) / double(sysconf(_SC_CLK_TCK));
+}
+
+std::vector<std::string> words(const char* text) {
+  std::vector<std::string> out;
+  std::istringstream in(text ? text : "");
+  for (std::string w; in >> w;) out.push_back(w);
+  return out;
+}
+
+std::string onPath(const std::string& program) {
+  std::string path = std::getenv("PATH") ? std::getenv("PATH") : "/usr/bin";
+  std::size_t start = 0;
+  while (start <= path.size()) {
+    std::size_t end = path.find(':', start);
+    if (end == std::string::npos) end = path.size();
+    std::string candidate = path.substr(start, end - start) + "/" + program;
+    if (access(candidate.c_str(), X_OK) == 0) return candidate;
+    start = end + 1;
+  }
+  return "";
+}
+
+// The ws relay as a child process on a free port.
+class Anchor {
+ public:
+  bool start() {
+    std::string dir = std::string(TESSALIN_SOURCE_DIR) + "/bench/server/anchor";
+    if (std::system((dir + "/setup").c_str()) != 0) return false;
+    std::string node = onPath("node");
+    if (node.empty() || !process_.start({node, dir + "/relay.js", "0"})) return false;
+    std::string line = process_.waitForLine("listening on");
+    auto colon = line.rfind(':');
+    if (colon == std::string::npos) return false;
+    port_ = static_cast<unsigned short>(std::atoi(line.c_str() + colon + 1));
+    return port_ != 0;
+  }
+  unsigned short port() const { return port_; }
+  int pid() const { return process_.pid(); }
+  void stop() { process_.stop(); }
+
+ private:
+  match_test::ChildProcess process_;
+  unsigned short port_ = 0;
+};
 
 long residentKiB(int pid) {
   std::ifstream status("/proc/" + std::to_string(pid) + "/status");
@@ -146,7 +210,10 @@ bool waitFor(Done done, std::chrono::seconds limit) {
   return true;
 }
 
-void runLoad(benchmark::State& state, int servers) {
+enum class Relay { Match, MatchTwoOnRedis, WsAnchor };
+
+void runLoad(benchmark::State& state, Relay relay) {
+  const int servers = relay == Relay::MatchTwoOnRedis ? 2 : 1;
   raiseFileLimit();
   const int connections = envInt("TESSALIN_LOAD_CONNECTIONS", 2000, 2, 20000) / 2 * 2;
   const int seconds = envInt("TESSALIN_LOAD_SECONDS", 30, 1, 120);
@@ -155,21 +222,34 @@ void runLoad(benchmark::State& state, int servers) {
 
   match_test::RedisServer redis;
   std::vector<std::unique_ptr<match_test::MatchServer>> procs;
+  Anchor anchor;
+  std::vector<int> pids;
+  std::vector<unsigned short> ports;
+  if (relay == Relay::WsAnchor) {
+    if (!anchor.start()) {
+      state.SkipWithError("the ws anchor could not be started (node and bench/server/anchor/setup)");
+      return;
+    }
+    pids.push_back(anchor.pid());
+    ports.push_back(anchor.port());
+  }
   if (servers > 1 && !redis.start(dir)) {
     state.SkipWithError("redis-server could not be started");
     return;
   }
-  for (int s = 0; s < servers; ++s) {
+  for (int s = 0; relay != Relay::WsAnchor && s < servers; ++s) {
     procs.push_back(std::make_unique<match_test::MatchServer>());
-    std::vector<std::string> extra;
-    if (servers > 1) extra = {"--redis", redis.hostPort()};
+    std::vector<std::string> extra = words(std::getenv("TESSALIN_LOAD_SERVER_ARGS"));
+    if (servers > 1) extra.insert(extra.end(), {"--redis", redis.hostPort()});
     if (!procs.back()->start(dir + "/s" + std::to_string(s) + ".db", extra)) {
       state.SkipWithError("tessalin-match could not be started");
       return;
     }
+    pids.push_back(procs.back()->pid());
+    ports.push_back(procs.back()->port());
   }
   std::vector<long> baseKiB;
-  for (auto& p : procs) baseKiB.push_back(residentKiB(p->pid()));
+  for (int pid : pids) baseKiB.push_back(residentKiB(pid));
 
   const int threads = 4;
   std::vector<std::unique_ptr<net::io_context>> contexts;
@@ -185,7 +265,7 @@ void runLoad(benchmark::State& state, int servers) {
   bool ok = true;
   for (int i = 0; i < connections && ok; ++i) {
     auto p = std::make_shared<Player>(*contexts[i % threads], i);
-    unsigned short port = procs[i % servers]->port();
+    unsigned short port = ports[i % servers];
     beast::error_code ec;
     p->ws.next_layer().connect(tcp::endpoint(net::ip::make_address("127.0.0.1"), port), ec);
     if (!ec) p->ws.handshake("127.0.0.1", "/", ec);
@@ -209,6 +289,8 @@ void runLoad(benchmark::State& state, int servers) {
     state.SkipWithError("not every player was matched");
   } else {
     for (auto _ : state) {
+      double cpuBefore = 0;
+      for (int pid : pids) cpuBefore += cpuSeconds(pid);
       auto start = Clock::now();
       auto until = start + std::chrono::seconds(seconds);
       for (auto& p : players) {
@@ -224,8 +306,10 @@ void runLoad(benchmark::State& state, int servers) {
       }
       std::this_thread::sleep_until(until - std::chrono::seconds(1));
       std::vector<long> peakKiB;
-      for (auto& proc : procs) peakKiB.push_back(residentKiB(proc->pid()));
+      for (int pid : pids) peakKiB.push_back(residentKiB(pid));
       std::this_thread::sleep_until(until + std::chrono::seconds(2));  // the last ones land
+      double cpu = -cpuBefore;
+      for (int pid : pids) cpu += cpuSeconds(pid);
       state.SetIterationTime(std::chrono::duration<double>(Clock::now() - start).count());
 
       std::vector<std::uint32_t> all;
@@ -243,7 +327,21 @@ void runLoad(benchmark::State& state, int servers) {
       std::sort(all.begin(), all.end());
       auto pct = [&](double q) { return all.empty() ? 0.0 : double(all[std::size_t(q * (all.size() - 1))]); };
       long grownKiB = 0;
-      for (std::size_t s = 0; s < procs.size(); ++s) grownKiB += peakKiB[s] - baseKiB[s];
+      for (std::size_t s = 0; s < pids.size(); ++s) grownKiB += peakKiB[s] - baseKiB[s];
+      // Every connection closes; what the relay keeps after that, once it has settled.
+      for (auto& p : players) {
+        beast::error_code ignored;
+        p->ws.next_layer().close(ignored);
+      }
+      players.clear();
+      long afterKiB = 0;
+      for (int settle = 0; settle < 5; ++settle) {
+        std::this_thread::sleep_for(std::chrono::seconds(1));
+        long now = 0;
+        for (std::size_t s = 0; s < pids.size(); ++s) now += residentKiB(pids[s]) - baseKiB[s];
+        if (settle > 0 && now == afterKiB) break;
+        afterKiB = now;
+      }
       state.counters["connections"] = connections;
       state.counters["messages"] = double(sent);
       state.counters["p50_us"] = pct(0.5);
@@ -253,6 +351,9 @@ void runLoad(benchmark::State& state, int servers) {
       state.counters["reordered"] = double(reordered);
       state.counters["dropped_conns"] = double(failed);
       state.counters["KiB_per_conn"] = double(grownKiB) / connections;
+      state.counters["KiB_left_after_close"] = double(afterKiB);
+      state.counters["cpu_s"] = cpu;
+      state.counters["cpu_s_per_M_msgs"] = received ? cpu / (double(received) / 1e6) : 0.0;
     }
   }
   for (auto& c : contexts) c->stop();
@@ -264,11 +365,13 @@ void runLoad(benchmark::State& state, int servers) {
   if (std::system(cleanup.c_str()) != 0) {}
 }
 
-void BM_RelayOneServer(benchmark::State& state) { runLoad(state, 1); }
-void BM_RelayTwoServersOneRedis(benchmark::State& state) { runLoad(state, 2); }
+void BM_RelayOneServer(benchmark::State& state) { runLoad(state, Relay::Match); }
+void BM_RelayTwoServersOneRedis(benchmark::State& state) { runLoad(state, Relay::MatchTwoOnRedis); }
+void BM_RelayWsAnchor(benchmark::State& state) { runLoad(state, Relay::WsAnchor); }
 
 BENCHMARK(BM_RelayOneServer)->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
 BENCHMARK(BM_RelayTwoServersOneRedis)->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
+BENCHMARK(BM_RelayWsAnchor)->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
 
 }  // namespace
 

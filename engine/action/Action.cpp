@@ -498,6 +498,13 @@ void ActionManager::sweep() {
   dropDead(added_);
 }
 
+bool ActionManager::hasRunningActions() const {
+  for (const auto* list : {&actions_, &added_})
+    for (const Entry& e : *list)
+      if (!e.dead && !e.paused) return true;
+  return false;
+}
+
 void ActionManager::update(float dt) {
   updating_ = true;
   for (size_t i = 0; i < actions_.size(); ++i) {

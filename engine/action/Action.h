@@ -281,6 +281,8 @@ class ActionManager {
   void resumeTarget(Node* target);
   void update(float dt);
   size_t size() const { return actions_.size(); }
+  // An action that is not paused is under way (it moves something every frame).
+  bool hasRunningActions() const;
 
  private:
   struct Entry { Action* action; Node* target; bool paused; bool dead; };

@@ -3,11 +3,26 @@
 // minimising the window sends the application to the background.
 #include <SDL.h>
 
+#include <atomic>
+
+#include "engine/core/Wake.h"
 #include "engine/input/Event.h"
 #include "engine/platform/View.h"
 
 namespace engine {
 namespace {
+
+// The event type that only wakes the loop; 0 until a window has registered it.
+std::atomic<Uint32> g_wakeEvent{0};
+
+// From any thread: an event that ends the loop's wait.
+void wakeWindow() {
+  Uint32 type = g_wakeEvent.load();
+  if (type == 0) return;
+  SDL_Event e{};
+  e.type = type;
+  SDL_PushEvent(&e);
+}
 
 class SdlView : public View {
  public:
@@ -36,6 +51,14 @@ class SdlView : public View {
     window_ = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h,
                                SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
     if (!window_) return false;
+    SDL_SetWindowMinimumSize(window_, kMinWindowWidth, kMinWindowHeight);
+    if (g_wakeEvent.load() == 0) {
+      Uint32 type = SDL_RegisterEvents(1);
+      if (type != Uint32(-1)) {
+        g_wakeEvent.store(type);
+        setWakeHandler(wakeWindow);
+      }
+    }
     renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_PRESENTVSYNC);
     if (!renderer_) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
     if (!renderer_) return false;
@@ -58,16 +81,30 @@ class SdlView : public View {
 
   void waitEvent(int ms) override { SDL_WaitEventTimeout(nullptr, ms); }
 
-  void present(const Image& frame) override {
+  void wake() override { wakeWindow(); }
+
+  void present(const Image& frame, const PixelBox* changed, int count) override {
+    bool whole = changed == nullptr || count <= 0;
     if (!texture_ || texW_ != frame.width || texH_ != frame.height) {
       if (texture_) SDL_DestroyTexture(texture_);
       texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
                                    frame.width, frame.height);
       texW_ = frame.width;
       texH_ = frame.height;
+      whole = true;
     }
     if (!texture_) return;
-    SDL_UpdateTexture(texture_, nullptr, frame.pixels.data(), frame.width * 4);
+    if (whole) {
+      SDL_UpdateTexture(texture_, nullptr, frame.pixels.data(), frame.width * 4);
+    } else {
+      // Only what changed goes to the texture; the rest of it still holds the last frame.
+      for (int i = 0; i < count; ++i) {
+        const PixelBox& b = changed[i];
+        if (b.empty()) continue;
+        SDL_Rect r{b.x0, b.y0, b.x1 - b.x0, b.y1 - b.y0};
+        SDL_UpdateTexture(texture_, &r, frame.pixels.data() + size_t(b.y0) * frame.width + b.x0, frame.width * 4);
+      }
+    }
     SDL_RenderClear(renderer_);
     SDL_RenderCopy(renderer_, texture_, nullptr, nullptr);
     SDL_RenderPresent(renderer_);
@@ -135,7 +172,16 @@ class SdlView : public View {
           case SDL_WINDOWEVENT_SHOWN:
           case SDL_WINDOWEVENT_RESTORED:
           case SDL_WINDOWEVENT_EXPOSED:
-            if (!background_) return false;
+            if (!background_) {
+              // The window lost its picture; a still game draws nothing new, so show the last
+              // frame again.
+              if (e.window.event == SDL_WINDOWEVENT_EXPOSED && texture_) {
+                SDL_RenderClear(renderer_);
+                SDL_RenderCopy(renderer_, texture_, nullptr, nullptr);
+                SDL_RenderPresent(renderer_);
+              }
+              return false;
+            }
             background_ = false;
             out.type = ViewEvent::Type::Foreground;
             return true;

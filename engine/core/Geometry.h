@@ -106,4 +106,16 @@ struct Affine {
   }
 };
 
+// A rectangle of whole pixels, half open: x0 <= x < x1, y0 <= y < y1 (y down from the top).
+struct PixelBox {
+  int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+  bool empty() const { return x0 >= x1 || y0 >= y1; }
+  long long area() const { return empty() ? 0 : (long long)(x1 - x0) * (y1 - y0); }
+  PixelBox intersect(const PixelBox& o) const {
+    PixelBox r{x0 > o.x0 ? x0 : o.x0, y0 > o.y0 ? y0 : o.y0, x1 < o.x1 ? x1 : o.x1, y1 < o.y1 ? y1 : o.y1};
+    return r.empty() ? PixelBox{} : r;
+  }
+  bool operator==(const PixelBox& o) const { return x0 == o.x0 && y0 == o.y0 && x1 == o.x1 && y1 == o.y1; }
+};
+
 }  // namespace engine

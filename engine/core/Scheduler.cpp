@@ -1,5 +1,7 @@
 #include "engine/core/Scheduler.h"
 
+#include "engine/core/Wake.h"
+
 #include <algorithm>
 
 namespace engine {
@@ -143,8 +145,11 @@ void Scheduler::sweep() {
 
 void Scheduler::performFunctionInMainThread(std::function<void()> fn) {
   if (!fn) return;
-  std::lock_guard<std::mutex> lock(postedLock_);
-  posted_.push_back(std::move(fn));
+  {
+    std::lock_guard<std::mutex> lock(postedLock_);
+    posted_.push_back(std::move(fn));
+  }
+  wakeMainLoop();
 }
 
 int Scheduler::runFunctionsFromOtherThreads() {
@@ -156,6 +161,21 @@ int Scheduler::runFunctionsFromOtherThreads() {
   // Outside the lock: a function may post again (it runs next time).
   for (auto& fn : ready) fn();
   return int(ready.size());
+}
+
+double Scheduler::secondsUntilDue() const {
+  {
+    std::lock_guard<std::mutex> g(postedLock_);
+    if (!posted_.empty()) return 0;
+  }
+  double soonest = 1e9;
+  for (const auto* list : {&timers_, &added_})
+    for (const Timer& t : *list) {
+      if (t.dead || t.paused) continue;
+      float due = t.useDelay ? t.delay : t.interval;
+      soonest = std::min(soonest, std::max(0.0, double(due) - double(t.elapsed) - double(kEpsilon)));
+    }
+  return soonest;
 }
 
 void Scheduler::update(float dt) {

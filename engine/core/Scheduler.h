@@ -48,6 +48,9 @@ class Scheduler {
 
   void update(float dt);
   size_t timerCount() const;
+  // Seconds until the next timer that is not paused is due (0: now or every frame; a large
+  // number when there is none). Work posted from other threads is due now.
+  double secondsUntilDue() const;
 
   // Hands work from another thread (a host callback) to the main thread: `fn` runs at the start
   // of the next update, in the order posted. Safe from any thread; kept across unscheduleAll().
@@ -86,7 +89,7 @@ class Scheduler {
   std::vector<Update> addedUpdates_;  // scheduled during update, appended afterwards
   bool updating_ = false;
   bool anyDead_ = false;
-  std::mutex postedLock_;
+  mutable std::mutex postedLock_;
   std::vector<std::function<void()>> posted_;
   std::atomic<int> backgroundWork_{0};
 };

@@ -2,11 +2,17 @@
 
 #include <cstdarg>
 #include <cstdio>
+#include <mutex>
+#include <utility>
+#include <vector>
 
 namespace engine {
 namespace {
 bool g_on = false;
 std::function<void(const std::string&)> g_sink;
+std::vector<std::pair<int, std::function<void(const std::string&)>>> g_watchers;
+int g_nextWatcher = 1;
+std::mutex g_watchLock;  // the network host traces from its own thread
 
 // Replace bytes that do not form valid UTF-8 so that a hostile name never garbles a line.
 void sanitize(char* s) {
@@ -26,8 +32,28 @@ void setTraceEnabled(bool on) { g_on = on; }
 bool traceEnabled() { return g_on; }
 void setTraceSink(std::function<void(const std::string&)> sink) { g_sink = std::move(sink); }
 
+int addTraceWatcher(std::function<void(const std::string&)> watcher) {
+  std::lock_guard<std::mutex> lock(g_watchLock);
+  g_watchers.emplace_back(g_nextWatcher, std::move(watcher));
+  return g_nextWatcher++;
+}
+
+void removeTraceWatcher(int id) {
+  std::lock_guard<std::mutex> lock(g_watchLock);
+  for (auto it = g_watchers.begin(); it != g_watchers.end(); ++it)
+    if (it->first == id) {
+      g_watchers.erase(it);
+      return;
+    }
+}
+
 void trace(const char* fmt, ...) {
-  if (!g_on && !g_sink) return;
+  bool watched;
+  {
+    std::lock_guard<std::mutex> lock(g_watchLock);
+    watched = !g_watchers.empty();
+  }
+  if (!g_on && !g_sink && !watched) return;
   char buf[1024];
   va_list ap;
   va_start(ap, fmt);
@@ -40,6 +66,11 @@ void trace(const char* fmt, ...) {
     std::fflush(stdout);
   }
   if (g_sink) g_sink(buf);
+  if (watched) {
+    const std::string line(buf);
+    std::lock_guard<std::mutex> lock(g_watchLock);
+    for (auto& w : g_watchers) w.second(line);
+  }
 }
 
 }  // namespace engine

@@ -19,4 +19,9 @@ void trace(const char* fmt, ...) __attribute__((format(printf, 1, 2)));
 // and even when it is off). Pass nullptr to remove it.
 void setTraceSink(std::function<void(const std::string&)> sink);
 
+// Every line also goes to each watcher (the script runner's `await`), traced or not. The id
+// removes it again.
+int addTraceWatcher(std::function<void(const std::string&)> watcher);
+void removeTraceWatcher(int id);
+
 }  // namespace engine

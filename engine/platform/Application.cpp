@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <thread>
 
 #include "engine/platform/Director.h"
@@ -35,6 +36,7 @@ int Application::run(std::function<int()> driver) {
 
   using Clock = std::chrono::steady_clock;
   auto last = Clock::now();
+  float slept = 0;  // seconds the loop last slept waiting for a timer
   EventDispatcher* input = d->getEventDispatcher();
   while (!d->isEnded()) {
     ViewEvent e;
@@ -60,12 +62,25 @@ int Application::run(std::function<int()> driver) {
     auto now = Clock::now();
     float dt = std::chrono::duration<float>(now - last).count();
     last = now;
-    // After a stall (debugger, suspended machine) do not replay the lost time at once.
-    d->mainLoop(std::min(dt, 0.25f));
+    // After a stall (debugger, suspended machine) do not replay the lost time at once; time
+    // the loop chose to sleep until a timer was due is time that passed, though.
+    d->mainLoop(std::min(dt, 0.25f + slept));
+    slept = 0;
     auto next = now + std::chrono::duration_cast<Clock::duration>(
                           std::chrono::duration<double>(d->getAnimationInterval()));
     auto after = Clock::now();
     if (after < next) std::this_thread::sleep_for(next - after);
+    if (d->needsFrame()) continue;
+    // Still: nothing to draw until input, a timer, a completion or a host message. Sleep in
+    // the window's event wait, which any of them ends.
+    double due = d->secondsUntilDue();
+    double waited = std::chrono::duration<double>(Clock::now() - now).count();
+    double rest = due - waited;
+    if (rest <= 0) continue;
+    const double kLongest = 3600;
+    int ms = int(std::ceil(std::min(rest, kLongest) * 1000));
+    v->waitEvent(ms);
+    if (due < kLongest) slept = float(std::min(rest, kLongest));
   }
   return 0;
 }

@@ -7,6 +7,7 @@
 #include <typeinfo>
 
 #include "engine/core/Trace.h"
+#include "engine/core/Wake.h"
 #include "engine/platform/HttpClient.h"
 
 namespace engine {
@@ -89,6 +90,7 @@ void Director::swapScene() {
   }
   dispatcher_.setRoots(running_, overlay_);
   running_->onEnter();
+  redrawAll_ = true;
   trace("scene %s", sceneName(running_).c_str());
 }
 
@@ -99,22 +101,80 @@ void Director::mainLoop(float dt) {
   scheduler_.update(dt);
   HttpClient::instance().dispatchCompletions();
   // A scene replaced during this frame's timers takes over at the next boundary.
-  drawScene();
-  if (view_) view_->present(frame_);
+  if (drawScene() && view_) view_->present(frame_, lastWhole_ ? nullptr : lastBoxes_, lastWhole_ ? 0 : lastBoxCount_);
   AutoreleasePool::instance().drain();
   time_ += dt;
   ++frames_;
+  if (frameObserver_) frameObserver_();
 }
 
-void Director::drawScene() {
-  if (!view_) return;
-  int w = view_->pixelWidth(), h = view_->pixelHeight();
-  if (frame_.width != w || frame_.height != h) frame_ = Image(w, h);
-  renderer_.beginFrame(frame_, view_->designToPixel(), Color4B(0, 0, 0, 255));
-  if (running_) running_->visit(renderer_, Affine::identity(), 255, Color3B::white());
-  if (overlay_) overlay_->visit(renderer_, Affine::identity(), 255, Color3B::white());
-  renderer_.endFrame();
+namespace {
+bool sameAffine(const Affine& a, const Affine& b) {
+  return a.a == b.a && a.b == b.b && a.c == b.c && a.d == b.d && a.tx == b.tx && a.ty == b.ty;
 }
+const Color4B kClear(0, 0, 0, 255);  // also the colour of the bars around the design area
+}  // namespace
+
+bool Director::drawScene() {
+  lastBoxCount_ = 0;
+  lastWhole_ = false;
+  if (!view_) return false;
+  const int w = view_->pixelWidth(), h = view_->pixelHeight();
+  bool everything = redrawAll_;
+  if (frame_.width != w || frame_.height != h) {
+    frame_ = Image(w, h);
+    everything = true;
+  }
+  const Affine toPixel = view_->designToPixel();
+  if (!sameAffine(toPixel, lastDesignToPixel_)) everything = true;
+  Damage& damage = frameDamage();
+  if (!everything && !Node::anyChanges() && damage.empty()) return false;
+  Node::clearChanges();
+  redrawAll_ = false;
+  lastDesignToPixel_ = toPixel;
+
+  // Measure what changed: old and new pixels of every changed node go to the damage.
+  const PixelBox area = view_->designArea();
+  Node* roots[2] = {running_, overlay_};
+  measurer_.beginClipped(frame_, toPixel, area);
+  measurer_.setMeasuring(true, everything);
+  for (Node* root : roots)
+    if (root) root->visit(measurer_, Affine::identity(), 255, Color3B::white());
+  measurer_.setMeasuring(false);
+  measurer_.endFrame();
+  if (everything) damage.setWhole(PixelBox{0, 0, w, h});
+  if (damage.empty()) return false;
+
+  lastBoxCount_ = damage.count();
+  lastWhole_ = damage.whole();
+  std::copy(damage.boxes(), damage.boxes() + damage.count(), lastBoxes_);
+  damage.clear();
+  painter_.paint(frame_, toPixel, area, kClear, lastBoxes_, lastBoxCount_, roots, 2, true);
+  return true;
+}
+
+void Director::drawWholeFrame(Image& out) {
+  if (!view_) return;
+  const int w = view_->pixelWidth(), h = view_->pixelHeight();
+  if (out.width != w || out.height != h) out = Image(w, h);
+  Node* roots[2] = {running_, overlay_};
+  Renderer r;
+  r.beginClipped(out, view_->designToPixel(), view_->designArea());
+  r.clearBox(PixelBox{0, 0, w, h}, kClear);
+  for (Node* root : roots)
+    if (root) root->visit(r, Affine::identity(), 255, Color3B::white());
+  r.endFrame();
+}
+
+bool Director::needsFrame() const {
+  if (next_ || redrawAll_ || Node::anyChanges() || !frameDamage().empty()) return true;
+  if (actions_.hasRunningActions()) return true;
+  return false;
+}
+
+double Director::secondsUntilDue() const { return scheduler_.secondsUntilDue(); }
+
+void Director::wake() { wakeMainLoop(); }
 
 void Director::reset() {
   if (next_) {
@@ -139,6 +199,8 @@ void Director::reset() {
   dispatcher_.removeAllEventListeners();
   animating_ = true;
   ended_ = false;
+  redrawAll_ = true;
+  frameDamage().clear();
   time_ = 0;
   frames_ = 0;
 }

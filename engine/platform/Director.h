@@ -3,13 +3,16 @@
 // the frame and drains the autorelease pool.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 
 #include "engine/action/Action.h"
 #include "engine/core/Scheduler.h"
 #include "engine/input/Event.h"
+#include "engine/platform/FramePainter.h"
 #include "engine/platform/View.h"
+#include "engine/render/Damage.h"
 #include "engine/render/Renderer.h"
 #include "engine/scene/Scene.h"
 
@@ -52,9 +55,34 @@ class Director {
 
   // One frame of `dt` seconds (the loop calls it; tests and scripts too).
   void mainLoop(float dt);
-  // Draws the current state into the frame buffer without advancing time.
-  void drawScene();
+  // Brings the frame buffer up to the current state without advancing time: only what changed
+  // since the last frame is drawn again (everything after a resize, on the first frame and
+  // when the scene changes). Returns false when nothing had changed and nothing was drawn.
+  bool drawScene();
+  // Draws the whole current state into `out` from scratch (the frame buffer as a full redraw
+  // would leave it), touching none of the frame's own state.
+  void drawWholeFrame(Image& out);
   const Image& frameBuffer() const { return frame_; }
+  // What the last frame drew: the pixel boxes (none when it drew nothing) and whether they
+  // were the whole frame.
+  int lastFrameBoxCount() const { return lastBoxCount_; }
+  const PixelBox* lastFrameBoxes() const { return lastBoxes_; }
+  bool lastFrameWasWhole() const { return lastWhole_; }
+  // The next frame draws everything.
+  void redrawAll() { redrawAll_ = true; }
+  // Called at the end of every frame of mainLoop, once it is shown (null: none).
+  void setFrameObserver(std::function<void()> fn) { frameObserver_ = std::move(fn); }
+
+  // For a host that draws on demand: whether a frame is wanted now (something changed, an
+  // action is running, a scene is waiting), and else how long until a timer is due (seconds;
+  // a large number when none is).
+  bool needsFrame() const;
+  double secondsUntilDue() const;
+  // From any thread: work for the main thread has arrived (an HTTP completion, a host
+  // message); a window's loop that sleeps wakes up.
+  void wake();
+  // Threads that draw a large frame; 0 (the default) lets the machine decide, 1 is one thread.
+  void setRenderThreads(int n) { painter_.setThreads(n); }
   unsigned long frameCount() const { return frames_; }
   double elapsedTime() const { return time_; }
 
@@ -78,8 +106,15 @@ class Director {
   Scheduler scheduler_;
   ActionManager actions_;
   EventDispatcher dispatcher_;
-  Renderer renderer_;
+  Renderer measurer_;
+  FramePainter painter_;
   Image frame_;
+  Affine lastDesignToPixel_;
+  PixelBox lastBoxes_[Damage::kMaxBoxes];
+  int lastBoxCount_ = 0;
+  bool lastWhole_ = false;
+  bool redrawAll_ = true;
+  std::function<void()> frameObserver_;
   Scene* running_ = nullptr;
   Scene* next_ = nullptr;
   Node* overlay_ = nullptr;

@@ -3,14 +3,44 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <deque>
 #include <fstream>
+#include <mutex>
 #include <sstream>
 #include <thread>
 
+#include "engine/core/Trace.h"
 #include "engine/platform/Director.h"
 #include "engine/platform/HttpClient.h"
 
 namespace engine {
+
+// Trace lines not yet consumed by an await. Lines may come from the network host's thread.
+struct Driver::Watch {
+  static constexpr std::size_t kMaxLines = 4096;  // a flood of lines drops the oldest
+  std::mutex lock;
+  std::deque<std::string> lines;
+  int id = 0;
+};
+
+Driver::Driver() = default;
+
+Driver::~Driver() {
+  if (watch_) removeTraceWatcher(watch_->id);
+}
+
+void Driver::watchTrace() {
+  if (watch_) return;
+  watch_ = std::make_shared<Watch>();
+  std::weak_ptr<Watch> weak = watch_;
+  watch_->id = addTraceWatcher([weak](const std::string& line) {
+    if (auto w = weak.lock()) {
+      std::lock_guard<std::mutex> lock(w->lock);
+      if (w->lines.size() == Watch::kMaxLines) w->lines.pop_front();
+      w->lines.push_back(line);
+    }
+  });
+}
 
 void Driver::down(Vec2 p) {
   if (down_) up();
@@ -94,6 +124,39 @@ void Driver::sleep(float seconds) {
   deliver();
 }
 
+bool Driver::await(const std::string& text, float maxSeconds) {
+  watchTrace();
+  using Clock = std::chrono::steady_clock;
+  const auto step = std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(kFrame));
+  const auto start = Clock::now();
+  const auto deadline =
+      start + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(
+                  maxSeconds > 0 ? std::min(maxSeconds, kMaxAwait) : 0.0f));
+  auto nextFrame = start;
+  Director* d = Director::getInstance();
+  for (;;) {
+    {
+      std::lock_guard<std::mutex> lock(watch_->lock);
+      while (!watch_->lines.empty()) {
+        bool hit = watch_->lines.front().find(text) != std::string::npos;
+        watch_->lines.pop_front();
+        if (hit) return true;
+      }
+    }
+    if (d->isEnded()) return false;
+    auto now = Clock::now();
+    if (now >= deadline) return false;
+    if (now >= nextFrame) {
+      frame();
+      // A loaded machine runs behind; it does not catch up with a burst of frames.
+      nextFrame = std::max(nextFrame + step, now);
+    } else {
+      deliver();
+      std::this_thread::sleep_for(std::min<Clock::duration>(kPoll, nextFrame - now));
+    }
+  }
+}
+
 bool Driver::shot(const std::string& path) {
   Director* d = Director::getInstance();
   d->drawScene();
@@ -105,11 +168,12 @@ namespace {
 constexpr float kMaxWait = 86400;
 
 struct Command {
-  enum Kind { Down, Move, Up, Drag, Key, Wait, Settle, Sleep, Shot, Quit } kind;
+  enum Kind { Down, Move, Up, Drag, Key, Wait, Settle, Sleep, Await, Shot, Quit } kind;
   std::vector<Vec2> points;
   KeyCode key = KeyCode::Back;
   float seconds = 0;
   std::string text;
+  int line = 0;
 };
 
 bool parseFloats(std::istringstream& in, std::vector<float>& out) {
@@ -169,6 +233,14 @@ bool parseLine(const std::string& raw, const Bounds& bounds, Command& c, bool& e
       return false;
     c.kind = Command::Sleep;
     c.seconds = nums[0];
+  } else if (word == "await") {
+    // The rest of the line, spaces inside kept: `await versus levels`.
+    std::string rest;
+    std::getline(in, rest);
+    auto first = rest.find_first_not_of(" \t"), last = rest.find_last_not_of(" \t");
+    if (first == std::string::npos) return false;
+    c.kind = Command::Await;
+    c.text = rest.substr(first, last - first + 1);
   } else if (word == "shot") {
     std::string file, extra;
     if (!(in >> file) || (in >> extra)) return false;
@@ -206,6 +278,7 @@ int parseScript(const std::string& text, const std::string& name, std::vector<Co
       if (error) *error = name + ":" + std::to_string(number) + ": malformed line: " + line;
       return 2;
     }
+    c.line = number;
     if (!empty) commands.push_back(std::move(c));
   }
   return 0;
@@ -222,6 +295,11 @@ int runScriptText(const std::string& text, const std::string& name, Driver& driv
   std::vector<Command> commands;
   if (int rc = parseScript(text, name, commands, error)) return rc;
   Director* d = Director::getInstance();
+  for (const Command& c : commands)
+    if (c.kind == Command::Await) {
+      driver.watchTrace();  // a line traced before its await still counts
+      break;
+    }
   for (const Command& c : commands) {
     if (d->isEnded()) break;
     switch (c.kind) {
@@ -233,6 +311,15 @@ int runScriptText(const std::string& text, const std::string& name, Driver& driv
       case Command::Wait: driver.wait(c.seconds); break;
       case Command::Settle: driver.settle(); break;
       case Command::Sleep: driver.sleep(c.seconds); break;
+      case Command::Await:
+        if (!driver.await(c.text)) {
+          if (d->isEnded()) return 0;
+          if (error)
+            *error = name + ":" + std::to_string(c.line) + ": no trace line with \"" + c.text +
+                     "\" within " + std::to_string(int(Driver::kMaxAwait)) + " s";
+          return 1;
+        }
+        break;
       case Command::Shot:
         if (!driver.shot(c.text) && error) *error = name + ": could not write " + c.text;
         break;

@@ -2,6 +2,7 @@
 // screenshots. The --script runner and the screen tests both use it.
 #pragma once
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -32,21 +33,36 @@ class Driver {
   // `maxSeconds` (false).
   bool settle(float maxSeconds = kMaxSettle);
   void sleep(float seconds);
+  // Runs the game in real time, one frame per 1/60 s as a window would, until a trace line
+  // containing `text` appears (true), or `maxSeconds` pass or the game ends (false). Lines count
+  // from the previous await's match, or from watchTrace() for the first; each match is used once.
+  bool await(const std::string& text, float maxSeconds = kMaxAwait);
+  void watchTrace();
   static constexpr float kMaxSettle = 10.0f;
   static constexpr float kMaxSleep = 60.0f;
+  static constexpr float kMaxAwait = 60.0f;
   // Draws the current state and saves it.
   bool shot(const std::string& pngPath);
 
   bool isDown() const { return down_; }
   Vec2 position() const { return pos_; }
 
+  Driver();
+  ~Driver();
+  Driver(const Driver&) = delete;
+  Driver& operator=(const Driver&) = delete;
+
  private:
+  struct Watch;
   bool down_ = false;
   Vec2 pos_;
+  std::shared_ptr<Watch> watch_;
 };
 
-// Runs a script file of driver commands. Returns 0, or 2 with `error` naming the malformed line
-// ("FILE:LINE: ..."). The whole file is checked before anything runs.
+// Runs a script file of driver commands (down, move, up, drag, key, wait, settle, sleep, await,
+// shot, quit). Returns 0, or 2 with `error` naming the malformed line
+// ("FILE:LINE: ..."). The whole file is checked before anything runs. An await that times out
+// stops the script: 1, with `error` naming its line.
 int runScript(const std::string& path, Driver& driver, std::string* error);
 // Same, from text (tests).
 // Checks every line as runScriptText would, running nothing.

@@ -1,6 +1,7 @@
 #include "engine/platform/FileUtils.h"
 
 #include <atomic>
+#include <cstdint>
 #include <cerrno>
 #include <mutex>
 #include <set>
@@ -169,6 +170,16 @@ std::string FileUtils::fullPathForFilename(const std::string& path) const {
 
 bool FileUtils::isFileExist(const std::string& path) const { return !fullPathForFilename(path).empty(); }
 
+void FileUtils::setPictureFolder(const std::string& folder) {
+  pictureFolder_ = folder.empty() ? folder : withSlash(folder);
+}
+
+std::string FileUtils::localisedPicture(const std::string& path) const {
+  if (pictureFolder_.empty() || path.empty() || path[0] == '/') return path;
+  std::string local = pictureFolder_ + path;
+  return isFileExist(local) ? local : path;
+}
+
 std::vector<uint8_t> FileUtils::getDataFromFile(const std::string& path, bool* ok) const {
   std::vector<uint8_t> data;
   if (ok) *ok = false;
@@ -181,9 +192,9 @@ std::vector<uint8_t> FileUtils::getDataFromFile(const std::string& path, bool* o
 namespace {
 
 // Opens without blocking, so a named pipe cannot hold the caller, and keeps only regular files.
-int openRegularFile(const std::string& fullPath) {
+int openRegularFile(const std::string& fullPath, int extraFlags = 0) {
   int fd;
-  do fd = ::open(fullPath.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+  do fd = ::open(fullPath.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY | extraFlags);
   while (fd < 0 && errno == EINTR);
   if (fd < 0) return -1;
   struct stat st;
@@ -217,16 +228,41 @@ long FileUtils::readFilePrefix(const std::string& fullPath, void* buffer, size_t
   return got;
 }
 
-bool FileUtils::readRegularFile(const std::string& fullPath, std::vector<uint8_t>& data) {
+long FileUtils::readOwnFilePrefix(const std::string& fullPath, void* buffer, size_t size) {
+  int fd = openRegularFile(fullPath, O_NOFOLLOW);
+  if (fd < 0) return -1;
+  long got = readUpTo(fd, static_cast<uint8_t*>(buffer), size);
+  ::close(fd);
+  return got;
+}
+
+bool FileUtils::readRegularFile(const std::string& fullPath, std::vector<uint8_t>& data, size_t maxBytes,
+                                bool* tooLarge) {
   data.clear();
+  if (tooLarge) *tooLarge = false;
   int fd = openRegularFile(fullPath);
   if (fd < 0) return false;
   struct stat st;
-  if (::fstat(fd, &st) == 0 && st.st_size > 0) data.reserve(static_cast<size_t>(st.st_size));
+  if (::fstat(fd, &st) == 0 && st.st_size > 0) {
+    if (uint64_t(st.st_size) > maxBytes) {
+      ::close(fd);
+      if (tooLarge) *tooLarge = true;
+      return false;
+    }
+    data.reserve(static_cast<size_t>(st.st_size));
+  }
   // Read to the end rather than trusting the size: the file may be growing.
   uint8_t buffer[16384];
   long n;
-  while ((n = readUpTo(fd, buffer, sizeof buffer)) > 0) data.insert(data.end(), buffer, buffer + n);
+  while ((n = readUpTo(fd, buffer, sizeof buffer)) > 0) {
+    if (data.size() + size_t(n) > maxBytes) {
+      ::close(fd);
+      data.clear();
+      if (tooLarge) *tooLarge = true;
+      return false;
+    }
+    data.insert(data.end(), buffer, buffer + n);
+  }
   ::close(fd);
   if (n < 0) {
     data.clear();
@@ -240,7 +276,19 @@ std::string FileUtils::getStringFromFile(const std::string& path) const {
   return std::string(data.begin(), data.end());
 }
 
-void FileUtils::setWritablePath(const std::string& dir) { writablePath_ = withSlash(dir); }
+void FileUtils::setWritablePath(const std::string& dir) {
+  std::string full = dir;
+  // Files in it are handed around by full path, and a relative one would resolve against the
+  // asset folders (or a later working directory) instead: anchor it to today's directory.
+  if (!full.empty() && full[0] != '/') {
+    std::vector<char> cwd(4096);
+    if (::getcwd(cwd.data(), cwd.size())) {
+      while (full.compare(0, 2, "./") == 0) full.erase(0, 2);
+      full = full == "." ? std::string(cwd.data()) : withSlash(cwd.data()) + full;
+    }
+  }
+  writablePath_ = withSlash(full);
+}
 
 void FileUtils::setDataFolderName(const std::string& name) { dataFolderName_ = name; }
 

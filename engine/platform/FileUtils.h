@@ -19,6 +19,14 @@ class FileUtils {
   std::string fullPathForFilename(const std::string& path) const;
   bool isFileExist(const std::string& path) const;
 
+  // Pictures in the reader's language: a folder under the asset folders ("lang/ko/", "" for
+  // none) that holds translated copies of some pictures under their usual paths. Sprites made
+  // from a file and sprite sheets look there first; everything else reads the usual path.
+  void setPictureFolder(const std::string& folder);
+  const std::string& pictureFolder() const { return pictureFolder_; }
+  // The translated copy of a relative picture path when the folder holds one, else the path.
+  std::string localisedPicture(const std::string& path) const;
+
   // Whole-file reads; empty when missing. `ok` (optional) tells an empty file from a missing one.
   std::vector<uint8_t> getDataFromFile(const std::string& path, bool* ok = nullptr) const;
   std::string getStringFromFile(const std::string& path) const;
@@ -26,12 +34,18 @@ class FileUtils {
   // Reads at most `size` leading bytes of a regular file into `buffer`; -1 when the path is
   // missing or is anything but a regular file (a named pipe would block the open for ever).
   static long readFilePrefix(const std::string& fullPath, void* buffer, size_t size);
-  // The whole of a regular file; false as above.
-  static bool readRegularFile(const std::string& fullPath, std::vector<uint8_t>& data);
+  // The whole of a regular file; false as above. A file of more than `maxBytes` is not read:
+  // false, with `tooLarge` (optional) set.
+  static bool readRegularFile(const std::string& fullPath, std::vector<uint8_t>& data,
+                              size_t maxBytes = SIZE_MAX, bool* tooLarge = nullptr);
+  // As readFilePrefix, but a symbolic link in the file's place counts as missing too: a save
+  // file is only ever read from the file the game itself wrote.
+  static long readOwnFilePrefix(const std::string& fullPath, void* buffer, size_t size);
 
   // The application's private writable directory, always ending with '/'. Created on demand.
   // Unless set, it is the folder `dataFolderName` in the user's data directory
-  // ($XDG_DATA_HOME, else ~/.local/share).
+  // ($XDG_DATA_HOME, else ~/.local/share). A relative directory is made absolute against the
+  // working directory when it is set.
   void setWritablePath(const std::string& dir);
   std::string getWritablePath() const;
   // The application names its folder; without a name it is the program's own name.
@@ -43,6 +57,7 @@ class FileUtils {
 
  private:
   std::vector<std::string> searchPaths_;
+  std::string pictureFolder_;
   std::string writablePath_;
   std::string dataFolderName_;
 };

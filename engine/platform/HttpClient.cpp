@@ -8,6 +8,8 @@
 
 #include <curl/curl.h>
 
+#include "engine/core/Wake.h"
+
 namespace engine {
 
 namespace {
@@ -146,10 +148,14 @@ struct HttpClient::Impl {
 
   void complete(Transfer& t, CURLcode result) {
     fillResponse(t, result);
-    std::lock_guard<std::mutex> lock(mutex);
-    // The completion is queued before the count drops, so inFlight() == 0 means "ready to dispatch".
-    if (!stopping) completions.push_back({std::move(t.request.onComplete), std::move(t.response)});
-    --inFlight;
+    {
+      std::lock_guard<std::mutex> lock(mutex);
+      // The completion is queued before the count drops, so inFlight() == 0 means "ready to dispatch".
+      if (!stopping) completions.push_back({std::move(t.request.onComplete), std::move(t.response)});
+      --inFlight;
+    }
+    // A window's loop may be asleep: the completion is due now.
+    wakeMainLoop();
   }
 
   // Moves pending requests into `starting` in order, skipping those whose host is at its cap.

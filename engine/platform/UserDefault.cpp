@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <climits>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <sstream>
@@ -26,6 +27,9 @@ namespace engine {
 namespace {
 const char* const kFileName = "UserDefault.xml";
 const char* const kRoot = "userDefaultRoot";
+thread_local int tBatchDepth = 0;
+thread_local bool tFlushDue = false;
+
 const char kBase64[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
 
 std::string toBase64(const std::string& bytes) {
@@ -87,7 +91,18 @@ void UserDefault::load() {
   const unsigned options = (pugi::parse_default | pugi::parse_ws_pcdata_single) & ~pugi::parse_eol;
   // Read through FileUtils: a named pipe in the file's place must not block the open.
   std::vector<uint8_t> bytes;
-  if (!FileUtils::readRegularFile(path_, bytes)) return;
+  bool tooLarge = false;
+  if (!FileUtils::readRegularFile(path_, bytes, kMaxFileBytes, &tooLarge)) {
+    // Far more than the game ever stores: reading it would stall every launch. It is kept
+    // aside for a look and the store starts empty.
+    if (tooLarge) {
+      const std::string aside = path_ + ".refused";
+      const bool kept = std::rename(path_.c_str(), aside.c_str()) == 0;
+      std::fprintf(stderr, "settings file %s is larger than %zu bytes: %s, starting with empty settings\n",
+                   path_.c_str(), kMaxFileBytes, kept ? ("kept aside as " + aside).c_str() : "not read");
+    }
+    return;
+  }
   if (!doc.load_buffer(bytes.data(), bytes.size(), options, pugi::encoding_utf8)) return;
   pugi::xml_node root = doc.child(kRoot);
   bool whole = bool(root);
@@ -162,7 +177,23 @@ void UserDefault::deleteValueForKey(const char* key) {
 }
 
 bool UserDefault::flush() {
+  if (tBatchDepth > 0) {
+    tFlushDue = true;
+    return true;
+  }
   std::lock_guard<std::mutex> lock(mutex_);
+  return write();
+}
+
+UserDefault::Batch::Batch() { ++tBatchDepth; }
+
+UserDefault::Batch::~Batch() {
+  if (--tBatchDepth > 0 || !tFlushDue) return;
+  tFlushDue = false;
+  UserDefault::instance().flush();
+}
+
+bool UserDefault::write() {
   load();
   // Every screen visit sets a few keys to what they already hold; a write would sync the disk.
   if (!dirty_) return true;

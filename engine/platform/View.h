@@ -14,7 +14,12 @@ struct SurfaceAttributes {
   int red = 8, green = 8, blue = 8, alpha = 8, depth = 24, stencil = 8;
 };
 
+// ExactFit stretches the design area over the whole frame (x and y scaled independently), as the
+// phone does. ShowAll keeps the design's proportions: the largest such rectangle inside the
+// frame, centred on whole pixels, with dark bars around it (a desktop window of any shape).
+// NoBorder is taken as ShowAll.
 enum class ResolutionPolicy { ExactFit, ShowAll, NoBorder };
+
 
 enum class BackendKind { Sdl, Offscreen };
 
@@ -33,6 +38,11 @@ class View {
   static void setBackendKind(BackendKind kind);
   static BackendKind backendKind();
   static void setWindowSize(int w, int h);  // sdl backend's initial window, default 480 x 800
+  // The first size of both backends (--size): the window's, and the offscreen image's, which
+  // otherwise has the design size. 0 x 0 returns to those defaults.
+  static void setFrameSize(int w, int h);
+  // The smallest window the sdl backend lets the player make.
+  static constexpr int kMinWindowWidth = 240, kMinWindowHeight = 400;
   static void setSurfaceAttributes(const SurfaceAttributes& a);
   static const SurfaceAttributes& surfaceAttributes();
 
@@ -45,7 +55,14 @@ class View {
   virtual bool pollEvent(ViewEvent& out) = 0;
   // Waits up to `ms` for an event (the loop idles with this while animation is stopped).
   virtual void waitEvent(int ms) {}
-  virtual void present(const Image& frame) = 0;
+  // Shows the frame. `changed` lists the pixel boxes that differ from the last frame shown
+  // (count 0 with a null list: all of it).
+  virtual void present(const Image& frame, const PixelBox* changed = nullptr, int count = 0) = 0;
+  // Gives the frame a new pixel size (the offscreen image; a window is resized by its player).
+  // 0 x 0: the first size again.
+  virtual void setPixelSize(int w, int h) {}
+  // Safe from any thread: ends a waitEvent early (work for the main thread has arrived).
+  virtual void wake() {}
   virtual void setTitle(const std::string& title) {}
 
   // Design resolution and its mapping to pixels.
@@ -56,6 +73,8 @@ class View {
   Vec2 getVisibleOrigin() const;
   Affine designToPixel() const;
   Vec2 pixelToDesign(float px, float py) const;
+  // The pixels the design area covers; outside it (ShowAll's bars) nothing is drawn.
+  PixelBox designArea() const;
 
  protected:
   Size design_{480, 800};

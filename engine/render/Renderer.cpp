@@ -532,31 +532,64 @@ void Renderer::setWideVectorsEnabled(bool on) {
 }
 
 void Renderer::beginFrame(Image& target, const Affine& designToPixel, Color4B clear) {
+  beginClipped(target, designToPixel, PixelBox{0, 0, target.width, target.height});
+  clearBox(PixelBox{0, 0, target.width, target.height}, clear);
+}
+
+void Renderer::beginClipped(Image& target, const Affine& designToPixel, const PixelBox& clip) {
   target_ = &target;
   designToPixel_ = designToPixel;
-  clip_ = {0, 0, target.width, target.height};
+  clip_ = {std::max(0, clip.x0), std::max(0, clip.y0), std::min(target.width, clip.x1),
+           std::min(target.height, clip.y1)};
+  if (clip_.x1 < clip_.x0) clip_.x1 = clip_.x0;
+  if (clip_.y1 < clip_.y0) clip_.y1 = clip_.y0;
   clipDepth_ = 0;
   clipOverflow_ = 0;
   drawCalls_ = 0;
-  // Scratch for the largest span this frame can hold; sized once per target size.
-  const size_t columns = size_t(std::max(target.width, 1));
+  reserve(target.width);
+}
+
+void Renderer::reserve(int width) {
+  // Scratch for the largest span a frame this wide can hold; sized once per target size.
+  const size_t columns = size_t(std::max(width, 1));
   if (columnTexel_.size() < columns) {
     columnTexel_.resize(columns);
     columnWeights_.resize(columns * 8);
   }
   if (line_.empty()) line_.resize((4096 + 2) * 4);
+}
 
+void Renderer::clearBox(const PixelBox& box, Color4B clear) {
+  if (!target_) return;
+  const int x0 = std::max(0, box.x0), x1 = std::min(target_->width, box.x1);
+  const int y0 = std::max(0, box.y0), y1 = std::min(target_->height, box.y1);
+  if (x0 >= x1 || y0 >= y1) return;
   const uint32_t c = premultiply(clear);
-  uint32_t* p = target.pixels.data();
-  size_t n = target.pixels.size(), i = 0;
+  for (int y = y0; y < y1; ++y) {
+    uint32_t* p = target_->pixels.data() + size_t(y) * target_->width + x0;
+    const int n = x1 - x0;
+    int i = 0;
 #if defined(TESSALIN_RENDER_SSE2)
-  const __m128i v = _mm_set1_epi32(int(c));
-  for (; i + 8 <= n; i += 8) {
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(p + i), v);
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(p + i + 4), v);
-  }
+    const __m128i v = _mm_set1_epi32(int(c));
+    for (; i + 8 <= n; i += 8) {
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(p + i), v);
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(p + i + 4), v);
+    }
 #endif
-  for (; i < n; ++i) p[i] = c;
+    for (; i < n; ++i) p[i] = c;
+  }
+}
+
+void Renderer::addMeasured(int x0, int y0, int x1, int y1) {
+  if (x0 >= x1 || y0 >= y1) return;
+  if (measured_.empty()) {
+    measured_ = PixelBox{x0, y0, x1, y1};
+    return;
+  }
+  measured_.x0 = std::min(measured_.x0, x0);
+  measured_.y0 = std::min(measured_.y0, y0);
+  measured_.x1 = std::max(measured_.x1, x1);
+  measured_.y1 = std::max(measured_.y1, y1);
 }
 
 void Renderer::endFrame() {
@@ -565,20 +598,52 @@ void Renderer::endFrame() {
   clipOverflow_ = 0;
 }
 
+// Texel space (y down, origin at the texture's top-left) to local (y up, row src.y at the top).
+static Affine texelToLocal(const Rect& src) {
+  Affine t;
+  t.d = -1;
+  t.tx = -src.origin.x;
+  t.ty = src.origin.y + src.size.height;
+  return t;
+}
+
 void Renderer::drawTexture(const Texture& tex, const Rect& src, const Affine& toDesign, Color4B color) {
+  drawTexels(tex, src, designToPixel_ * toDesign * texelToLocal(src), color);
+}
+
+void Renderer::drawTextureSnapped(const Texture& tex, const Rect& src, const Affine& toDesign, Color4B color) {
+  Affine m = designToPixel_ * toDesign * texelToLocal(src);
+  const float eps = 1e-6f;
+  if (std::fabs(m.b) < eps && std::fabs(m.c) < eps && std::fabs(m.a) > eps && std::fabs(m.d) > eps &&
+      src.size.width > 0 && src.size.height > 0) {
+    // The source rectangle's pixel edges, rounded; a sprite never vanishes below one pixel.
+    auto snap = [](float lo, float hi, float& a, float& b) {
+      a = std::round(std::min(lo, hi));
+      b = std::round(std::max(lo, hi));
+      if (b <= a) b = a + 1;
+    };
+    const float ex0 = m.a * src.minX() + m.tx, ex1 = m.a * src.maxX() + m.tx;
+    const float ey0 = m.d * src.minY() + m.ty, ey1 = m.d * src.maxY() + m.ty;
+    float x0, x1, y0, y1;
+    snap(ex0, ex1, x0, x1);
+    snap(ey0, ey1, y0, y1);
+    Affine s;
+    s.a = (m.a > 0 ? 1 : -1) * (x1 - x0) / src.size.width;
+    s.d = (m.d > 0 ? 1 : -1) * (y1 - y0) / src.size.height;
+    s.tx = (m.a > 0 ? x0 : x1) - s.a * src.minX();
+    s.ty = (m.d > 0 ? y0 : y1) - s.d * src.minY();
+    m = s;
+  }
+  drawTexels(tex, src, m, color);
+}
+
+void Renderer::drawTexels(const Texture& tex, const Rect& src, Affine m, Color4B color) {
   if (!target_ || color.a == 0 || tex.width() <= 0 || tex.height() <= 0) return;
   // 16.16 texel coordinates must not overflow.
   if (tex.width() > 32767 || tex.height() > 32767) return;
   if (!(src.size.width > 0 && src.size.height > 0)) return;
   if (!std::isfinite(src.origin.x + src.origin.y + src.size.width + src.size.height)) return;
   if (clip_.x0 >= clip_.x1 || clip_.y0 >= clip_.y1) return;
-
-  // Texel space (y down, origin at the texture's top-left) to local (y up, row src.y at the top).
-  Affine texelToLocal;
-  texelToLocal.d = -1;
-  texelToLocal.tx = -src.origin.x;
-  texelToLocal.ty = src.origin.y + src.size.height;
-  Affine m = designToPixel_ * toDesign * texelToLocal;
   if (!finite(m) || std::fabs(m.a * m.d - m.b * m.c) < 1e-8f) return;
 
   const float sx0 = src.minX(), sy0 = src.minY(), sx1 = src.maxX(), sy1 = src.maxY();
@@ -589,6 +654,10 @@ void Renderer::drawTexture(const Texture& tex, const Rect& src, const Affine& to
   int bx0 = std::max(clip_.x0, floorToInt(minX));
   int bx1 = std::min(clip_.x1, ceilToInt(maxX));
   if (y0 >= y1 || bx0 >= bx1) return;
+  if (measuring_) {
+    addMeasured(bx0, y0, bx1, y1);
+    return;
+  }
   ++drawCalls_;
 
   const Tint tint = makeTint(color);
@@ -662,16 +731,19 @@ void Renderer::drawTexture(const Texture& tex, const Rect& src, const Affine& to
   const double inV0 = walk.iy0 + 0.5 + margin, inV1 = walk.iy1 - 0.5 - margin;
   const int32_t du = int32_t(std::lround(double(inv.a) * 65536)), dv = int32_t(std::lround(double(inv.b) * 65536));
 
+  // The spans and their fixed-point starts are worked out over the whole frame's columns and
+  // only then cut to the clip, so that a pixel's sample never depends on where the clip lies.
+  const int rx0 = std::max(0, floorToInt(minX)), rx1 = std::min(target_->width, ceilToInt(maxX));
   for (int y = y0; y < y1; ++y) {
     // Texel coordinates of the centre of pixel x on this row: base + k * x.
     double baseU = double(inv.a) * 0.5 + double(inv.c) * (y + 0.5) + inv.tx;
     double baseV = double(inv.b) * 0.5 + double(inv.d) * (y + 0.5) + inv.ty;
-    double xa = bx0 - 1, xb = bx1 + 1;
+    double xa = rx0 - 1, xb = rx1 + 1;
     narrow(baseU, inv.a, sx0, sx1, xa, xb);
     narrow(baseV, inv.b, sy0, sy1, xa, xb);
     int x0, x1;
-    pixelRange(xa, xb, bx0, bx1, x0, x1);
-    if (x0 >= x1) continue;
+    pixelRange(xa, xb, rx0, rx1, x0, x1);
+    if (x0 >= x1 || x1 <= bx0 || x0 >= bx1) continue;
     double ia = x0, ib = x1;
     narrow(baseU, inv.a, inU0, inU1, ia, ib);
     narrow(baseV, inv.b, inV0, inV1, ia, ib);
@@ -680,23 +752,21 @@ void Renderer::drawTexture(const Texture& tex, const Rect& src, const Affine& to
     if (i0 >= i1) i0 = i1 = x1;
 
     uint32_t* row = frame + size_t(y) * frameStride;
-    auto fixedAt = [&](int x, int32_t& u, int32_t& v) {
-      u = int32_t(std::lround((baseU + double(inv.a) * x - 0.5) * 65536));
-      v = int32_t(std::lround((baseV + double(inv.b) * x - 0.5) * 65536));
+    // One segment [a, b), its walk starting at pixel a, drawn inside the clip's columns only.
+    auto segment = [&](int a, int b, bool inner) {
+      const int from = std::max(a, bx0), to = std::min(b, bx1);
+      if (from >= to) return;
+      int32_t u = int32_t(std::lround((baseU + double(inv.a) * a - 0.5) * 65536));
+      int32_t v = int32_t(std::lround((baseV + double(inv.b) * a - 0.5) * 65536));
+      // The walk adds du per pixel; skipping ahead is the same sum, wrapping alike.
+      u = int32_t(uint32_t(u) + uint32_t(from - a) * uint32_t(du));
+      v = int32_t(uint32_t(v) + uint32_t(from - a) * uint32_t(dv));
+      if (inner) bilinearSpanInner(row + from, to - from, walk, u, v, du, dv, tint);
+      else bilinearSpanClamped(row + from, to - from, walk, u, v, du, dv, tint);
     };
-    int32_t u, v;
-    if (x0 < i0) {
-      fixedAt(x0, u, v);
-      bilinearSpanClamped(row + x0, i0 - x0, walk, u, v, du, dv, tint);
-    }
-    if (i0 < i1) {
-      fixedAt(i0, u, v);
-      bilinearSpanInner(row + i0, i1 - i0, walk, u, v, du, dv, tint);
-    }
-    if (i1 < x1) {
-      fixedAt(i1, u, v);
-      bilinearSpanClamped(row + i1, x1 - i1, walk, u, v, du, dv, tint);
-    }
+    segment(x0, i0, false);
+    segment(i0, i1, true);
+    segment(i1, x1, false);
   }
 }
 
@@ -801,6 +871,10 @@ void Renderer::fillRect(const Rect& local, const Affine& toDesign, Color4B color
   int bx0 = std::max(clip_.x0, floorToInt(minX));
   int bx1 = std::min(clip_.x1, ceilToInt(maxX));
   if (y0 >= y1 || bx0 >= bx1) return;
+  if (measuring_) {
+    addMeasured(bx0, y0, bx1, y1);
+    return;
+  }
   ++drawCalls_;
 
   const uint32_t c = premultiply(color);

@@ -17,7 +17,41 @@ class Renderer {
   // Starts a frame into `target`. designToPixel maps design units (y up, origin bottom-left)
   // to target pixels (y down, origin top-left).
   void beginFrame(Image& target, const Affine& designToPixel, Color4B clear);
+  // Starts drawing into `target` inside `clip` only (pixels, intersected with the target),
+  // without clearing. What lands on a pixel does not depend on the clip: drawing a frame in
+  // pieces gives the same pixels as drawing it whole.
+  void beginClipped(Image& target, const Affine& designToPixel, const PixelBox& clip);
   void endFrame();
+  // Sizes the scratch memory for targets up to `width` pixels across (beginFrame does it too).
+  void reserve(int width);
+  // Fills `box` (pixels) with an opaque colour, ignoring the clip.
+  void clearBox(const PixelBox& box, Color4B color);
+
+  // Measuring: draws change nothing and only add the pixels they would touch (within the clip)
+  // to a box, which takeMeasured() hands over and empties. The target gives the size only.
+  // Nodes visited while measuring record their damage (Node::visit); `everything` makes every
+  // node count as changed.
+  void setMeasuring(bool on, bool everything = false) {
+    measuring_ = on;
+    measured_ = PixelBox{};
+    changedDepth_ = on && everything ? 1 : 0;
+  }
+  bool isMeasuring() const { return measuring_; }
+  PixelBox takeMeasured() {
+    PixelBox b = measured_;
+    measured_ = PixelBox{};
+    return b;
+  }
+  void addMeasured(const PixelBox& b) { addMeasured(b.x0, b.y0, b.x1, b.y1); }
+  // While measuring: inside a node that changed (its whole subtree is measured again).
+  bool insideChange() const { return changedDepth_ > 0; }
+  void enterChange() { ++changedDepth_; }
+  void leaveChange() { --changedDepth_; }
+  // Drawing a damaged frame: nodes whose last measured pixels miss the clip skip their draw().
+  void setCulling(bool on) { culling_ = on; }
+  bool culls(const PixelBox& drawn) const {
+    return culling_ && !(drawn.x0 < clip_.x1 && clip_.x0 < drawn.x1 && drawn.y0 < clip_.y1 && clip_.y0 < drawn.y1);
+  }
 
   // Draws the texture rectangle `src` (texture pixels, top-left origin) onto the local quad
   // (0,0)-(src.width, src.height) in y-up units, placed by `toDesign`. `color` multiplies the
@@ -26,6 +60,9 @@ class Renderer {
   // units (any quarter turn or mirror) copies texels 1:1, anything else samples bilinearly with
   // the edge texels of `src` repeated (never its neighbours in a sheet).
   void drawTexture(const Texture& tex, const Rect& src, const Affine& toDesign, Color4B color);
+  // The same, with the sprite's edges moved to the nearest whole pixels (at least one pixel
+  // across) when it is axis aligned: thin lines come out the same thickness wherever they lie.
+  void drawTextureSnapped(const Texture& tex, const Rect& src, const Affine& toDesign, Color4B color);
 
   // Fills the local rectangle with a straight-alpha colour.
   void fillRect(const Rect& local, const Affine& toDesign, Color4B color);
@@ -45,6 +82,8 @@ class Renderer {
  private:
   // Scaled sprites whose rows follow one texture axis (any quarter turn): filtered line by line.
   // Returns false when the transform is not of that kind.
+  void drawTexels(const Texture& tex, const Rect& src, Affine texelToPixel, Color4B color);
+  void addMeasured(int x0, int y0, int x1, int y1);
   bool drawSeparable(const Image& img, const Affine& pixelToTexel, const float src[4], int bx0,
                      int by0, int bx1, int by1, Color4B color);
 
@@ -57,6 +96,10 @@ class Renderer {
   int clipDepth_ = 0;
   int clipOverflow_ = 0;  // pushes beyond kMaxClipDepth, ignored but balanced
   int drawCalls_ = 0;
+  bool measuring_ = false;
+  bool culling_ = false;
+  int changedDepth_ = 0;
+  PixelBox measured_;
   // Scratch of drawSeparable, grown to the largest sprite and frame seen, never per frame.
   std::vector<uint16_t> line_;           // one source line filtered across, 4 lanes per texel
   std::vector<int32_t> columnTexel_;     // per pixel column: texel index along the line

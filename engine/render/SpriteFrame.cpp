@@ -5,6 +5,7 @@
 #include <limits>
 
 #include "engine/core/Trace.h"
+#include "engine/platform/FileUtils.h"
 #include "engine/platform/Plist.h"
 
 namespace engine {
@@ -95,42 +96,53 @@ SpriteFrameCache& SpriteFrameCache::instance() {
   return *cache;
 }
 
-int SpriteFrameCache::addSpriteFramesWithFile(const std::string& plistPath) {
-  auto loaded = sheets_.find(plistPath);
-  if (loaded != sheets_.end()) return int(loaded->second.size());
+namespace {
 
+// Reads a sheet's frames and loads its texture; false (and nothing loaded) when anything is wrong.
+bool readSheet(const std::string& plistPath, std::vector<std::pair<std::string, SpriteFrame>>& parsed,
+               std::string& texturePath) {
   PlistValue root;
-  if (!parsePlistFile(plistPath, root) || !root.isDict()) return 0;
+  if (!parsePlistFile(plistPath, root) || !root.isDict()) return false;
   const PlistValue& frames = root["frames"];
-  if (!frames.isDict()) return 0;
+  if (!frames.isDict()) return false;
   const PlistValue& metadata = root["metadata"];
   // No format means the common one; a format that is no small number is one we cannot read.
   const PlistValue& formatValue = metadata["format"];
   const int64_t formatNumber = formatValue.isNull() ? 2 : formatValue.asInt(-1);
-  if (formatNumber < 0 || formatNumber > 3) return 0;
+  if (formatNumber < 0 || formatNumber > 3) return false;
   const int format = int(formatNumber);
 
   std::string textureName = metadata["textureFileName"].asString();
   if (textureName.empty()) textureName = metadata["realTextureFileName"].asString();
-  std::string texturePath = textureName.empty() ? withPngExtension(plistPath)
-                                                : folderOf(plistPath) + textureName;
-  if (!textureName.empty() && textureName[0] == '/') return 0;  // a sheet names only its neighbours
+  texturePath = textureName.empty() ? withPngExtension(plistPath) : folderOf(plistPath) + textureName;
+  if (!textureName.empty() && textureName[0] == '/') return false;  // a sheet names only its neighbours
 
   // Read every frame before touching the cache, so a bad entry leaves the cache as it was.
-  std::vector<std::pair<std::string, SpriteFrame>> parsed;
   parsed.reserve(frames.size());
   for (const auto& entry : frames.entries()) {
     SpriteFrame frame;
-    if (entry.first.empty() || !readFrame(entry.second, format, frame)) return 0;
+    if (entry.first.empty() || !readFrame(entry.second, format, frame)) return false;
     parsed.emplace_back(entry.first, frame);
   }
 
   TexturePtr texture = TextureCache::instance().addImage(texturePath);
-  if (!texture) return 0;
+  if (!texture) return false;
   for (auto& item : parsed) {
-    if (!fitsTexture(item.second, *texture)) return 0;
+    if (!fitsTexture(item.second, *texture)) return false;
     item.second.texture = texture;
   }
+  return true;
+}
+
+}  // namespace
+
+int SpriteFrameCache::addSpriteFramesWithFile(const std::string& plistPath) {
+  auto loaded = sheets_.find(plistPath);
+  if (loaded != sheets_.end()) return int(loaded->second.size());
+
+  std::vector<std::pair<std::string, SpriteFrame>> parsed;
+  std::string texturePath;
+  if (!readSheet(plistPath, parsed, texturePath)) return 0;
 
   std::vector<std::string>& names = sheets_[plistPath];
   for (auto& item : parsed) {
@@ -144,12 +156,46 @@ int SpriteFrameCache::addSpriteFramesWithFile(const std::string& plistPath) {
     frames_[item.first] = std::move(item.second);
   }
   textures_[plistPath] = texturePath;
+  addLocalised(plistPath);
   return int(names.size());
+}
+
+void SpriteFrameCache::addLocalised(const std::string& plistPath) {
+  const FileUtils& files = FileUtils::instance();
+  if (files.pictureFolder().empty() || plistPath.empty() || plistPath[0] == '/') return;
+  const std::string local = files.pictureFolder() + plistPath;
+  if (!files.isFileExist(local)) return;
+  std::vector<std::pair<std::string, SpriteFrame>> parsed;
+  Localised sheet;
+  if (!readSheet(local, parsed, sheet.texture)) return;
+  for (auto& item : parsed) {
+    sheet.names.push_back(item.first);
+    localFrames_[item.first] = std::move(item.second);
+  }
+  localSheets_[plistPath] = std::move(sheet);
+}
+
+void SpriteFrameCache::removeLocalised(const std::string& plistPath) {
+  auto sheet = localSheets_.find(plistPath);
+  if (sheet == localSheets_.end()) return;
+  for (const std::string& name : sheet->second.names) localFrames_.erase(name);
+  TextureCache::instance().releaseTexture(sheet->second.texture);
+  localSheets_.erase(sheet);
+}
+
+void SpriteFrameCache::reloadLocalised() {
+  std::vector<std::string> loaded;
+  for (const auto& sheet : sheets_) loaded.push_back(sheet.first);
+  for (const std::string& plist : loaded) {
+    removeLocalised(plist);
+    addLocalised(plist);
+  }
 }
 
 void SpriteFrameCache::removeSpriteFramesFromFile(const std::string& plistPath) {
   auto sheet = sheets_.find(plistPath);
   if (sheet == sheets_.end()) return;
+  removeLocalised(plistPath);
   for (const std::string& name : sheet->second) frames_.erase(name);
   sheets_.erase(sheet);
   auto texture = textures_.find(plistPath);
@@ -164,12 +210,17 @@ void SpriteFrameCache::removeSpriteFramesFromFile(const std::string& plistPath) 
 
 void SpriteFrameCache::removeAll() {
   for (const auto& texture : textures_) TextureCache::instance().removeTexture(texture.second);
+  for (const auto& sheet : localSheets_) TextureCache::instance().removeTexture(sheet.second.texture);
+  localFrames_.clear();
+  localSheets_.clear();
   frames_.clear();
   sheets_.clear();
   textures_.clear();
 }
 
 const SpriteFrame* SpriteFrameCache::getSpriteFrameByName(const std::string& name) const {
+  auto local = localFrames_.find(name);
+  if (local != localFrames_.end()) return &local->second;
   auto it = frames_.find(name);
   if (it != frames_.end()) return &it->second;
   // A screen that asks for a frame nobody loaded draws nothing there: say so.
@@ -177,7 +228,9 @@ const SpriteFrame* SpriteFrameCache::getSpriteFrameByName(const std::string& nam
   return nullptr;
 }
 
-bool SpriteFrameCache::hasSpriteFrame(const std::string& name) const { return frames_.count(name) != 0; }
+bool SpriteFrameCache::hasSpriteFrame(const std::string& name) const {
+  return localFrames_.count(name) != 0 || frames_.count(name) != 0;
+}
 
 bool SpriteFrameCache::hasSheet(const std::string& plistPath) const {
   return sheets_.count(plistPath) != 0;

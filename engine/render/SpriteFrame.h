@@ -25,7 +25,9 @@ class SpriteFrameCache {
  public:
   static SpriteFrameCache& instance();
 
-  // Adds every frame of the sheet; a missing or corrupt sheet (bad property list, a frame outside
+  // Adds every frame of the sheet, and the frames of its copy in the picture folder (FileUtils),
+  // which hold the same names translated: those are found first, the sheet's own where the copy
+  // has none. Adds every frame of the sheet; a missing or corrupt sheet (bad property list, a frame outside
   // its texture, a missing texture) adds nothing. Returns frames added; a sheet already loaded is
   // not read again and returns its frame count. The texture path is relative to the sheet's folder.
   int addSpriteFramesWithFile(const std::string& plistPath);
@@ -34,6 +36,8 @@ class SpriteFrameCache {
   // the frames keep their texture alive.
   void removeSpriteFramesFromFile(const std::string& plistPath);
   void removeAll();
+  // After the picture folder changed: the loaded sheets take their copies from the new one.
+  void reloadLocalised();
 
   // nullptr when the name is unknown, which is traced as "frame missing NAME". The pointer lasts
   // until the sheet is removed: copy the frame.
@@ -47,6 +51,15 @@ class SpriteFrameCache {
   std::unordered_map<std::string, SpriteFrame> frames_;
   std::unordered_map<std::string, std::vector<std::string>> sheets_;  // sheet -> its frame names
   std::unordered_map<std::string, std::string> textures_;             // sheet -> its texture path
+  // The picture folder's copies, by the sheet they translate.
+  struct Localised {
+    std::vector<std::string> names;
+    std::string texture;
+  };
+  void addLocalised(const std::string& plistPath);
+  void removeLocalised(const std::string& plistPath);
+  std::unordered_map<std::string, SpriteFrame> localFrames_;
+  std::unordered_map<std::string, Localised> localSheets_;
 };
 
 }  // namespace engine

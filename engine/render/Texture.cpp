@@ -48,7 +48,7 @@ uint32_t littleEndian24(const uint8_t* p) { return uint32_t(p[0]) | uint32_t(p[1
 // network, and a few kilobytes can claim a size that would take gigabytes to decode.
 enum class Format { None, Png, Webp };
 
-Format headerSize(const std::vector<uint8_t>& b, uint64_t& width, uint64_t& height) {
+Format readHeader(const std::vector<uint8_t>& b, uint64_t& width, uint64_t& height) {
   static const uint8_t png[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
   if (b.size() >= 24 && std::equal(png, png + 8, b.begin()) && std::equal(b.begin() + 12, b.begin() + 16, "IHDR")) {
     width = bigEndian32(&b[16]);
@@ -151,11 +151,15 @@ bool decodeWebp(const std::vector<uint8_t>& bytes, Image& out) {
 
 }  // namespace
 
+bool Texture::headerSize(const std::vector<uint8_t>& head, uint64_t& width, uint64_t& height) {
+  return readHeader(head, width, height) != Format::None;
+}
+
 std::shared_ptr<Texture> Texture::decode(const std::vector<uint8_t>& bytes) {
   // Only the two formats the game ships, each by its own decoder: a file that passes one
   // header check never reaches a decoder that guesses the format from the rest.
   uint64_t width = 0, height = 0;
-  const Format format = headerSize(bytes, width, height);
+  const Format format = readHeader(bytes, width, height);
   if (format == Format::None || !withinLimits(width, height)) return nullptr;
   Image image;
   if (!(format == Format::Png ? decodePng(bytes, image) : decodeWebp(bytes, image))) return nullptr;

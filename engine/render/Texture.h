@@ -38,6 +38,10 @@ class Texture {
   static std::shared_ptr<Texture> decode(const std::vector<uint8_t>& bytes);
   static constexpr uint64_t kMaxSide = 8192;
   static constexpr uint64_t kMaxPixels = 16u << 20;
+  // The size a PNG or WebP header declares, from the file's first kHeaderBytes bytes (or all of
+  // it), without decoding; false when they are not the start of either format.
+  static constexpr size_t kHeaderBytes = 32;
+  static bool headerSize(const std::vector<uint8_t>& head, uint64_t& width, uint64_t& height);
 
  private:
   Image image_;

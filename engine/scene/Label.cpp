@@ -62,6 +62,7 @@ void Label::refresh() {
   ++renders_;
   dirty_ = false;
   setContentSize(texture_ ? texture_->size() : Size());
+  markChanged();
 }
 
 Size Label::getContentSizeNow() {

@@ -4,19 +4,73 @@
 
 #include "engine/action/Action.h"
 #include "engine/platform/Director.h"
+#include "engine/render/Damage.h"
+#include "engine/render/Renderer.h"
 
 namespace engine {
 
 namespace {
 unsigned g_generation = 0;
 inline void graphChanged() { ++g_generation; }
+bool g_anyChanges = true;
 }  // namespace
+
+bool Node::anyChanges() { return g_anyChanges; }
+void Node::clearChanges() { g_anyChanges = false; }
+
+void Node::propagateChange() {
+  for (Node* p = parent_ ? parent_ : owner_; p && !p->descendantChanged_; p = p->parent_ ? p->parent_ : p->owner_)
+    p->descendantChanged_ = true;
+}
+
+void Node::markChanged() {
+  g_anyChanges = true;
+  changed_ = true;
+  propagateChange();
+  if (follower_ && follower_ != this) follower_->markChanged();
+}
+
+void Node::setFollowing(Node* leader) {
+  if (leader_) leader_->follower_ = nullptr;
+  leader_ = leader;
+  if (leader_) {
+    if (leader_->follower_) leader_->follower_->leader_ = nullptr;
+    leader_->follower_ = this;
+  }
+  markChanged();
+}
+
+void Node::adoptRenderer(Node* renderer) {
+  if (!renderer) return;
+  renderer->owner_ = this;
+  ownsRenderers_ = true;
+  renderer->markChanged();
+}
+
+void Node::releaseRenderer(Node* renderer) {
+  if (!renderer || renderer->owner_ != this) return;
+  renderer->forgetDrawn();
+  renderer->owner_ = nullptr;
+}
+
+void Node::forgetDrawn() {
+  if (!drawn_.empty()) {
+    frameDamage().add(drawn_);
+    drawn_ = PixelBox{};
+    g_anyChanges = true;
+  }
+  changed_ = descendantChanged_ = false;
+  for (Node* c : children_) c->forgetDrawn();
+  forgetOwnedRenderers();
+}
 
 unsigned sceneGraphGeneration() { return g_generation; }
 
 Node* Node::create() { return createAutoreleased<Node>(); }
 
 Node::~Node() {
+  if (leader_) leader_->follower_ = nullptr;
+  if (follower_) follower_->leader_ = nullptr;
   Director* d = Director::getInstance();
   d->getActionManager()->removeAllActionsFromTarget(this);
   d->getScheduler()->unscheduleAllForTarget(this);
@@ -27,13 +81,27 @@ Node::~Node() {
   }
 }
 
-void Node::setPosition(Vec2 p) { position_ = p; }
-void Node::setAnchorPoint(Vec2 a) { anchor_ = a; }
-void Node::setIgnoreAnchorPointForPosition(bool ignore) { ignoreAnchor_ = ignore; }
-void Node::setContentSize(Size s) { contentSize_ = s; }
-void Node::setScaleX(float s) { scaleX_ = s; }
-void Node::setScaleY(float s) { scaleY_ = s; }
-void Node::setRotation(float degrees) { rotation_ = degrees; }
+// Setters mark the node changed only when the value does change: a timer that sets what is
+// already there costs no frame.
+template <typename T>
+inline bool assign(T& field, const T& value) {
+  if (field == value) return false;
+  field = value;
+  return true;
+}
+
+void Node::setPosition(Vec2 p) { if (assign(position_, p)) markChanged(); }
+void Node::setAnchorPoint(Vec2 a) { if (assign(anchor_, a)) markChanged(); }
+void Node::setIgnoreAnchorPointForPosition(bool ignore) { if (assign(ignoreAnchor_, ignore)) markChanged(); }
+void Node::setContentSize(Size s) { if (assign(contentSize_, s)) markChanged(); }
+void Node::setScaleX(float s) { if (assign(scaleX_, s)) markChanged(); }
+void Node::setScaleY(float s) { if (assign(scaleY_, s)) markChanged(); }
+void Node::setRotation(float degrees) { if (assign(rotation_, degrees)) markChanged(); }
+void Node::setVisible(bool v) { if (assign(visible_, v)) markChanged(); }
+void Node::setOpacity(uint8_t o) { if (assign(opacity_, o)) markChanged(); }
+void Node::setColor(Color3B c) { if (assign(color_, c)) markChanged(); }
+void Node::setCascadeOpacityEnabled(bool on) { if (assign(cascadeOpacity_, on)) markChanged(); }
+void Node::setCascadeColorEnabled(bool on) { if (assign(cascadeColor_, on)) markChanged(); }
 
 void Node::addChild(Node* child) { addChild(child, child ? child->zOrder_ : 0, child ? child->tag_ : -1); }
 void Node::addChild(Node* child, int z) { addChild(child, z, child ? child->tag_ : -1); }
@@ -48,6 +116,7 @@ void Node::addChild(Node* child, int z, int tag) {
   children_.push_back(child);
   childrenDirty_ = true;
   graphChanged();
+  child->markChanged();
   if (running_) child->onEnter();
 }
 
@@ -56,6 +125,7 @@ void Node::removeChild(Node* child, bool doCleanup) {
   if (it == children_.end()) return;
   if (running_) child->onExit();
   if (doCleanup) child->cleanup();
+  child->forgetDrawn();
   child->parent_ = nullptr;
   children_.erase(it);
   graphChanged();
@@ -73,6 +143,7 @@ void Node::removeAllChildren(bool doCleanup) {
   for (Node* c : old) {
     if (running_) c->onExit();
     if (doCleanup) c->cleanup();
+    c->forgetDrawn();
     c->parent_ = nullptr;
     c->release();
   }
@@ -99,6 +170,7 @@ void Node::setLocalZOrder(int z) {
   zOrder_ = z;
   if (parent_) parent_->childrenDirty_ = true;
   graphChanged();
+  markChanged();
 }
 
 void Node::reorderChild(Node* child, int z) {
@@ -107,6 +179,7 @@ void Node::reorderChild(Node* child, int z) {
   child->arrival_ = nextArrival_++;
   childrenDirty_ = true;
   graphChanged();
+  child->markChanged();
 }
 
 void Node::sortChildren() {
@@ -228,6 +301,10 @@ bool Node::isVisibleInTree() const {
 }
 
 void Node::visit(Renderer& r, const Affine& parentToWorld, uint8_t parentOpacity, Color3B parentColor) {
+  if (r.isMeasuring()) {
+    measure(r, parentToWorld, parentOpacity, parentColor);
+    return;
+  }
   if (!visible_) return;
   sortChildren();
   Affine world = parentToWorld * getNodeToParentTransform();
@@ -240,8 +317,45 @@ void Node::visit(Renderer& r, const Affine& parentToWorld, uint8_t parentOpacity
   size_t i = 0;
   for (; i < children_.size() && children_[i]->zOrder_ < 0; ++i)
     children_[i]->visit(r, world, childOp, childCol);
-  draw(r, world, op, col);
+  if (ownsRenderers_ || !r.culls(drawn_)) draw(r, world, op, col);
   for (; i < children_.size(); ++i) children_[i]->visit(r, world, childOp, childCol);
+}
+
+// The damage walk: enters only where something changed; a changed node is measured with its
+// whole subtree, and its old and new pixels go to the frame's damage.
+void Node::measure(Renderer& r, const Affine& parentToWorld, uint8_t parentOpacity, Color3B parentColor) {
+  const bool changed = changed_ || r.insideChange();
+  if (!changed && !descendantChanged_) return;
+  changed_ = descendantChanged_ = false;
+  if (!visible_) {
+    forgetDrawn();
+    return;
+  }
+  sortChildren();
+  Affine world = parentToWorld * getNodeToParentTransform();
+  uint8_t op = uint8_t((unsigned(opacity_) * parentOpacity + 127) / 255);
+  Color3B col(uint8_t((unsigned(color_.r) * parentColor.r + 127) / 255),
+              uint8_t((unsigned(color_.g) * parentColor.g + 127) / 255),
+              uint8_t((unsigned(color_.b) * parentColor.b + 127) / 255));
+  uint8_t childOp = cascadeOpacity_ ? op : 255;
+  Color3B childCol = cascadeColor_ ? col : Color3B::white();
+  if (changed) r.enterChange();
+  size_t i = 0;
+  for (; i < children_.size() && children_[i]->zOrder_ < 0; ++i)
+    children_[i]->visit(r, world, childOp, childCol);
+  // The node's own pixels, apart from what it measures for a node it encloses. draw() runs on
+  // an unchanged node too, for the changed renderers it may draw.
+  const PixelBox outer = r.takeMeasured();
+  draw(r, world, op, col);
+  const PixelBox now = r.takeMeasured();
+  r.addMeasured(outer);
+  if (changed) {
+    frameDamage().add(drawn_);
+    frameDamage().add(now);
+    drawn_ = now;
+  }
+  for (; i < children_.size(); ++i) children_[i]->visit(r, world, childOp, childCol);
+  if (changed) r.leaveChange();
 }
 
 }  // namespace engine

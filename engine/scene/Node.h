@@ -53,15 +53,15 @@ class Node : public Ref {
   float getRotation() const { return rotation_; }
 
   // Appearance. Opacity and colour multiply into children when cascading is on.
-  void setVisible(bool v) { visible_ = v; }
+  void setVisible(bool v);
   bool isVisible() const { return visible_; }
-  virtual void setOpacity(uint8_t o) { opacity_ = o; }
+  virtual void setOpacity(uint8_t o);
   uint8_t getOpacity() const { return opacity_; }
-  virtual void setColor(Color3B c) { color_ = c; }
+  virtual void setColor(Color3B c);
   Color3B getColor() const { return color_; }
-  void setCascadeOpacityEnabled(bool on) { cascadeOpacity_ = on; }
+  void setCascadeOpacityEnabled(bool on);
   bool isCascadeOpacityEnabled() const { return cascadeOpacity_; }
-  void setCascadeColorEnabled(bool on) { cascadeColor_ = on; }
+  void setCascadeColorEnabled(bool on);
   bool isCascadeColorEnabled() const { return cascadeColor_; }
 
   // Identity.
@@ -153,6 +153,29 @@ class Node : public Ref {
                      Color3B parentColor);
   virtual void draw(Renderer& r, const Affine& toWorld, uint8_t opacity, Color3B color) {}
 
+  // Damage: what this node draws has changed (every setter above calls it; subclasses call it
+  // when their own drawing state changes). The next frame redraws where the node was and where
+  // it is now, and where its children were and are.
+  void markChanged();
+  // Pixels this node's own draw() covered when last drawn (empty: nothing, or not drawn).
+  const PixelBox& drawnBox() const { return drawn_; }
+  // This node draws wherever `leader` is: a change to the leader counts as a change to it too.
+  // One follower per leader; either side may go first.
+  void setFollowing(Node* leader);
+  // A node drawn by this one's draw() rather than as a child (a widget's pictures): its changes
+  // reach this node as a child's would.
+  void adoptRenderer(Node* renderer);
+  void releaseRenderer(Node* renderer);
+  // Changes to any node since the last frame (cleared by the director's frame).
+  static bool anyChanges();
+  static void clearChanges();
+  // Forgets what this node and its subtree drew, adding it to the damage (removed, hidden).
+  void forgetDrawn();
+
+ protected:
+  // Nodes drawn by draw() rather than as children forget theirs here too.
+  virtual void forgetOwnedRenderers() {}
+
  public:
   Node() = default;
 
@@ -178,6 +201,16 @@ class Node : public Ref {
   unsigned nextArrival_ = 0;
   bool running_ = false;
   bool childrenDirty_ = false;
+  // Damage state (see markChanged).
+  bool changed_ = true;            // own drawing changed since the damage walk last saw it
+  bool descendantChanged_ = false; // something below changed
+  PixelBox drawn_;
+  Node* owner_ = nullptr;          // the node that draws this one, when it is not a child
+  Node* follower_ = nullptr;
+  Node* leader_ = nullptr;
+  bool ownsRenderers_ = false;
+  void propagateChange();
+  void measure(Renderer& r, const Affine& parentToWorld, uint8_t parentOpacity, Color3B parentColor);
 };
 
 }  // namespace engine

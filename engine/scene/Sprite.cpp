@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/platform/FileUtils.h"
 #include "engine/render/Renderer.h"
 
 namespace engine {
@@ -39,17 +40,21 @@ Sprite* Sprite::createWithTexture(TexturePtr tex, const Rect& rect) {
   return s;
 }
 
-void Sprite::setTexture(const std::string& file) { setTexture(TextureCache::instance().addImage(file)); }
+void Sprite::setTexture(const std::string& file) {
+  setTexture(TextureCache::instance().addImage(FileUtils::instance().localisedPicture(file)));
+}
 
 void Sprite::setTexture(TexturePtr tex) {
   texture_ = std::move(tex);
   frameOffset_ = Vec2();
+  markChanged();
   setTextureRect(texture_ ? Rect(0, 0, float(texture_->width()), float(texture_->height())) : Rect());
 }
 
 void Sprite::setTextureRect(const Rect& rect) {
   rect_ = rect;
   setContentSize(rect.size);
+  markChanged();
 }
 
 void Sprite::setSpriteFrame(const std::string& name) {
@@ -60,6 +65,7 @@ void Sprite::setSpriteFrame(const std::string& name) {
     texture_.reset();
     rect_ = Rect();
     setContentSize(Size());
+    markChanged();
   }
 }
 
@@ -69,6 +75,7 @@ void Sprite::setSpriteFrame(const SpriteFrame& f) {
   frameOffset_ = f.offset;
   Size orig = f.originalSize.width > 0 ? f.originalSize : f.rect.size;
   setContentSize(orig);
+  markChanged();
 }
 
 void Sprite::draw(Renderer& r, const Affine& toWorld, uint8_t opacity, Color3B color) {
@@ -81,14 +88,15 @@ void Sprite::draw(Renderer& r, const Affine& toWorld, uint8_t opacity, Color3B c
     t = t * Affine::translation(flipX_ ? rect_.size.width : 0, flipY_ ? rect_.size.height : 0) *
         Affine::scaling(flipX_ ? -1.f : 1.f, flipY_ ? -1.f : 1.f);
   }
-  r.drawTexture(*texture_, rect_, t, Color4B(color, opacity));
+  if (snap_) r.drawTextureSnapped(*texture_, rect_, t, Color4B(color, opacity));
+  else r.drawTexture(*texture_, rect_, t, Color4B(color, opacity));
 }
 
 // ---- nine-slice ----
 
 Scale9Sprite* Scale9Sprite::create(const std::string& file, const Rect& insets) {
   SpriteFrame f;
-  f.texture = TextureCache::instance().addImage(file);
+  f.texture = TextureCache::instance().addImage(FileUtils::instance().localisedPicture(file));
   if (f.texture) {
     f.rect = Rect(0, 0, float(f.texture->width()), float(f.texture->height()));
     f.originalSize = f.rect.size;
@@ -118,6 +126,7 @@ Scale9Sprite* Scale9Sprite::createWithSpriteFrame(const SpriteFrame& frame, cons
 bool Scale9Sprite::initWithFrame(const SpriteFrame& frame, const Rect& insets) {
   frame_ = frame;
   setCapInsets(insets);
+  markChanged();
   setContentSize(frame.valid() ? frame.rect.size : Size());
   return true;
 }
@@ -128,6 +137,7 @@ void Scale9Sprite::setCapInsets(const Rect& insets) {
     insets_ = Rect(fs.width / 3, fs.height / 3, fs.width / 3, fs.height / 3);
   else
     insets_ = insets;
+  markChanged();
 }
 
 int Scale9Sprite::slices(Slice out[9]) const {

@@ -27,8 +27,11 @@ class Sprite : public Node {
   bool hasPicture() const { return texture_ != nullptr; }
   const TexturePtr& getTexture() const { return texture_; }
   const Rect& getTextureRect() const { return rect_; }
-  void setFlippedX(bool f) { flipX_ = f; }
-  void setFlippedY(bool f) { flipY_ = f; }
+  void setFlippedX(bool f) { if (f != flipX_) { flipX_ = f; markChanged(); } }
+  void setFlippedY(bool f) { if (f != flipY_) { flipY_ = f; markChanged(); } }
+  // Edges on whole pixels (grid lines: the same thickness wherever they fall).
+  void setPixelSnap(bool on) { if (on != snap_) { snap_ = on; markChanged(); } }
+  bool isPixelSnap() const { return snap_; }
   bool isFlippedX() const { return flipX_; }
   bool isFlippedY() const { return flipY_; }
 
@@ -39,6 +42,7 @@ class Sprite : public Node {
   Rect rect_;
   Vec2 frameOffset_;
   bool flipX_ = false, flipY_ = false;
+  bool snap_ = false;
 };
 
 class Scale9Sprite : public Node {

@@ -191,6 +191,20 @@ void Button::zoomTo(float target, bool animate) {
   zoomTarget_ = target;
   zoomStart_ = animate && current != target ? Director::getInstance()->elapsedTime() : -1;
   layoutRenderers(getCurrentZoom() - 1);
+  if (zoomStart_ >= 0) scheduleUpdate();
+}
+
+// The zoom runs frame by frame until it arrives.
+void Button::update(float) {
+  if (zoomStart_ < 0) {
+    unscheduleUpdate();
+    return;
+  }
+  layoutRenderers(getCurrentZoom() - 1);
+  if (Director::getInstance()->elapsedTime() - zoomStart_ >= kZoomTime) {
+    zoomStart_ = -1;
+    unscheduleUpdate();
+  }
 }
 
 void Button::onPressStateChangedToNormal() {
@@ -209,10 +223,6 @@ void Button::onPressStateChangedToDisabled() {
 }
 
 void Button::draw(Renderer& r, const Affine& toWorld, uint8_t opacity, Color3B color) {
-  if (zoomStart_ >= 0) {
-    layoutRenderers(getCurrentZoom() - 1);
-    if (Director::getInstance()->elapsedTime() - zoomStart_ >= kZoomTime) zoomStart_ = -1;
-  }
   Widget::draw(r, toWorld, opacity, color);
 }
 

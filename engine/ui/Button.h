@@ -72,6 +72,7 @@ class Button : public Widget {
   Node* getRendererDisabled() const { return disabled_; }
 
   void draw(Renderer& r, const Affine& toWorld, uint8_t opacity, Color3B color) override;
+  void update(float dt) override;
 
  protected:
   Button() = default;

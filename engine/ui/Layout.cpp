@@ -25,6 +25,7 @@ bool Layout::init() {
 void Layout::setContentSize(Size s) {
   Widget::setContentSize(s);
   doLayoutDirty_ = true;
+  markChanged();
 }
 
 void Layout::doLayout() { doLayoutDirty_ = false; }
@@ -44,7 +45,8 @@ static Rect boundsOf(const Affine& t, Size s) {
 Rect Layout::getClippingRect() const { return boundsOf(getNodeToWorldTransform(), getContentSize()); }
 
 void Layout::visit(Renderer& r, const Affine& parentToWorld, uint8_t parentOpacity, Color3B parentColor) {
-  if (!isVisible()) return;
+  // Measuring goes on into a hidden layout: the node forgets what it drew.
+  if (!isVisible() && !r.isMeasuring()) return;
   if (doLayoutDirty_) doLayout();
   if (!clippingEnabled_) {
     Widget::visit(r, parentToWorld, parentOpacity, parentColor);

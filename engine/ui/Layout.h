@@ -15,22 +15,22 @@ class Layout : public Widget {
   static Layout* create();
   bool init() override;
 
-  void setClippingEnabled(bool on) { clippingEnabled_ = on; }
+  void setClippingEnabled(bool on) { if (on != clippingEnabled_) { clippingEnabled_ = on; markChanged(); } }
   bool isClippingEnabled() const { return clippingEnabled_; }
   // The clipping rectangle in world (design) units: the bounding box of the content rectangle.
   Rect getClippingRect() const;
 
-  void setBackGroundColorType(BackGroundColorType type) { backGroundColorType_ = type; }
+  void setBackGroundColorType(BackGroundColorType type) { backGroundColorType_ = type; markChanged(); }
   BackGroundColorType getBackGroundColorType() const { return backGroundColorType_; }
-  void setBackGroundColor(Color3B color) { backGroundColor_ = color; }
+  void setBackGroundColor(Color3B color) { backGroundColor_ = color; markChanged(); }
   Color3B getBackGroundColor() const { return backGroundColor_; }
-  void setBackGroundColorOpacity(uint8_t opacity) { backGroundColorOpacity_ = opacity; }
+  void setBackGroundColorOpacity(uint8_t opacity) { backGroundColorOpacity_ = opacity; markChanged(); }
   uint8_t getBackGroundColorOpacity() const { return backGroundColorOpacity_; }
 
   void setContentSize(Size s) override;
 
   // Marks the layout for arranging before the next draw.
-  void requestDoLayout() { doLayoutDirty_ = true; }
+  void requestDoLayout() { doLayoutDirty_ = true; markChanged(); }
   bool isLayoutDirty() const { return doLayoutDirty_; }
   // Arranges now.
   void forceDoLayout() { doLayoutDirty_ = true; doLayout(); }

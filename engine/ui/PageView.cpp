@@ -53,6 +53,7 @@ void PageView::addPage(Layout* page) {
   pages_.push_back(page);
   page->retain();
   doLayoutDirty_ = true;
+  markChanged();
 }
 
 void PageView::insertPage(Layout* page, int index) {
@@ -68,6 +69,7 @@ void PageView::insertPage(Layout* page, int index) {
   // The page in view stays in view.
   if (index <= curPageIndex_) ++curPageIndex_;
   doLayoutDirty_ = true;
+  markChanged();
 }
 
 void PageView::removePage(Layout* page) {
@@ -80,6 +82,7 @@ void PageView::removePage(Layout* page) {
   page->release();
   if (index < curPageIndex_) --curPageIndex_;
   doLayoutDirty_ = true;
+  markChanged();
   updateBoundaryPages();
 }
 
@@ -98,6 +101,7 @@ void PageView::removeAllPages() {
   curPageIndex_ = 0;
   isAutoScrolling_ = false;
   doLayoutDirty_ = true;
+  markChanged();
 }
 
 Layout* PageView::getPage(int index) const {

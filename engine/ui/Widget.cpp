@@ -43,7 +43,10 @@ Widget::~Widget() {
     touchListener_->onTouchCancelled = nullptr;
     touchListener_->release();
   }
-  for (Node* r : renderers_) r->release();
+  for (Node* r : renderers_) {
+    releaseRenderer(r);
+    r->release();
+  }
 }
 
 void Widget::onEnter() {
@@ -238,13 +241,19 @@ void Widget::addProtectedRenderer(Node* renderer, int z) {
   auto at = std::upper_bound(renderers_.begin(), renderers_.end(), z,
                              [](int zz, const Node* n) { return zz < n->getLocalZOrder(); });
   renderers_.insert(at, renderer);
+  adoptRenderer(renderer);
 }
 
 void Widget::removeProtectedRenderer(Node* renderer) {
   auto it = std::find(renderers_.begin(), renderers_.end(), renderer);
   if (it == renderers_.end()) return;
   renderers_.erase(it);
+  releaseRenderer(renderer);
   renderer->release();
+}
+
+void Widget::forgetOwnedRenderers() {
+  for (Node* n : renderers_) n->forgetDrawn();
 }
 
 void Widget::draw(Renderer& r, const Affine& toWorld, uint8_t opacity, Color3B color) {

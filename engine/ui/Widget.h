@@ -89,6 +89,7 @@ class Widget : public Node {
   void onEnter() override;
   void onExit() override;
   void draw(Renderer& r, const Affine& toWorld, uint8_t opacity, Color3B color) override;
+  void forgetOwnedRenderers() override;
 
  protected:
   Widget() = default;

@@ -43,8 +43,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (error.rfind("fuzz:", 0) != 0) __builtin_trap();  // a refusal names its line
     return 0;
   }
-  // Waits take game time and shots write files: only fingers and keys are run.
-  for (const char* skip : {"wait", "shot", "sleep", "settle"})
+  // Waits take game or real time and shots write files: only fingers and keys are run.
+  for (const char* skip : {"wait", "shot", "sleep", "settle", "await"})
     if (text.find(skip) != std::string::npos) return 0;
   engine::Driver driver;
   g_moves = 0;

@@ -113,6 +113,9 @@ class BuiltInOpponent : public MatchService {
       : fixedPace_(settings.pace), rng_(settings.seed) {}
 
   void signIn() override {
+    // There is no account to sign in to: the panel shows signed in, and the player learns why
+    // nothing else changed.
+    showToast(kSignedInBuiltIn);
     // Answers arrive later, never inside the call: the screen that asked acts on them next tick.
     runLater(kServiceDelay, [] {
       const char login[2] = {char(versus::kLogin), 1};
@@ -126,14 +129,10 @@ class BuiltInOpponent : public MatchService {
     matched_ = false;
   }
   void quickMatch() override { find(); }
-  void challenge() override {
-    sendKind(versus::kWaiting);
-    find();
-  }
-  void inbox() override {
-    sendKind(versus::kWaiting);
-    find();
-  }
+  // Friends are people: this opponent is nobody's friend, and racing it instead would pass a
+  // stranger off as the friend the player asked for.
+  void challenge() override { showToast(kFriendsNeedServer); }
+  void inbox() override { showToast(kFriendsNeedServer); }
 
   void sendProgress(const unsigned char* message) override {
     if (!message || message[0] != versus::kMove || !racing_) return;

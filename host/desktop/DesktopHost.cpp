@@ -159,8 +159,15 @@ void registerActivity() {
              reportPlayerRecord();
              m.forfeitRestart();
            }));
-  activity("doLeaderboards", "()V");
-  activity("doAchievement", "()V");
+  // The phone opens its game services here; the desktop's rankings are the match server's.
+  activity("doLeaderboards", "()V", [](const HostArg*, int) {
+    openRankings();
+    return std::string();
+  });
+  activity("doAchievement", "()V", [](const HostArg*, int) {
+    showToast(kNoAchievements);
+    return std::string();
+  });
   activity("doSelectPlayers", "()V", matchCall([](MatchService& m) {
              reportPlayerRecord();
              m.challenge();

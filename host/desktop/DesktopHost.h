@@ -54,8 +54,20 @@ LocaleCodes codesFromEnvironment();
 // line. It covers no control and lets every touch through to the screen under it.
 void showToast(const std::string& text);
 // Opens an http(s) address in the system browser, or shows it in a toast when that is not
-// possible (headless, no opener). Other schemes are refused and only shown.
+// possible (headless, no opener). Other schemes are refused and only shown; an address without
+// a scheme and host (a bare path: the game had no server to put before it) is not available.
 void openLink(const std::string& url);
+// The rankings page of the match server given by --match-server ("ws://HOST:PORT" gives
+// "http://HOST:PORT/rankings", wss gives https), or "" for none.
+std::string rankingsUrl(const std::string& matchServer);
+
+// What the host says to the calls it cannot serve on the desktop.
+inline constexpr char kPageNotAvailable[] = "This page is not available";
+inline constexpr char kNoAchievements[] =
+    "Achievements live in the phone's game services; the desktop has none";
+inline constexpr char kRankingsNeedServer[] = "Rankings need a match server (--match-server)";
+inline constexpr char kFriendsNeedServer[] = "Friends need a match server (--match-server)";
+inline constexpr char kSignedInBuiltIn[] = "Signed in to the built-in opponent";
 
 // The asset folder of an installed game, PREFIX/share/tessalin beside PREFIX/bin, or "" when
 // there is none (the game runs from its build tree and keeps the build's asset folders).

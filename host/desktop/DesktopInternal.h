@@ -29,5 +29,10 @@ void cancelLater();
 // Reports the promotion settings through the native setters, as the phone's host does at start.
 void reportPromotionSettings(const Options& options, const std::string& country);
 void clearToast();
+// Starts the browser on a web address; false when there is none to start (headless, no
+// opener, not a web address, the start failed).
+bool launchLink(const std::string& url);
+// RANKING and the leaderboards: the match server's page, or a toast saying why there is none.
+void openRankings();
 
 }  // namespace hostdesktop

@@ -9,6 +9,7 @@
 #include <thread>
 
 #include "host/desktop/DesktopInternal.h"
+#include "host/desktop/MatchService.h"
 
 extern char** environ;
 
@@ -70,11 +71,32 @@ std::string findOnPath(const char* program) {
   return std::string();
 }
 
-void openLink(const std::string& url) {
+bool launchLink(const std::string& url) {
   const DesktopState& s = state();
-  if (!s.options.headless && !s.opener.empty() && isWebAddress(url) && spawnOpener(s.opener, url))
-    return;
-  showToast(url);
+  return !s.options.headless && !s.opener.empty() && isWebAddress(url) &&
+         spawnOpener(s.opener, url);
+}
+
+void openLink(const std::string& url) {
+  // A path alone names no site: there is nothing to open and nothing worth showing.
+  if (url.find("://") == std::string::npos) return showToast(kPageNotAvailable);
+  if (!launchLink(url)) showToast(url);
+}
+
+std::string rankingsUrl(const std::string& matchServer) {
+  std::string host;
+  unsigned short port = 0;
+  if (!parseMatchServerUrl(matchServer, host, port)) return std::string();
+  // The server answers plain HTTP beside its WebSocket, over TLS when it speaks wss.
+  bool tls = matchServer.rfind("wss://", 0) == 0;
+  return (tls ? "https://" : "http://") + host + ":" + std::to_string(port) + "/rankings";
+}
+
+void openRankings() {
+  std::string url = rankingsUrl(state().options.matchServer);
+  if (url.empty())
+    return showToast(kRankingsNeedServer);
+  if (!launchLink(url)) showToast("Rankings: " + url);
 }
 
 }  // namespace hostdesktop

@@ -52,12 +52,25 @@ TEST(CommandLineTest, OptionsAndTheirValues) {
       {{"--seed", "-3"}, false},
       {{"--seed", "12x"}, false},
       {{"--seed"}, false},
+      {{"--size", "1080x1920", "--headless"}, true},
+      {{"--size", "240x400"}, true},
+      {{"--size", "160x240"}, false},
+      {{"--size", "480"}, false},
+      {{"--size", "480x800x2"}, false},
+      {{"--size", "-480x800"}, false},
+      {{"--size", "9000x800"}, false},
+      {{"--size"}, false},
   };
   for (const Case& c : cases) {
     CommandLine cl;
     std::string err;
     EXPECT_EQ(parseCommandLine(c.args, cl, err), c.ok) << c.args[0] << " " << err;
   }
+  CommandLine sized;
+  std::string sizeErr;
+  ASSERT_TRUE(parseCommandLine({"--size", "1080x1920"}, sized, sizeErr));
+  EXPECT_EQ(sized.width, 1080);
+  EXPECT_EQ(sized.height, 1920);
   CommandLine cl;
   std::string err;
   ASSERT_TRUE(parseCommandLine({"--level", "900", "--script", "s.txt"}, cl, err));

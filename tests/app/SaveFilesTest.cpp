@@ -3,6 +3,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <ctime>
@@ -126,6 +127,43 @@ TEST_F(SaveFilesTest, NamedPipesInPlaceOfTheSaveFilesCountAsAbsentAndAreReplaced
     EXPECT_TRUE(traced(std::string("save ") + name)) << name;
   }
   EXPECT_EQ(fileBytes(path("tessalinInfo.dat")).size(), 10u);
+}
+
+// The game writes its saves as plain files and never makes a link: one in their place is not
+// read through (it could name any file of the player's), and the first save replaces the link
+// itself, leaving its target alone.
+TEST_F(SaveFilesTest, SymbolicLinksInPlaceOfTheSaveFilesAreNotReadThrough) {
+  const std::string target = path("elsewhere.bin");
+  writeBytes(target, std::vector<unsigned char>(2250, 3));
+  const char* names[] = {"tessalinInfo.dat", "flowprob.dat", "flowattend.dat"};
+  for (const char* name : names) ASSERT_EQ(::symlink(target.c_str(), path(name).c_str()), 0) << name;
+  initGameState();
+  EXPECT_EQ(ex_cInfo[kInfoHints], 5);
+  EXPECT_EQ(ex_cProb[0], 0);
+  EXPECT_EQ(ex_cProb[1], 100);
+  for (const char* name : {"tessalinInfo.dat", "flowprob.dat"}) {
+    struct stat st;
+    ASSERT_EQ(::lstat(path(name).c_str(), &st), 0) << name;
+    EXPECT_TRUE(S_ISREG(st.st_mode)) << name;
+  }
+  EXPECT_EQ(fileBytes(target), std::vector<unsigned char>(2250, 3));
+}
+
+// A directory in a save file's place cannot be replaced, so every save of it fails: said once
+// on standard error, for each file, however often the game saves.
+TEST_F(SaveFilesTest, ADirectoryInPlaceOfASaveFileIsReportedOnce) {
+  ASSERT_EQ(::mkdir(path("tessalinInfo.dat").c_str(), 0700), 0);
+  ASSERT_EQ(::mkdir(path("flowprob.dat").c_str(), 0700), 0);
+  testing::internal::CaptureStderr();
+  initGameState();
+  EXPECT_EQ(infoWrite(), 0);
+  EXPECT_EQ(infoWrite(), 0);
+  EXPECT_EQ(probWrite(), 0);
+  EXPECT_EQ(attendWrite(), 1);
+  const std::string said = testing::internal::GetCapturedStderr();
+  EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 2) << said;
+  EXPECT_NE(said.find(path("tessalinInfo.dat") + ": a directory is in its place"), std::string::npos) << said;
+  EXPECT_NE(said.find(path("flowprob.dat") + ": a directory is in its place"), std::string::npos) << said;
 }
 
 TEST_F(SaveFilesTest, AnUnwritableDataDirectoryLeavesDefaultsAndSavesIgnored) {

@@ -21,7 +21,9 @@
 #include <string>
 #include <vector>
 
+#include "bridge/PictureWords.h"
 #include "tools/assetgen/AssetNames.h"
+#include "tools/assetgen/WordPictures.h"
 #include "tools/assetgen/Loudness.h"
 
 namespace fs = std::filesystem;
@@ -456,4 +458,78 @@ TEST(GeneratedAssets, TwoRunsGiveIdenticalFiles) {
   for (const std::string& f : a)
     EXPECT_TRUE(readFile(out() / f) == readFile(second / f)) << f << " differs between runs";
   fs::remove_all(second);
+}
+
+// A language's folder holds its own copy of every picture with words, the same size as the
+// English one, and nothing else: a frame missing there would show in English, one too many is
+// only weight.
+TEST(GeneratedAssets, EveryLanguageHasItsOwnCopyOfEachPictureWithWords) {
+  for (int language = 0; language < kLanguageCount; ++language) {
+    if (language == kLangEnglish) continue;
+    const fs::path folder = out() / kPictureLanguageFolder[language];
+    SCOPED_TRACE(folder.string());
+    std::map<std::string, std::map<std::string, Rect>> frames;  // sheet -> frames
+    for (const char* sheet : kSheets) {
+      fs::path plist = folder / (std::string(sheet) + ".plist");
+      if (!fs::exists(plist)) continue;
+      pugi::xml_document doc;
+      ASSERT_TRUE(doc.load_file(plist.c_str())) << plist;
+      auto root = dict(doc.child("plist").child("dict"));
+      for (auto& [name, node] : dict(root["frames"])) {
+        Rect r{};
+        EXPECT_TRUE(parseRect(dict(node)["frame"].text().get(), &r)) << name;
+        frames[sheet][name] = r;
+      }
+      EXPECT_TRUE(fs::exists(plist.parent_path() / dict(root["metadata"])["textureFileName"].text().get()));
+    }
+    for (const Picture& p : kWordPictures) {
+      if (p.sheet) {
+        auto it = frames[p.sheet].find(p.name);
+        ASSERT_NE(it, frames[p.sheet].end()) << p.name << " missing from " << p.sheet;
+        EXPECT_EQ(it->second.w, p.width) << p.name;
+        EXPECT_EQ(it->second.h, p.height) << p.name;
+        frames[p.sheet].erase(it);
+        continue;
+      }
+      std::string d = readFile(folder / p.name);
+      int w = 0, h = 0;
+      ASSERT_TRUE(WebPGetInfo(reinterpret_cast<const uint8_t*>(d.data()), d.size(), &w, &h)) << p.name;
+      EXPECT_EQ(w, p.width) << p.name;
+      EXPECT_EQ(h, p.height) << p.name;
+    }
+    for (auto& [sheet, rest] : frames)
+      for (auto& [name, r] : rest) ADD_FAILURE() << sheet << " holds " << name << ", which carries no words";
+  }
+}
+
+// Where every text of every word picture lands in every language: inside its box (the button's
+// face, the banner, the frame), shrunk when it is long but never below a readable size, and each
+// of these pictures does draw words.
+TEST(GeneratedAssets, TextOfEveryPictureStaysInItsBoxInEveryLanguage) {
+  constexpr double kSmallestReadable = 7.0;  // pixels at the design size
+  const fs::path file = fs::temp_directory_path() / ("tessalin-text-fits-" + std::to_string(::getpid()));
+  std::string cmd = std::string("\"") + ASSETGEN_EXE + "\" --text-fits \"" + file.string() + "\"";
+  ASSERT_EQ(std::system(cmd.c_str()), 0) << cmd;
+  std::istringstream lines(readFile(file));
+  fs::remove(file);
+  std::set<std::string> drawn;  // language + picture
+  std::string line;
+  int count = 0;
+  while (std::getline(lines, line)) {
+    std::vector<std::string> f;
+    std::stringstream cells(line);
+    for (std::string cell; std::getline(cells, cell, '\t');) f.push_back(cell);
+    ASSERT_EQ(f.size(), 8u) << line;
+    ++count;
+    drawn.insert(f[0] + f[1]);
+    const std::string where = f[0] + f[1] + " \"" + f[7] + "\"";
+    EXPECT_EQ(f[2], "1") << where << " leaves its box: ink " << f[5] << ", box " << f[6];
+    EXPECT_GE(std::stod(f[4]), kSmallestReadable) << where << " is shrunk to " << f[4] << " px";
+  }
+  ASSERT_GT(count, 0);
+  for (int language = 0; language < kLanguageCount; ++language)
+    for (const Picture& p : kWordPictures) {
+      std::string folder = language == kLangEnglish ? "en" : kPictureLanguageFolder[language];
+      EXPECT_TRUE(drawn.count(folder + p.name)) << folder << p.name << " draws no words";
+    }
 }

@@ -184,6 +184,29 @@ TEST_F(DesktopHostTest, HeadlessLinksBecomeToastsNamingTheAddress) {
   EXPECT_EQ(toastCount(), 2);
 }
 
+TEST_F(DesktopHostTest, CallsTheDesktopCannotServeSaySoInAToast) {
+  struct Case {
+    std::function<void()> call;
+    const char* toast;
+  };
+  const Case cases[] = {
+      // The consent manager without a server: the detail page's path alone.
+      {[] { gdpr_openUrl("/GdprServer/aosdesc.html"); }, hostdesktop::kPageNotAvailable},
+      {[] { gdpr_openUrl(""); }, hostdesktop::kPageNotAvailable},
+      // The built-in opponent: nobody to invite, no account.
+      {[] { doSelectPlayers(); }, hostdesktop::kFriendsNeedServer},
+      {[] { doInvitationInbox(); }, hostdesktop::kFriendsNeedServer},
+      {[] { doMultiPlayLogin(); }, hostdesktop::kSignedInBuiltIn},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.toast);
+    lines.clear();
+    c.call();
+    EXPECT_EQ(toastCount(), 1);
+    EXPECT_TRUE(traced(std::string("toast ") + c.toast));
+  }
+}
+
 TEST_F(DesktopHostTest, OpenerGetsTheAddressAsOneArgumentWithoutAShell) {
   std::string script = dir + "/opener.sh";
   std::string record = dir + "/opened.txt";
@@ -205,12 +228,72 @@ TEST_F(DesktopHostTest, OpenerGetsTheAddressAsOneArgumentWithoutAShell) {
   EXPECT_TRUE(traced("toast https://x.test/a b"));
   EXPECT_EQ(toastCount(), 2);
 
-  // The opener runs on its own; wait for its record (not a timing check).
-  for (int i = 0; i < 500 && readFile(record).empty(); ++i)
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
-  std::this_thread::sleep_for(std::chrono::milliseconds(50));
-  EXPECT_EQ(readFile(record), "1|" + tricky + "\n");
+  // A plain address behind them marks the end: the openers run on their own, so wait until
+  // both opened ones have written their record, then nothing else may be there.
+  const std::string last = "https://x.test/last";
+  gdpr_openUrl(last.c_str());
+  const std::string trickyLine = "1|" + tricky + "\n", lastLine = "1|" + last + "\n";
+  auto both = [&] {
+    std::string r = readFile(record);
+    return r.find(trickyLine) != std::string::npos && r.find(lastLine) != std::string::npos;
+  };
+  for (int i = 0; i < 500 && !both(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  std::string opened = readFile(record);
+  EXPECT_EQ(opened.size(), trickyLine.size() + lastLine.size()) << opened;
+  EXPECT_TRUE(both()) << opened;
   EXPECT_NE(access((dir + "/pwned").c_str(), F_OK), 0);
+}
+
+TEST(RankingsUrlTest, TheMatchServersOwnPortOverHttp) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"ws://127.0.0.1:7788", "http://127.0.0.1:7788/rankings"},
+      {"ws://games.example:80/any/path", "http://games.example:80/rankings"},
+      {"", ""},
+      {"http://127.0.0.1:7788", ""},
+      {"ws://127.0.0.1", ""},
+  };
+  for (auto [server, url] : cases) EXPECT_EQ(hostdesktop::rankingsUrl(server), url) << server;
+}
+
+TEST_F(DesktopHostTest, RankingAndAwardsSayWhatTheyCanDoOnTheDesktop) {
+  struct Case {
+    const char* matchServer;
+    bool leaderboards;  // else achievements
+    const char* toast;
+  } cases[] = {
+      {"", true, "toast Rankings need a match server (--match-server)"},
+      {"ws://127.0.0.1:7788", true, "toast Rankings: http://127.0.0.1:7788/rankings"},
+      {"", false, "toast Achievements live in the phone's game services; the desktop has none"},
+      {"ws://127.0.0.1:7788", false, "toast Achievements live in the phone's game services; the desktop has none"},
+  };
+  for (const auto& c : cases) {
+    options.matchServer = c.matchServer;
+    hostdesktop::install(options);
+    lines.clear();
+    c.leaderboards ? doLeaderboards() : doAchievement();
+    EXPECT_TRUE(traced(c.toast)) << c.toast;
+    EXPECT_EQ(toastCount(), 1) << c.toast;
+  }
+}
+
+TEST_F(DesktopHostTest, RankingOpensTheServersPageInTheBrowser) {
+  std::string script = dir + "/opener.sh", record = dir + "/opened.txt";
+  {
+    std::ofstream out(script);
+    out << "#!/bin/sh\nprintf '%s\\n' \"$1\" >> '" << record << "'\n";
+  }
+  chmod(script.c_str(), 0755);
+  options.headless = false;
+  options.linkOpener = script;
+  options.matchServer = "ws://127.0.0.1:7788";
+  hostdesktop::install(options);
+  lines.clear();
+  doLeaderboards();
+  const std::string want = "http://127.0.0.1:7788/rankings\n";
+  for (int i = 0; i < 500 && readFile(record) != want; ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  EXPECT_EQ(readFile(record), want);
+  EXPECT_EQ(toastCount(), 0);
 }
 
 TEST_F(DesktopHostTest, AnalyticsAreAppendedAsJsonLines) {

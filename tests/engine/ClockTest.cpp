@@ -15,7 +15,7 @@ class QuietWindow : public View {
   int pixelWidth() const override { return 48; }
   int pixelHeight() const override { return 80; }
   bool pollEvent(ViewEvent&) override { return false; }
-  void present(const Image&) override {}
+  void present(const Image&, const PixelBox*, int) override {}
 };
 
 class WindowApp : public Application {

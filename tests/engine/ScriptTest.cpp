@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "EngineFixture.h"
+#include "engine/core/Trace.h"
 
 using namespace engine;
 
@@ -138,6 +139,56 @@ TEST_F(ScriptNetworkTest, SettleAndSleepDeliverWithoutAdvancingTheClock) {
     EXPECT_EQ(ran.load(), c.expected == 0 ? 1 : 0);
     director()->getScheduler()->runFunctionsFromOtherThreads();
   }
+}
+
+// await runs frames in real time until the line comes: from a game timer, from work another
+// thread hands over, or already traced during an earlier command.
+TEST_F(ScriptNetworkTest, AwaitRunsTheGameUntilTheLineIsTraced) {
+  struct Case {
+    const char* script;
+    bool fromOtherThread;
+    int expected;  // 2: malformed
+  };
+  const Case cases[] = {
+      {"await board ready\n", false, 0},
+      {"await board ready\n", true, 0},
+      {"wait 1\nawait board ready\n", false, 0},
+      {"await  board ready  # the rest is a comment\n", false, 0},
+      {"await\n", false, 2},
+      {"await   \n", false, 2},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.script);
+    Node* n = Node::create();
+    scene->addChild(n);
+    n->scheduleOnce([](float) { trace("board ready 5"); }, 0.5f, "ready");
+    std::thread other;
+    if (c.fromOtherThread) {
+      n->unschedule("ready");
+      other = std::thread([this] {
+        director()->getScheduler()->performFunctionInMainThread([] { trace("board ready 6"); });
+      });
+    }
+    unsigned long frames = director()->frameCount();
+    std::string err;
+    Driver fresh;
+    EXPECT_EQ(runScriptText(c.script, "s.txt", fresh, &err), c.expected) << err;
+    if (other.joinable()) other.join();
+    if (c.expected == 0 && !c.fromOtherThread) {
+      EXPECT_GE(director()->frameCount() - frames, 30u);
+    }
+    n->removeFromParent();
+  }
+}
+
+TEST_F(ScriptNetworkTest, EachTracedLineSatisfiesOneAwaitAndTheWaitIsBounded) {
+  driver.watchTrace();
+  trace("versus levels 1 2 3");
+  trace("other");
+  EXPECT_TRUE(driver.await("versus levels", 1));
+  EXPECT_FALSE(driver.await("versus levels", 0.05f));
+  trace("versus levels 4 5 6");
+  EXPECT_TRUE(driver.await("levels 4", 1));
 }
 
 TEST_F(ScriptNetworkTest, WorkPostedFromAnotherThreadRunsOnTheNextFrameInOrder) {

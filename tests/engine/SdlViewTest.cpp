@@ -126,3 +126,33 @@ TEST_F(SdlViewTest, AHideAlreadyUndoneWhenReadIsNotABackgroundTrip) {
 }
 
 }  // namespace
+
+namespace {
+// A window too small to read is not accepted: the player cannot make it smaller than the least
+// size, and a first size below it grows to it.
+TEST(SdlViewMinimumTest, TheWindowKeepsAReadableLeastSize) {
+  setenv("SDL_VIDEODRIVER", "offscreen", 1);
+  View::setBackendKind(BackendKind::Sdl);
+  View::setWindowSize(160, 240);
+  std::unique_ptr<View> view = View::create("small");
+  View::setBackendKind(BackendKind::Offscreen);
+  View::setWindowSize(480, 800);
+  if (!view || view->kind() != BackendKind::Sdl) {
+    unsetenv("SDL_VIDEODRIVER");
+    GTEST_SKIP() << "no SDL offscreen video driver";
+  }
+  SDL_Window* window = nullptr;
+  for (Uint32 id = 1; id < 1000; ++id)
+    if (SDL_Window* w = SDL_GetWindowFromID(id)) window = w;
+  ASSERT_NE(window, nullptr);
+  int w = 0, h = 0;
+  SDL_GetWindowMinimumSize(window, &w, &h);
+  EXPECT_EQ(w, View::kMinWindowWidth);
+  EXPECT_EQ(h, View::kMinWindowHeight);
+  SDL_GetWindowSize(window, &w, &h);
+  EXPECT_GE(w, View::kMinWindowWidth);
+  EXPECT_GE(h, View::kMinWindowHeight);
+  view.reset();
+  unsetenv("SDL_VIDEODRIVER");
+}
+}  // namespace

@@ -1,4 +1,6 @@
 // What the screen builds for each play type, and what it tells the host when it is built.
+#include <cstdlib>
+
 #include "app/Globals.h"
 #include "tests/game/PlayFixture.h"
 
@@ -136,4 +138,61 @@ TEST_F(LayoutTest, KnownFlagIsShown) {
   EXPECT_TRUE(showsFrame(spriteAt(240 - 78, 400 + 290), "kr.png"));
 }
 
+}  // namespace
+
+namespace {
+class GridLineTest : public PlayFixture {};
+
+// In a small window a one-unit line covers part of a pixel; every line of the grid must still
+// come out the same: the same number of pixels, of the same colours.
+TEST_F(GridLineTest, EveryGridLineHasTheSameThicknessInASmallWindow) {
+  int level = -1;
+  for (int i = 0; i < kProbCount && level < 0; ++i) {
+    puzzle::CatalogEntry e;
+    if (puzzle::catalogEntry(i, e) && e.size == 14) level = i;
+  }
+  ASSERT_GE(level, 0);
+  for (int side : {300, 371, 437}) {
+    SCOPED_TRACE(side);
+    engine::Director* d = engine::Director::getInstance();
+    d->getView()->setPixelSize(side, side * 5 / 3);
+    d->getView()->setDesignResolutionSize(480, 800, engine::ResolutionPolicy::ShowAll);
+    BoardLayer* b = open(level);
+    ASSERT_NE(b, nullptr);
+    for (auto& pair : b->m_pDot)
+      for (engine::Sprite* dot : pair)
+        if (dot) dot->setVisible(false);  // only lines and the board's ground
+    for (engine::Sprite* line : b->m_pLineH)
+      if (line) line->setVisible(false);
+    frame();
+    const engine::Image& f = d->frameBuffer();
+    const engine::Affine toPixel = d->getView()->designToPixel();
+    // A row through the middle of a cell, so no horizontal line crosses it.
+    const engine::Vec2 mid = b->convertToWorldSpace(b->cellCentre(14 * 7 + 3));
+    const int y = int(toPixel.apply(mid).y);
+    // Per line: how many pixels it darkens or lightens visibly, and by how much in all (the
+    // board's ground varies by a step or two, which is no line).
+    std::vector<int> widths, inks;
+    for (int i = 0; i < 13; ++i) {
+      engine::Node* line = b->m_pLineV[i];
+      const float x = toPixel.apply(line->getParent()->convertToWorldSpace(line->getPosition())).x;
+      const int ground = int((f.at(int(x) - 5, y) >> 8) & 255);
+      int width = 0, ink = 0;
+      for (int px = int(x) - 3; px <= int(x) + 3; ++px) {
+        const int diff = std::abs(int((f.at(px, y) >> 8) & 255) - ground);
+        if (diff > 6) {
+          ++width;
+          ink += diff;
+        }
+      }
+      ASSERT_GT(width, 0) << "line " << i << " shows";
+      widths.push_back(width);
+      inks.push_back(ink);
+    }
+    for (int i = 1; i < 13; ++i) {
+      EXPECT_EQ(widths[i], widths[0]) << "line " << i;
+      EXPECT_NEAR(inks[i], inks[0], inks[0] / 10 + 2) << "line " << i;
+    }
+  }
+}
 }  // namespace

@@ -165,6 +165,30 @@ TEST_F(FileUtilsTest, WritablePathEndsInSeparatorAndIsCreated) {
   }
 }
 
+// Files in the writable directory are handed around by full path (a sprite made from one is
+// looked up on the asset folders otherwise): a relative directory is made absolute when set,
+// and stays the same place when the working directory changes.
+TEST_F(FileUtilsTest, ARelativeWritablePathIsAnchoredWhereItWasSet) {
+  std::vector<char> before(4096);
+  ASSERT_NE(::getcwd(before.data(), before.size()), nullptr);
+  ASSERT_EQ(::chdir(dir_.path().c_str()), 0);
+  struct Case {
+    const char* set;
+    std::string expected;
+  };
+  const Case cases[] = {{"data", dir_.file("data/")}, {"./data/inner/", dir_.file("data/inner/")},
+                        {".", dir_.path()}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.set);
+    files().setWritablePath(c.set);
+    ASSERT_EQ(::chdir("/"), 0);
+    EXPECT_EQ(files().getWritablePath(), c.expected);
+    EXPECT_TRUE(isDirectory(c.expected));
+    ASSERT_EQ(::chdir(dir_.path().c_str()), 0);
+  }
+  ASSERT_EQ(::chdir(before.data()), 0);
+}
+
 TEST_F(FileUtilsTest, WritablePathThatCannotBeCreatedStillYieldsAPathAndWritesFail) {
   dir_.put("blocker", "a file where a folder should be");
   files().setWritablePath(dir_.file("blocker/data"));

@@ -2,6 +2,7 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <thread>
@@ -200,6 +201,65 @@ TEST_F(UserDefaultTest, AFlushWithNothingChangedLeavesTheFileAlone) {
     EXPECT_EQ(store().getStringForKey("new", "deleted"), "deleted");
     EXPECT_EQ(store().getIntegerForKey("count"), 3);
   }
+}
+
+// A batch turns many flushes (one list reply storing dozens of keys) into one write at its end.
+TEST_F(UserDefaultTest, ABatchWritesOnceWhenItsOutermostScopeEnds) {
+  store().setStringForKey("a", "0");
+  ASSERT_TRUE(store().flush());
+  auto onDisk = [&](const char* key) {
+    std::string text;
+    platform_test::readFile(storePath(), &text);
+    pugi::xml_document doc;
+    doc.load_string(text.c_str());
+    return std::string(doc.child("userDefaultRoot").find_child_by_attribute("entry", "key", key).text().get());
+  };
+  {
+    UserDefault::Batch outer;
+    store().setStringForKey("a", "1");
+    EXPECT_TRUE(store().flush());
+    {
+      UserDefault::Batch inner;
+      store().setStringForKey("b", "2");
+      EXPECT_TRUE(store().flush());
+    }
+    EXPECT_EQ(onDisk("a"), "0") << "written before the outermost batch ended";
+    EXPECT_EQ(onDisk("b"), "");
+  }
+  EXPECT_EQ(onDisk("a"), "1");
+  EXPECT_EQ(onDisk("b"), "2");
+
+  {
+    UserDefault::Batch unflushed;
+    store().setStringForKey("a", "3");  // never flushed: the batch writes nothing of its own
+  }
+  EXPECT_EQ(onDisk("a"), "1");
+}
+
+// Far more than the game ever stores: refused rather than read, kept aside, and the store
+// starts empty; a fresh file replaces it at the next flush.
+TEST_F(UserDefaultTest, AStoreFarLargerThanTheGameWritesIsKeptAsideAndStartedFresh) {
+  const std::string big = "<userDefaultRoot><entry key=\"CDN_CROSS_ON\">true</entry><entry key=\"pad\">" +
+                          std::string(UserDefault::kMaxFileBytes, 'x') + "</entry></userDefaultRoot>";
+  dir_.put("UserDefault.xml", big);
+  store().reset();
+  testing::internal::CaptureStderr();
+  EXPECT_FALSE(store().getBoolForKey("CDN_CROSS_ON"));
+  EXPECT_EQ(store().getStringForKey("pad", "none"), "none");
+  const std::string said = testing::internal::GetCapturedStderr();
+  EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << said;
+  EXPECT_NE(said.find("UserDefault.xml.refused"), std::string::npos) << said;
+
+  std::string aside;
+  ASSERT_TRUE(platform_test::readFile(storePath() + ".refused", &aside));
+  EXPECT_EQ(aside.size(), big.size());
+  store().setStringForKey("GDPR_AGREE", "1");
+  ASSERT_TRUE(store().flush());
+  store().reset();
+  EXPECT_EQ(store().getStringForKey("GDPR_AGREE"), "1");
+  std::string fresh;
+  ASSERT_TRUE(platform_test::readFile(storePath(), &fresh));
+  EXPECT_LT(fresh.size(), 1024u);
 }
 
 TEST_F(UserDefaultTest, AFileNotWhollyTakenInIsRewrittenByTheNextFlush) {

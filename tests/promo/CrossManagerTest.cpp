@@ -1,5 +1,9 @@
 // The cross-promotion manager against the loopback service: both list kinds, the filters, the
 // launch gating across launches, picture downloads and the fault routes.
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "screen/Destinations.h"
 #include "tests/promo/PromoFixture.h"
 
 namespace {
@@ -146,6 +150,107 @@ TEST_F(CrossManagerTest, LaunchGatingStartsAtTheStartCountAndRepeatsEveryExecCou
   EXPECT_EQ(cross()->getCDNCrossDelayPlayCnt(), 2);
 }
 
+// The host may set up both sources in one launch: a kind-0 list whose reply arrives after the
+// kind-1 set-up is still used, and then gated by the launch counts.
+TEST_F(CrossManagerTest, AListReplyArrivingAfterANotificationSetUpIsGatedByLaunchCounts) {
+  service->setRoute("/t/cross.json", 200,
+                    write(pushList({entry(pic("cross_promo1"), "com.quenral.one")}, "empty", 3, 2)));
+  std::vector<int> storedOn;
+  cross()->setPlayCnt(0);
+  for (int launch = 1; launch <= 7; ++launch) {
+    CrossManager::purgeCrossManager();
+    UserDefault::instance().reset();
+    cross()->setCrossKind("AOS_PACKAGE", "webp", "IMG_URL", 0, "com.quenral.tessalin", url("/t/cross.json").c_str(), 1);
+    // The notification service answers nothing usable here.
+    cross()->setCrossKind("AOS_PACKAGE", "webp", "IMG_URL", 1, "com.quenral.tessalin", url("/fault/404").c_str(), 1);
+    settle();
+    if (cross()->getCrossOn()) storedOn.push_back(launch);
+    cross()->setCrossCDNEnable(false);
+  }
+  EXPECT_EQ(storedOn, (std::vector<int>{3, 5, 7}));
+  EXPECT_EQ(cross()->getCDNCrossStartPlayCnt(), 3);
+  EXPECT_EQ(cross()->getCDNCrossDelayPlayCnt(), 2);
+  EXPECT_TRUE(cross()->getCDNCrossStartOn());
+}
+
+TEST_F(CrossManagerTest, RepliesAreDroppedWhenTheirListWasAskedForAgainOrTheirManagerIsGone) {
+  service->setRoute("/t/first.json", 200, write(pushList({entry(pic("cross_promo1"), "com.quenral.first")})));
+  service->setRoute("/t/second.json", 200, write(pushList({entry(pic("cross_promo2"), "com.quenral.second")})));
+  cross()->setCrossKind("AOS_PACKAGE", "webp", "IMG_URL", 0, "com.quenral.tessalin", url("/t/first.json").c_str(), 1);
+  cross()->setCrossKind("AOS_PACKAGE", "webp", "IMG_URL", 0, "com.quenral.tessalin", url("/t/second.json").c_str(), 1);
+  settle();
+  EXPECT_EQ(storedPackages(), std::vector<std::string>{"com.quenral.second"});
+
+  cross()->setCrossCDNEnable(false);
+  CrossManager::purgeCrossManager();
+  cross()->setCrossKind("AOS_PACKAGE", "webp", "IMG_URL", 0, "com.quenral.tessalin", url("/t/first.json").c_str(), 1);
+  CrossManager::purgeCrossManager();  // the process ends its manager while the reply is out
+  settle();
+  EXPECT_FALSE(cross()->getCrossOn());
+  EXPECT_EQ(cross()->getCrossCnt(), 0);
+}
+
+// A list from the network may be long; the store keeps a handful of promotions, each of a
+// sensible size, and writes itself once for the whole reply.
+TEST_F(CrossManagerTest, AListStoresAHandfulOfPromotionsOfSensibleSize) {
+  Json::Value list = pushList({entry(pic(std::string(CrossManager::kMaxAddressBytes, 'a')), "com.quenral.long"),
+                               entry(pic("cross_promo1"), "com.quenral." + std::string(CrossManager::kMaxPackageBytes, 'p'))});
+  for (int i = 0; i < 200; ++i)
+    list["PACKAGE"].append(entry(pic("entry" + std::to_string(i)), "com.quenral.n" + std::to_string(i)));
+  connectPush(list);
+  ASSERT_EQ(cross()->getCrossCnt(), CrossManager::kMaxEntries);
+  EXPECT_EQ(cross()->getCrossPackage(0), "com.quenral.n0");
+  EXPECT_EQ(cross()->getCrossPackage(CrossManager::kMaxEntries - 1),
+            "com.quenral.n" + std::to_string(CrossManager::kMaxEntries - 1));
+  EXPECT_EQ(cross()->getCrossPackage(CrossManager::kMaxEntries), "");
+  EXPECT_EQ(requests("/pic/entry" + std::to_string(CrossManager::kMaxEntries) + ".webp"), 0);
+
+  // The notification service's list the same.
+  Json::Value noti;
+  for (int i = 0; i < 200; ++i) {
+    Json::Value e;
+    e["url"] = pic("noti" + std::to_string(i));
+    e["id"] = "com.quenral.m" + std::to_string(i);
+    noti["notilist"].append(e);
+  }
+  service->setRoute("/t/QuenExtNotify/ExtNotify.aspx?os=aos&id=com.quenral.tessalin&country=us&screen=col",
+                    200, write(noti));
+  nativeCrossSet("AOS_PACKAGE", "webp", "IMG_URL", 1, "com.quenral.tessalin", url("/t").c_str(), 1);
+  settle();
+  EXPECT_EQ(cross()->getCrossCnt(), CrossManager::kMaxEntries);
+  EXPECT_EQ(cross()->getCrossPackage(0), "com.quenral.m0");
+
+  // A notification list nested too deep is refused like any list that does not parse.
+  service->setRoute("/t/QuenExtNotify/ExtNotify.aspx?os=aos&id=com.quenral.tessalin&country=us&screen=col",
+                    200, "{\"notilist\": " + std::string(1200, '[') + std::string(1200, ']') + "}");
+  nativeCrossSet("AOS_PACKAGE", "webp", "IMG_URL", 1, "com.quenral.tessalin", url("/t").c_str(), 1);
+  settle();
+  EXPECT_EQ(cross()->getCrossCnt(), CrossManager::kMaxEntries);
+  EXPECT_EQ(cross()->getCrossPackage(0), "com.quenral.m0");
+}
+
+// --data-dir may be relative: the picture the manager downloads is the one the title shows.
+TEST_F(CrossManagerTest, PicturesReachTheTitleWithARelativeDataDirectory) {
+  std::vector<char> before(4096);
+  ASSERT_NE(::getcwd(before.data(), before.size()), nullptr);
+  ASSERT_EQ(::chdir(dataDir_.c_str()), 0);
+  ::mkdir("relative", 0700);
+  engine::FileUtils::instance().setWritablePath("relative");
+  UserDefault::instance().reset();
+  CrossManager::purgeCrossManager();
+
+  connectPush(pushList({entry(pic("cross_promo1"), "com.quenral.one")}));
+  ASSERT_EQ(cross()->getCrossCnt(), 1);
+  EXPECT_EQ(cross()->getCrossFile(0), dataDir_ + "/relative/cross_promo1.webp");
+  run(createTitleScene());
+  engine::Scene* scene = engine::Director::getInstance()->getRunningScene();
+  ASSERT_NE(scene, nullptr);
+  ASSERT_FALSE(scene->getChildren().empty());
+  EXPECT_NE(scene->getChildren().front()->getChildByTag(1000), nullptr) << "the promotion picture is on screen";
+  EXPECT_EQ(cross()->getCrossIndex(), 1);
+  ASSERT_EQ(::chdir(before.data()), 0);
+}
+
 TEST_F(CrossManagerTest, AKindZeroSetUpIsNotGatedAndStoresNothingOnceDisabled) {
   connectPush(pushList({entry(pic("cross_promo1"), "com.quenral.one")}, "empty", 50, 9));
   EXPECT_TRUE(cross()->m_bPushCross);
@@ -192,7 +297,7 @@ TEST_F(CrossManagerTest, FaultyRepliesChangeNothing) {
   connectPush(pushList({entry(pic("cross_promo1"), "com.quenral.one")}));
   cross()->setCrossIndex(0);
   const char* const faults[] = {"/fault/404", "/fault/500", "/fault/huge", "/fault/huge-stream",
-                                "/fault/redirect", "/fault/redirect-ftp", "/fault/badjson"};
+                                "/fault/redirect", "/fault/redirect-ftp", "/fault/badjson", "/fault/deep"};
   for (const char* f : faults) {
     SCOPED_TRACE(f);
     nativeCrossSet("AOS_PACKAGE", "webp", "IMG_URL", 0, "com.quenral.tessalin", url(f).c_str(), 1);

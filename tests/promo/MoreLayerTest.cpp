@@ -156,6 +156,35 @@ TEST_F(MoreLayerTest, ButtonsOpenTheStoreTheRecommendationsOrGoBack) {
   }
 }
 
+TEST_F(MoreLayerTest, TheCloseButtonSitsInsideTheScreensCorner) {
+  // Drawn in the corner, but none of it touches the top or the right edge, where a window's or
+  // a phone's rounded corner would cut it.
+  constexpr int kClear = 3;  // pixels of the frame
+  for (int orientation : {1, 0}) {
+    SCOPED_TRACE("orientation " + std::to_string(orientation));
+    connectMore(moreList(12), "us", 0, orientation);
+    ASSERT_TRUE(more()->m_bReady);
+    MoreLayer* layer = open();
+    MenuItem* close = button(layer, MoreLayer::kCloseTag);
+    ASSERT_NE(close, nullptr);
+    Director::getInstance()->drawScene();
+    const Image with = Director::getInstance()->frameBuffer();
+    close->setVisible(false);
+    Director::getInstance()->drawScene();
+    const Image without = Director::getInstance()->frameBuffer();
+    int inCorner = 0, atEdge = 0;
+    for (int y = 0; y < with.height; ++y)
+      for (int x = 0; x < with.width; ++x) {
+        if (with.at(x, y) == without.at(x, y)) continue;
+        if (x >= with.width - 100 && y < 100) ++inCorner;
+        if (x >= with.width - kClear || y < kClear) ++atEdge;
+      }
+    EXPECT_GT(inCorner, 500);
+    EXPECT_EQ(atEdge, 0);
+    Director::getInstance()->reset();
+  }
+}
+
 TEST_F(MoreLayerTest, StartButtonPulses) {
   connectMore(moreList(12));
   MoreLayer* layer = open();

@@ -1,7 +1,13 @@
 // The more-games manager against the loopback service: readiness, the first check, the filters,
 // pictures that fail to load and the fault routes.
+#include <sys/stat.h>
+
+#include <cstdio>
 #include <thread>
 
+#include "engine/render/Texture.h"
+#include "promo/PictureDecoder.h"
+#include "tests/platform/TestDir.h"
 #include "tests/promo/PromoFixture.h"
 
 namespace {
@@ -16,6 +22,15 @@ class MoreManagerTest : public PromoFixture {
     e["AOS_ALLOW_CONTRY_CODE"] = allow;
     e["AOS_DENY_CONTRY_CODE"] = deny;
     return e;
+  }
+  // A one-colour PNG of w x h: a few kilobytes on the wire whatever size it declares.
+  std::string uniformPng(int w, int h) {
+    const std::string file = dataDir_ + "/.uniform.png";
+    EXPECT_TRUE(engine::Image(w, h, 0xFF3366CCu).savePng(file));
+    std::string bytes;
+    EXPECT_TRUE(platform_test::readFile(file, &bytes));
+    std::remove(file.c_str());
+    return bytes;
   }
   std::vector<std::string> listedPackages() {
     std::vector<std::string> out;
@@ -181,7 +196,7 @@ TEST_F(MoreManagerTest, TheHostsThreadOnlyHandsItsCallsOver) {
 
 TEST_F(MoreManagerTest, FaultyListsChangeNothing) {
   const char* const faults[] = {"/fault/404", "/fault/500", "/fault/huge", "/fault/huge-stream",
-                                "/fault/redirect", "/fault/redirect-ftp", "/fault/badjson"};
+                                "/fault/redirect", "/fault/redirect-ftp", "/fault/badjson", "/fault/deep"};
   for (const char* f : faults) {
     SCOPED_TRACE(f);
     nativeMoreSet("AOS_PACKAGE", "webp", "us", "com.quenral.tessalin", url(f).c_str(), 1, 0);
@@ -231,6 +246,71 @@ TEST_F(MoreManagerTest, AddressesWithoutAPlainFileNameAreSkipped) {
   connectMore(badScreen);
   EXPECT_TRUE(more()->m_vIcons.empty());
   EXPECT_FALSE(more()->m_bReady);
+}
+
+// A picture larger than the screen can use is refused and deleted: an icon is left out like
+// one without a picture, a screen picture keeps the screen from ever being ready.
+TEST_F(MoreManagerTest, PicturesLargerThanTheScreenNeedsAreRefused) {
+  service->setRoute("/t/big.webp", 200, uniformPng(1100, 1000));
+  struct Case {
+    const char* what;
+    bool icon;
+  };
+  for (const Case c : {Case{"icon", true}, Case{"background", false}}) {
+    SCOPED_TRACE(c.what);
+    Json::Value list = moreList(12);
+    if (c.icon)
+      list["PACKAGE"].append(app("com.quenral.big", url("/t/big")));
+    else
+      list["BG_IMG_URL_COL"] = url("/t/big");
+    connectMore(list);
+    EXPECT_FALSE(hasFile("big.webp"));
+    EXPECT_EQ(more()->m_bReady, c.icon);
+    EXPECT_EQ(listedPackages().size(), 12u);
+    EXPECT_LE(promo::pictureBudgetUsed(), size_t(20) << 20);
+  }
+}
+
+// Pictures kept decoded share one budget; beyond it applications are left out, and a new set-up
+// gives the old pictures back.
+TEST_F(MoreManagerTest, PicturesBeyondTheMemoryBudgetAreLeftOut) {
+  const std::string big = uniformPng(1024, 1024);  // 4 MB decoded, the most one picture may take
+  Json::Value list = moreList(0);
+  const int apps = int(promo::kPictureBudgetBytes / (size_t(4) << 20)) + 4;
+  for (int i = 0; i < apps; ++i) {
+    const std::string name = "/t/icon" + std::to_string(i);
+    service->setRoute(name + ".webp", 200, big);
+    list["PACKAGE"].append(app("com.quenral.icon" + std::to_string(i), url(name)));
+  }
+  connectMore(list);
+  EXPECT_LE(promo::pictureBudgetUsed(), promo::kPictureBudgetBytes);
+  EXPECT_GE(listedPackages().size(), size_t(MoreManager::kIconsShown));
+  EXPECT_LT(listedPackages().size(), size_t(apps));
+  EXPECT_TRUE(more()->m_bReady);
+
+  connectMore(moreList(12));
+  EXPECT_TRUE(more()->m_bReady);
+  EXPECT_LT(promo::pictureBudgetUsed(), size_t(8) << 20);
+}
+
+// Something other than a plain file under a picture's name counts as no picture: it is
+// fetched, and the download takes the name.
+TEST_F(MoreManagerTest, ANamedPipeUnderAPicturesNameIsReplacedByTheDownload) {
+  ASSERT_EQ(::mkfifo((dataDir_ + "/more_app01.webp").c_str(), 0600), 0);
+  connectMore(moreList(12));
+  EXPECT_TRUE(more()->m_bReady);
+  struct stat st;
+  ASSERT_EQ(::lstat((dataDir_ + "/more_app01.webp").c_str(), &st), 0);
+  EXPECT_TRUE(S_ISREG(st.st_mode));
+}
+
+// A list names many applications; a few screens' worth are kept.
+TEST_F(MoreManagerTest, AListKeepsAFewScreensOfApplications) {
+  Json::Value list = moreList(12);
+  for (int i = 0; i < 200; ++i) list["PACKAGE"].append(app("com.quenral.extra" + std::to_string(i), pic("more_app01")));
+  connectMore(list);
+  EXPECT_EQ(listedPackages().size(), size_t(MoreManager::kMaxApps));
+  EXPECT_TRUE(more()->m_bReady);
 }
 
 }  // namespace

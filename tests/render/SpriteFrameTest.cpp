@@ -2,10 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "engine/core/Trace.h"
+#include "engine/platform/FileUtils.h"
 #include "engine/scene/Sprite.h"
 #include "tests/render/RenderFixtures.h"
 
@@ -219,4 +221,58 @@ TEST_F(FrameCacheTest, ASheetAddedAgainTakesBackItsReleasedTexture) {
   EXPECT_EQ(TextureCache::instance().releasedCount(), 0u);
   ASSERT_EQ(cache().addSpriteFramesWithFile(path), 1);
   EXPECT_NE(cache().getSpriteFrameByName("dot.png")->texture, first);
+}
+
+// A language's copies of some pictures (a sheet of only those frames, single files) are found
+// before the base ones under the same names; everything else, and every other language, reads
+// the base pictures; the copies come and go with their sheet and follow a change of language.
+TEST_F(FrameCacheTest, PictureFolderCopiesComeFirstAndFollowTheirSheet) {
+  engine::FileUtils& files = engine::FileUtils::instance();
+  const std::vector<std::string> savedPaths = files.searchPaths();
+  files.setSearchPaths({dir.path()});
+  std::filesystem::create_directories(dir.file("lang/xx/gfx"));
+  std::filesystem::create_directories(dir.file("gfx"));
+  ASSERT_TRUE(engine::Image(64, 32, 0xFF336699u).savePng(dir.file("gfx/ui.png")));
+  ASSERT_TRUE(engine::Image(32, 32, 0xFF000000u).savePng(dir.file("lang/xx/gfx/ui.png")));
+  ASSERT_TRUE(engine::Image(10, 10, 0xFF000000u).savePng(dir.file("notice.png")));
+  ASSERT_TRUE(engine::Image(12, 12, 0xFF000000u).savePng(dir.file("lang/xx/notice.png")));
+  ASSERT_TRUE(engine::Image(14, 14, 0xFF000000u).savePng(dir.file("logo.png")));
+  dir.write("gfx/ui.plist", plist(frame2("word.png", "{{0,0},{8,8}}") + frame2("plain.png", "{{8,0},{8,8}}"), meta(2, "ui.png")));
+  dir.write("lang/xx/gfx/ui.plist", plist(frame2("word.png", "{{16,16},{8,8}}"), meta(2, "ui.png")));
+  const engine::TexturePtr none;
+  auto textureOf = [](const char* path) { return TextureCache::instance().find(path); };
+
+  struct Case {
+    const char* folder;
+    engine::Vec2 word;       // where word.png comes from
+    bool localTexture;       // the language's atlas is loaded
+    int noticeSide;          // the single picture that has a copy
+  };
+  const Case cases[] = {
+      {"lang/xx", {16, 16}, true, 12},   // without the slash too
+      {"", {0, 0}, false, 10},           // the base language
+      {"lang/yy/", {0, 0}, false, 10},   // a language without copies
+      {"lang/xx/", {16, 16}, true, 12},
+  };
+  ASSERT_EQ(cache().addSpriteFramesWithFile("gfx/ui.plist"), 2);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.folder);
+    files.setPictureFolder(c.folder);
+    cache().reloadLocalised();  // the sheet is loaded already
+    ASSERT_NE(cache().getSpriteFrameByName("word.png"), nullptr);
+    EXPECT_EQ(cache().getSpriteFrameByName("word.png")->rect.origin, c.word);
+    EXPECT_EQ(cache().getSpriteFrameByName("plain.png")->rect.origin, engine::Vec2(8, 0));
+    EXPECT_EQ(cache().getSpriteFrameByName("plain.png")->texture, textureOf("gfx/ui.png"));
+    EXPECT_EQ(textureOf("lang/xx/gfx/ui.png") != none, c.localTexture);
+    EXPECT_EQ(engine::Sprite::create("notice.png")->getContentSize().width, float(c.noticeSide));
+    EXPECT_EQ(engine::Sprite::create("logo.png")->getContentSize().width, 14.f);
+  }
+  // Removing the sheet takes its copy along; adding it again brings the copy back.
+  cache().removeSpriteFramesFromFile("gfx/ui.plist");
+  EXPECT_FALSE(cache().hasSpriteFrame("word.png"));
+  EXPECT_EQ(textureOf("lang/xx/gfx/ui.png"), none);
+  ASSERT_EQ(cache().addSpriteFramesWithFile("gfx/ui.plist"), 2);
+  EXPECT_EQ(cache().getSpriteFrameByName("word.png")->rect.origin, engine::Vec2(16, 16));
+  files.setPictureFolder("");
+  files.setSearchPaths(savedPaths);
 }

@@ -26,6 +26,7 @@ struct Client::Impl {
   bool ok = false, closed = false, reading = false, readDone = false;
   beast::error_code readError;
   std::string reason;
+  int code = 0;
 
   // Runs the context until `done` or the time is up.
   template <class Done>
@@ -52,6 +53,7 @@ struct Client::Impl {
       if (ec) {
         closed = true;
         reason = std::string(ws.reason().reason.c_str());
+        code = ws.reason().code;
       }
     });
   }
@@ -122,6 +124,11 @@ std::optional<match::ServerFrame> Client::nextFrame(std::chrono::milliseconds wa
   return match::decodeServer(*bytes);
 }
 
+std::uint8_t Client::nextType(std::chrono::milliseconds wait) {
+  auto f = nextFrame(wait);
+  return f ? f->type : 0;
+}
+
 bool Client::waitClosed(std::chrono::milliseconds wait) {
   auto end = std::chrono::steady_clock::now() + wait;
   while (!impl_->closed) {
@@ -133,6 +140,7 @@ bool Client::waitClosed(std::chrono::milliseconds wait) {
 }
 
 const std::string& Client::closeReason() const { return impl_->reason; }
+int Client::closeCode() const { return impl_->code; }
 
 void Client::drop() {
   beast::error_code ec;
@@ -211,10 +219,10 @@ std::string ChildProcess::output(std::chrono::milliseconds wait) {
   return seen_;
 }
 
-void ChildProcess::stop(int signal) {
+int ChildProcess::stop(int signal) {
+  int status = -1;
   if (pid_ > 0) {
     kill(pid_, signal);
-    int status = 0;
     waitpid(pid_, &status, 0);
     pid_ = -1;
   }
@@ -224,6 +232,7 @@ void ChildProcess::stop(int signal) {
   }
   buffered_.clear();
   seen_.clear();
+  return status;
 }
 
 unsigned short freePort() {
@@ -249,10 +258,10 @@ bool MatchServer::start(const std::string& db, const std::vector<std::string>& e
   return port_ != 0;
 }
 
-bool RedisServer::start(const std::string& dir) {
+bool RedisServer::start(const std::string& dir, unsigned short port) {
   if (access("/usr/bin/redis-server", X_OK) != 0) return false;
   for (int attempt = 0; attempt < 3; ++attempt) {
-    port_ = freePort();
+    port_ = port ? port : freePort();
     if (!process_.start({"/usr/bin/redis-server", "--port", std::to_string(port_), "--bind",
                          "127.0.0.1", "--save", "", "--appendonly", "no", "--dir", dir,
                          "--daemonize", "no", "--protected-mode", "yes"}))

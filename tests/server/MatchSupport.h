@@ -29,9 +29,13 @@ class Client {
   // The next frame within `wait`; nullopt on time-out or when the connection closed.
   std::optional<std::string> next(std::chrono::milliseconds wait = 5s);
   std::optional<match::ServerFrame> nextFrame(std::chrono::milliseconds wait = 5s);
+  // The next frame's type, 0 when no frame came or it did not decode: a check on it fails
+  // instead of crashing.
+  std::uint8_t nextType(std::chrono::milliseconds wait = 5s);
   // Reads until the server closes (true) or `wait` passes; the close reason after that.
   bool waitClosed(std::chrono::milliseconds wait = 5s);
   const std::string& closeReason() const;
+  int closeCode() const;  // the WebSocket close code, 0 without a close frame
   void drop();  // closes the socket without a close handshake, as a crash does
 
  private:
@@ -54,7 +58,8 @@ class ChildProcess {
   std::string waitForLine(const std::string& text, std::chrono::milliseconds wait = 10s);
   // Everything it printed until it exits (or `wait` passes), including lines waitForLine read.
   std::string output(std::chrono::milliseconds wait = 60s);
-  void stop(int signal = 15);  // signal, then wait for the exit
+  // Signal, then wait for the exit; the exit status as waitpid gives it (-1 when not running).
+  int stop(int signal = 15);
   int pid() const { return pid_; }
 
  private:
@@ -67,7 +72,7 @@ class ChildProcess {
 class MatchServer {
  public:
   bool start(const std::string& db, const std::vector<std::string>& extra = {});
-  void stop(int signal = 15) { process_.stop(signal); }
+  int stop(int signal = 15) { return process_.stop(signal); }
   unsigned short port() const { return port_; }
   int pid() const { return process_.pid(); }
 
@@ -76,10 +81,12 @@ class MatchServer {
   unsigned short port_ = 0;
 };
 
-// redis-server on 127.0.0.1 and a free port, keeping nothing on disk.
+// redis-server on 127.0.0.1 and a free port (or `port`, to come back where it was), keeping
+// nothing on disk.
 class RedisServer {
  public:
-  bool start(const std::string& dir);
+  bool start(const std::string& dir, unsigned short port = 0);
+  unsigned short port() const { return port_; }
   void stop() { process_.stop(); }
   std::string hostPort() const { return "127.0.0.1:" + std::to_string(port_); }
 

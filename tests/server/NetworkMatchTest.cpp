@@ -61,6 +61,18 @@ class NetworkMatchTest : public BridgeTest {
     return 0;
   }
 
+  // Runs what the socket thread hands to the main thread until a line containing `text` has
+  // been traced; false when none comes within two seconds.
+  bool tracedSoon(const std::string& text) {
+    for (int i = 0; i < 400; ++i) {
+      engine::Director::getInstance()->getScheduler()->runFunctionsFromOtherThreads();
+      for (const std::string& line : lines)
+        if (line.find(text) != std::string::npos) return true;
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    return false;
+  }
+
   std::unique_ptr<Client> opponent(const std::string& name, const std::string& country) {
     auto c = std::make_unique<Client>(server_.port());
     c->send(hello(name, country));
@@ -145,10 +157,13 @@ TEST_F(NetworkMatchTest, TheInboxAcceptsTheOldestChallengeAndResultsReachTheServ
   auto first = opponent("First", "jp");
   auto second = opponent("Second", "");
   first->send(challenge("Me"));
-  EXPECT_EQ(first->nextFrame()->type, kWaiting);  // First's challenge is on its way to Me
+  EXPECT_EQ(first->nextType(), kWaiting);
+  // An invitation is in once this side has shown it; First's must be in before Second's goes
+  // out, as the waiting frame comes before the challenge reaches Me.
+  ASSERT_TRUE(tracedSoon("toast First challenges you"));
   second->send(challenge("Me"));
-  EXPECT_EQ(second->nextFrame()->type, kWaiting);
-  std::this_thread::sleep_for(std::chrono::milliseconds(100));  // both invitations are in
+  EXPECT_EQ(second->nextType(), kWaiting);
+  ASSERT_TRUE(tracedSoon("toast Second challenges you"));
   service().inbox();
   EXPECT_EQ(next(), 'c');
   EXPECT_STREQ(ex_szPlayer2Name, "First");

@@ -448,9 +448,9 @@ TEST(ScaleOutTest, TwoServersShareQueueRelayAndRecords) {
     auto [a, ra] = signInAt(one.port(), "Ana");
     auto [b, rb] = signInAt(two.port(), "Bo");
     a->send(simple(kQuick));
-    ASSERT_EQ(a->nextFrame()->type, kWaiting);
+    ASSERT_EQ(a->nextType(), kWaiting);
     b->send(simple(kQuick));
-    ASSERT_EQ(b->nextFrame()->type, kWaiting);
+    ASSERT_EQ(b->nextType(), kWaiting);
     auto ma = a->nextFrame(), mb = b->nextFrame();
     ASSERT_TRUE(ma && mb);
     ASSERT_EQ(ma->type, kMatched);
@@ -472,15 +472,15 @@ TEST(ScaleOutTest, TwoServersShareQueueRelayAndRecords) {
     // A challenge across the servers, then a dropped connection on the other one.
     auto [c, rc] = signInAt(two.port(), "Cy");
     a->send(simple(kLeave));
-    EXPECT_EQ(b->nextFrame()->type, kOpponentLeft);
+    EXPECT_EQ(b->nextType(), kOpponentLeft);
     a->send(challenge("Cy"));
-    EXPECT_EQ(a->nextFrame()->type, kWaiting);
+    EXPECT_EQ(a->nextType(), kWaiting);
     auto inv = c->nextFrame();
     ASSERT_TRUE(inv);
     EXPECT_EQ(inv->name, "Ana");
     c->send(simple(kAccept));
-    EXPECT_EQ(c->nextFrame()->type, kMatched);
-    EXPECT_EQ(a->nextFrame()->type, kMatched);
+    EXPECT_EQ(c->nextType(), kMatched);
+    EXPECT_EQ(a->nextType(), kMatched);
     c->drop();
     auto left = a->nextFrame();
     ASSERT_TRUE(left);

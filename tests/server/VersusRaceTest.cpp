@@ -2,6 +2,7 @@
 // its own script, as two windows on one machine would.
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <unistd.h>
 
 #include <fstream>
 #include <sstream>
@@ -25,9 +26,8 @@ std::string gamePath() { return std::string(TESSALIN_BINARY_DIR) + "/tessalin"; 
 const char kToTheMatch[] =
     "wait 2\ndown 240 183\nup\nwait 1\ndown 240 183\nup\nwait 1\n"
     "down 360 280\nup\nwait 0.2\n"
-    "sleep 3\n"      // both are queued and paired meanwhile
-    "wait 0.5\n"     // the title takes 'c'
-    "wait 3.3\n";    // the countdown
+    "await versus levels\n"  // both are paired, the title took 'c' and opened the board
+    "wait 3.3\n";            // the countdown
 
 // The drags that solve one board, one per flow, from its level file's stored solution.
 std::vector<std::string> solvingDrags(int level, float top) {
@@ -95,10 +95,13 @@ class VersusRaceTest : public ::testing::Test {
     return at == std::string::npos ? 0 : std::stof(line.substr(at + 4));
   }
 
-  void startGame(Game& g, const std::string& name, const std::string& script) {
-    std::string file = dir_.file(name + ".txt");
+  // `files` names the script and the data folder when the player's name cannot.
+  void startGame(Game& g, const std::string& name, const std::string& script,
+                 const std::string& files = "") {
+    const std::string& tag = files.empty() ? name : files;
+    std::string file = dir_.file(tag + ".txt");
     std::ofstream(file) << script;
-    g.dataDir = dir_.file(name + "-data");
+    g.dataDir = dir_.file(tag + "-data");
     ASSERT_TRUE(g.process.start({gamePath(), "--headless", "--trace", "--country", "us", "--lang",
                                  "en", "--data-dir", g.dataDir, "--match-server",
                                  "ws://127.0.0.1:" + std::to_string(server_.port()),
@@ -150,10 +153,11 @@ class VersusRaceTest : public ::testing::Test {
 TEST_F(VersusRaceTest, TheFasterScriptWinsAndBothSidesAgree) {
   ASSERT_GT(top_, 0);
   Game fast, slow;
-  startGame(fast, "Fast", std::string(kToTheMatch) + solveAll(0.1f) + "wait 1\nsleep 1\nquit\n");
+  startGame(fast, "Fast", std::string(kToTheMatch) + solveAll(0.1f) + "wait 1\nquit\n");
   // The slow one draws a little, then only watches until the other's last board arrives.
   std::string slowDrags = solvingDrags(offsets_.stage[0], top_)[0];
-  startGame(slow, "Slow", std::string(kToTheMatch) + slowDrags + "\nwait 0.5\nsleep 6\nwait 8\nsleep 1\nquit\n");
+  startGame(slow, "Slow", std::string(kToTheMatch) + slowDrags +
+                              "\nwait 0.5\nawait host doPlayResult 0 1\nwait 1\nquit\n");
   std::string fastOut = fast.process.output(), slowOut = slow.process.output();
   fast.process.stop();
   slow.process.stop();
@@ -200,12 +204,15 @@ TEST_F(VersusRaceTest, ForfeitAndRestartThenRematchRestartBothOnTheSameLevels) {
   Game quitter, stayer;
   // The quitter forfeits at once, waits for the restart, then wins the new round and asks for
   // a rematch; the other accepts the restart, loses the new round and asks too.
+  // Each waits for the other's step: the forfeit counted, the restart's levels, the lost round,
+  // the rematch's levels.
   startGame(quitter, "Quitter",
-            std::string(kToTheMatch) + "sleep 1\n" + forfeit + "sleep 3\nwait 0.5\nwait 3.3\n" +
-                solveAll(restarted_, 0.1f) + "wait 1\n" + again + "sleep 8\nwait 1\nquit\n");
+            std::string(kToTheMatch) + forfeit + "await versus levels\nwait 3.3\n" +
+                solveAll(restarted_, 0.1f) + "wait 1\n" + again + "await versus levels\nwait 1\nquit\n");
   startGame(stayer, "Stayer",
-            std::string(kToTheMatch) + "sleep 2\nwait 0.5\n" + yes +
-                "sleep 1\nwait 0.5\nwait 3.3\nsleep 6\nwait 8\n" + again + "sleep 2\nwait 1\nquit\n");
+            std::string(kToTheMatch) + "await host doPlayResult 1 0\nwait 0.5\n" + yes +
+                "await versus levels\nwait 3.3\nawait host doPlayResult 1 1\nwait 8\n" + again +
+                "await versus levels\nwait 1\nquit\n");
   std::string q = quitter.process.output(), s = stayer.process.output();
   quitter.process.stop();
   stayer.process.stop();
@@ -226,7 +233,7 @@ TEST_F(VersusRaceTest, ForfeitAndRestartThenRematchRestartBothOnTheSameLevels) {
 TEST_F(VersusRaceTest, AKilledClientGivesTheOtherLeftAndAWin) {
   Game doomed, stayer;
   startGame(doomed, "Doomed", std::string(kToTheMatch) + "sleep 30\nquit\n");
-  startGame(stayer, "Stayer", std::string(kToTheMatch) + "sleep 3\nwait 2\nsleep 1\nquit\n");
+  startGame(stayer, "Stayer", std::string(kToTheMatch) + "await host doPlayResult 1 0\nquit\n");
   ASSERT_FALSE(doomed.process.waitForLine("scene BoardLayer").empty());
   doomed.process.stop(SIGKILL);
   std::string out = stayer.process.output();
@@ -236,6 +243,72 @@ TEST_F(VersusRaceTest, AKilledClientGivesTheOtherLeftAndAWin) {
   Record s = recordOf("Stayer"), d = recordOf("Doomed");
   EXPECT_EQ(s.win, 1u);
   EXPECT_EQ(d.loss, 1u);
+}
+
+
+// What a browser makes of the rankings: headless Chromium reads the page that the race just
+// filled, as a player's browser would, from the same port.
+class RankingsBrowserTest : public VersusRaceTest {
+ protected:
+  static std::string chromium() {
+    for (const char* p : {"/usr/bin/chromium", "/usr/bin/chromium-browser"})
+      if (access(p, X_OK) == 0) return p;
+    return {};
+  }
+  // Runs the browser on the page; its standard output (the DOM with --dump-dom).
+  std::string browse(const std::vector<std::string>& extra, const std::string& url) {
+    std::vector<std::string> argv = {chromium(), "--headless", "--no-sandbox", "--disable-gpu",
+                                     "--no-first-run", "--user-data-dir=" + dir_.file("chromium")};
+    argv.insert(argv.end(), extra.begin(), extra.end());
+    argv.push_back(url);
+    ChildProcess browser;
+    EXPECT_TRUE(browser.start(argv));
+    return browser.output(std::chrono::seconds(60));
+  }
+};
+
+TEST_F(RankingsBrowserTest, ARaceShowsOnThePageInOrderWithMarkupAsText) {
+  ASSERT_GT(top_, 0);
+  ASSERT_FALSE(chromium().empty()) << "scripts/setup.sh installs chromium";
+  const std::string hostile = "<i>Slow</i>&amp;";
+  Game fast, slow;
+  startGame(fast, "Fast", std::string(kToTheMatch) + solveAll(0.1f) + "wait 1\nquit\n");
+  startGame(slow, hostile, std::string(kToTheMatch) + "await host doPlayResult 0 1\nwait 1\nquit\n",
+            "hostile");
+  fast.process.output();
+  slow.process.output();
+  ASSERT_EQ(recordOf("Fast").win, 1u);
+
+  const std::string url = "http://127.0.0.1:" + std::to_string(server_.port()) + "/rankings";
+  std::string dom = browse({"--dump-dom"}, url);
+  // The browser built the page: rows in order, the name a text node, no element made of it.
+  auto fastRow = dom.find("<bdi>Fast</bdi>");
+  auto slowRow = dom.find("<bdi>&lt;i&gt;Slow&lt;/i&gt;&amp;amp;</bdi>");
+  ASSERT_NE(fastRow, std::string::npos) << dom;
+  ASSERT_NE(slowRow, std::string::npos) << dom;
+  EXPECT_LT(fastRow, slowRow);
+  EXPECT_EQ(dom.find("<i>"), std::string::npos) << dom;
+  EXPECT_NE(dom.find("2 players"), std::string::npos) << dom;
+
+  // And it draws it, at a phone's width and a desktop's.
+  for (auto [w, h] : {std::pair{390, 844}, std::pair{1280, 800}}) {
+    std::string shot = dir_.file("rankings-" + std::to_string(w) + ".png");
+    browse({"--screenshot=" + shot, "--window-size=" + std::to_string(w) + "," + std::to_string(h),
+            "--hide-scrollbars"},
+           url);
+    std::string png;
+    ASSERT_TRUE(platform_test::readFile(shot, &png)) << shot;
+    ASSERT_GT(png.size(), 24u);
+    auto be32 = [&](std::size_t at) {
+      return std::uint32_t(std::uint8_t(png[at])) << 24 | std::uint32_t(std::uint8_t(png[at + 1])) << 16 |
+             std::uint32_t(std::uint8_t(png[at + 2])) << 8 | std::uint32_t(std::uint8_t(png[at + 3]));
+    };
+    EXPECT_EQ(png.compare(1, 3, "PNG"), 0);
+    EXPECT_EQ(be32(16), std::uint32_t(w));
+    EXPECT_EQ(be32(20), std::uint32_t(h));
+    // A page of text and a table compresses far less than a blank or error page would.
+    EXPECT_GT(png.size(), 8000u) << shot;
+  }
 }
 
 }  // namespace

@@ -60,6 +60,20 @@ TEST_F(GdprLayerTest, LearnMoreOpensTheDetailPageAndTheNoticeStays) {
   EXPECT_EQ(stored("GDPR_CHECK_ON"), 0);
 }
 
+TEST_F(GdprLayerTest, LearnMoreWithoutAConsentServerSaysThePageIsNotAvailable) {
+  serve(Reply::None);
+  launch("fr");
+  wait(0.05f);
+  GdprLayer* g = layer<GdprLayer>();
+  ASSERT_NE(g, nullptr);
+  ASSERT_NE(g->m_pGdprMenu, nullptr);
+  lines.clear();
+  driver.tap(noticeButton(GdprLayer::kTagLearnMore));
+  EXPECT_TRUE(traced("toast " + std::string(hostdesktop::kPageNotAvailable)));
+  EXPECT_FALSE(traced("toast /GdprServer/aosdesc.html"));
+  EXPECT_EQ(layer<GdprLayer>(), g);
+}
+
 TEST_F(GdprLayerTest, CloseAndTheBackKeyQuitAfterATenthStoringNothing) {
   for (bool key : {false, true}) {
     SCOPED_TRACE(key ? "back key" : "close button");

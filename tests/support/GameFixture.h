@@ -16,6 +16,7 @@
 #include "app/Globals.h"
 #include "app/Launch.h"
 #include "app/SaveFiles.h"
+#include "bridge/PictureLanguage.h"
 #include "app/Sound.h"
 #include "engine/core/Trace.h"
 #include "engine/platform/AudioEngine.h"
@@ -45,6 +46,7 @@ class GameFixture : public ::testing::Test {
     host.country = country();
     host.lang = language();
     hostdesktop::install(host);
+    followPictureLanguage();
     setConsentServer(consentServer());
     if (launchState()) initGameState();
     installSceneFactories();

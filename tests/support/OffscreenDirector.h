@@ -10,5 +10,7 @@ inline engine::Director* resetOffscreenDirector(const char* viewTitle = "test") 
   d->reset();
   if (!d->getView()) d->setView(engine::View::create(viewTitle));
   d->getView()->setDesignResolutionSize(480, 800, engine::ResolutionPolicy::ExactFit);
+  d->getView()->setPixelSize(0, 0);
+  d->setFrameObserver(nullptr);
   return d;
 }

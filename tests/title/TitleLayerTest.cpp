@@ -271,6 +271,38 @@ TEST_F(TitleLayerTest, TheHostPagesOfTheMenus) {
   }
 }
 
+// On the desktop, without a match server, every button of the menus and the panel that the host
+// cannot serve still answers the press.
+TEST_F(TitleLayerTest, ButtonsTheDesktopCannotServeSaySo) {
+  struct Case {
+    bool panel;
+    int tag;
+    const char* toast;
+  };
+  const Case cases[] = {
+      {false, TitleLayer::kMainAchieve, hostdesktop::kNoAchievements},
+      {false, TitleLayer::kMainLeader, hostdesktop::kRankingsNeedServer},
+      {true, TitleLayer::kSlideAchieve, hostdesktop::kNoAchievements},
+      {true, TitleLayer::kSlideLeader, hostdesktop::kRankingsNeedServer},
+      {true, TitleLayer::kSlideFriend, hostdesktop::kFriendsNeedServer},
+      {true, TitleLayer::kSlideInvite, hostdesktop::kFriendsNeedServer},
+      {true, TitleLayer::kSlideSignIn, hostdesktop::kSignedInBuiltIn},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.toast);
+    ex_cLoginStatus = 0;
+    TitleLayer* t = open();
+    if (c.panel) slideOut();
+    lines.clear();
+    tap(c.panel ? slideButton(c.tag) : mainButton(c.tag));
+    EXPECT_TRUE(traced(std::string("toast ") + c.toast));
+    // Nothing is looked for on the player's behalf.
+    wait(4.0f);
+    EXPECT_FALSE(t->waiting());
+    EXPECT_EQ(runningScene(), "") << "the title stays";
+  }
+}
+
 // The back key answers the front-most thing on screen, in this order.
 TEST_F(TitleLayerTest, BackKeyTakesTheFrontMostThingFirst) {
   struct Case {

@@ -1,9 +1,15 @@
 // What the title shows on entry: the stored promotion pictures one by one, then the daily
 // attendance rewards and what they grant.
+#include <sys/stat.h>
+
+#include <filesystem>
 #include <fstream>
+#include <functional>
 #include <sstream>
 
 #include "app/SaveFiles.h"
+#include "engine/platform/UserDefault.h"
+#include "engine/render/Texture.h"
 #include "tests/title/TitleFixture.h"
 
 using namespace engine;
@@ -99,6 +105,79 @@ TEST_F(TitlePopupsTest, NoPicturesLeftOpensTheMenusAndLaterVisitsShowNone) {
   EXPECT_FALSE(CrossManager::getInstance()->getCrossOn());
   storePromotions({true});  // a list arriving later in the run is not shown
   EXPECT_FALSE(CrossManager::getInstance()->getCrossCDNEnable());
+}
+
+// The store is a file anyone may have edited: a count or an index it holds never makes the
+// walk longer than the entries one list can store.
+TEST_F(TitlePopupsTest, CountsAndIndicesFromTheStoreAreNotTrusted) {
+  struct Case {
+    const char* what;
+    const char* count;
+    const char* index;
+    bool shown;  // entry 0 has a picture on disk
+  };
+  const Case cases[] = {
+      {"a count far beyond any list", "200000", "0", true},
+      {"an index far beyond the count", "3", "34850", false},
+      {"a count far beyond, walked from deep inside", "200000", "34850", false},
+      {"a negative count", "-5", "0", false},
+      {"a negative index", "3", "-7", true},
+      {"no count at all", "", "0", false},
+      {"an index past the largest integer", "3", "99999999999", true},  // reads as the default 0
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    rewardsDue();
+    storePromotions({true, false, false});
+    UserDefault& store = UserDefault::instance();
+    store.setStringForKey("CDN_CROSS_CNT", c.count);
+    store.setStringForKey("CDN_CROSS_IDX", c.index);
+    store.flush();
+    CrossManager::purgeCrossManager();
+
+    TitleLayer* t = open();
+    EXPECT_EQ(cdnPicture() != nullptr, c.shown);
+    if (c.shown) tap(cdnClose());  // the other two have no picture: the walk ends
+    EXPECT_EQ(cdnPicture(), nullptr);
+    EXPECT_FALSE(CrossManager::getInstance()->getCrossOn());
+    EXPECT_EQ(CrossManager::getInstance()->getCrossCnt(), 0);
+    EXPECT_NE(t->m_pShine, nullptr) << "the reward follows";
+  }
+}
+
+// What sits under a picture's name in the data directory is passed over like a missing
+// picture when it cannot be shown: too large (left undecoded), or no plain file at all (a named
+// pipe must not hold the title).
+TEST_F(TitlePopupsTest, PicturesThatCannotBeShownArePassedOver) {
+  struct Case {
+    const char* what;
+    std::function<bool(const std::string& file)> put;
+  };
+  const Case cases[] = {
+      {"larger than the screen needs", [](const std::string& f) { return Image(1100, 1000, 0xFF808080u).savePng(f); }},
+      {"a named pipe", [](const std::string& f) { return ::mkfifo(f.c_str(), 0600) == 0; }},
+      {"a directory", [](const std::string& f) { return ::mkdir(f.c_str(), 0700) == 0; }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    storePromotions({false, true});
+    CrossManager* cross = CrossManager::getInstance();
+    ASSERT_TRUE(c.put(cross->getCrossFile(0)));
+    open();
+    ASSERT_NE(cdnPicture(), nullptr);
+    EXPECT_EQ(cross->getCrossIndex(), 2);
+    EXPECT_EQ(TextureCache::instance().find(cross->getCrossFile(0)), nullptr);
+    std::filesystem::remove_all(cross->getCrossFile(0));
+  }
+}
+
+// A count of 0 ends the walk, even when an older list left a picture under number 0.
+TEST_F(TitlePopupsTest, AnEmptyListShowsNothingLeftFromAnOlderOne) {
+  storePromotions({true});
+  CrossManager::getInstance()->setCrossCnt(0);
+  open();
+  EXPECT_EQ(cdnPicture(), nullptr);
+  EXPECT_FALSE(CrossManager::getInstance()->getCrossOn());
 }
 
 TEST_F(TitlePopupsTest, FirstLaunchOffersBothRewardsHintFirst) {

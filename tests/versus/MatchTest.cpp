@@ -348,6 +348,30 @@ TEST_F(MatchTest, AnUnansweredRematchReturnsToTheTitleAfterTenSeconds) {
   EXPECT_EQ(sceneAfterLeaving(), kTitleScene);
 }
 
+TEST_F(MatchTest, ARematchIsAskedOnceAndItsTenSecondsAreNotRestartedByMorePresses) {
+  hostdesktop::setMatchService(nullptr);  // nobody on the other side answers
+  BoardLayer* b = openMatch();
+  countdown();
+  queueProgress(3, 0);
+  tick();
+  const engine::Vec2 retry = b->m_pResultMenu->convertToWorldSpace(
+      resultButton(BoardLayer::kResultRetry)->getPosition());
+  tapNode(resultButton(BoardLayer::kResultRetry));
+  EXPECT_FALSE(b->m_pResultMenu->isVisible());
+  // Further presses where the button was, while the answer is awaited.
+  for (int i = 0; i < 3; ++i) {
+    wait(2.0f);
+    driver.tap(retry);
+    frame();
+  }
+  EXPECT_EQ(tracedCount("host doMultiPlayStart"), 1);
+  wait(10.0f - 6.0f - 0.3f);
+  EXPECT_FALSE(traced("host doMultiPlayEnd"));
+  wait(0.5f);
+  EXPECT_TRUE(traced("host doMultiPlayEnd"));
+  EXPECT_EQ(sceneAfterLeaving(), kTitleScene);
+}
+
 TEST_F(MatchTest, BackKeyActsOnlyWhilePlayingOrOnTheResultMenu) {
   BoardLayer* b = openMatch();
   driver.key(engine::KeyCode::Back);  // countdown: nothing

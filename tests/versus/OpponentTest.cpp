@@ -190,10 +190,13 @@ TEST_F(OpponentTest, AnswersSignInTimeOutRematchAndLeaving) {
   wait(4.0f);
   EXPECT_EQ(getMessageCount(), 0);
 
-  // Friends and invitations show the waiting panel first.
-  doSelectPlayers();
-  getMessage();
-  EXPECT_EQ(ex_cMultiPlayMsg[0], 'w');
+  // Friends and invitations: it is nobody's friend, so nothing waits and nobody is found.
+  for (void (*ask)() : {&doSelectPlayers, &doInvitationInbox}) {
+    ask();
+    wait(4.0f);
+    EXPECT_EQ(getMessageCount(), 0);
+  }
+  doMultiQuickStart();
   waitForMessage(3.5f);
   getMessage();
   EXPECT_EQ(ex_cMultiPlayMsg[0], 'c');

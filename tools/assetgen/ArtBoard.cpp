@@ -3,6 +3,7 @@
 #include <cmath>
 #include <string>
 
+#include "bridge/PictureWords.h"
 #include "tools/assetgen/Art.h"
 #include "tools/assetgen/AssetNames.h"
 #include "tools/assetgen/BoardGeometry.h"
@@ -212,7 +213,7 @@ void addBoardPainters(PainterMap& m) {
     st.size = 13;
     st.maxWidth = w - 8;
     st.shadow = 1;
-    text(cr, "CLEAR", w / 2.0, h / 2.0, st);
+    text(cr, say(kWordClearBadge), w / 2.0, h / 2.0, st);
   };
 }
 

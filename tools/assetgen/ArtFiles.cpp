@@ -3,6 +3,7 @@
 #include <cmath>
 #include <string>
 
+#include "bridge/PictureWords.h"
 #include "tools/assetgen/Art.h"
 #include "tools/assetgen/AssetNames.h"
 #include "tools/assetgen/Canvas.h"
@@ -15,10 +16,10 @@ namespace {
 
 using icon::Kind;
 
-Painter pill(std::string label, Rgb face, bool withIcon = false, Kind k = Kind::Check) {
+Painter pill(int label, Rgb face, bool withIcon = false, Kind k = Kind::Check) {
   return [=](cairo_t* cr, int w, int h) {
     ButtonStyle s;
-    s.label = label;
+    s.label = say(label);
     s.face = face;
     s.hasIcon = withIcon;
     s.icon = k;
@@ -26,7 +27,7 @@ Painter pill(std::string label, Rgb face, bool withIcon = false, Kind k = Kind::
   };
 }
 
-Painter inkText(std::string body, double size, bool bold, int align) {
+Painter inkText(int body, double size, bool bold, int align) {
   return [=](cairo_t* cr, int w, int h) {
     TextStyle st;
     st.size = size;
@@ -36,9 +37,10 @@ Painter inkText(std::string body, double size, bool bold, int align) {
     st.align = align;
     st.lineSpacing = 1.1f;
     double tw, th;
-    measure(body, st, &tw, &th);
+    measure(say(body), st, &tw, &th);
     if (th > h - 4) st.size *= (h - 4) / th;
-    text(cr, body, w / 2.0, h / 2.0, st);
+    st.maxHeight = h - 4;
+    text(cr, say(body), w / 2.0, h / 2.0, st);
   };
 }
 
@@ -71,7 +73,7 @@ void addFilePainters(PainterMap& m) {
     text(cr, "QUENRAL", cx, h - 28, st);
   };
   m["close.webp"] = [](cairo_t* cr, int w, int h) { roundButton(cr, w, h, rgb8(60, 68, 96), Kind::Close, 0.44); };
-  m["bt_option_gdpr.webp"] = pill("PRIVACY", rgb8(70, 86, 140), true, Kind::Shield);
+  m["bt_option_gdpr.webp"] = pill(kWordPrivacy, rgb8(70, 86, 140), true, Kind::Shield);
   m["gdpr/loading.webp"] = [](cairo_t* cr, int w, int h) {
     double cx = w / 2.0, cy = h / 2.0, r = w * 0.38;
     cairo_arc(cr, cx, cy, r, 0, 2 * M_PI);
@@ -100,31 +102,24 @@ void addFilePainters(PainterMap& m) {
     icon::draw(cr, Kind::Shield, 38, 36, 36, rgb8(88, 229, 242));
   };
   m["gdpr/title_gdpr.webp"] = [](cairo_t* cr, int w, int h) {
-    caption(cr, w, h, "Your privacy", 28);
+    caption(cr, w, h, say(kWordYourPrivacy), 28);
   };
   m["gdpr/title_notice.webp"] = [](cairo_t* cr, int w, int h) {
-    caption(cr, w, h, "Withdraw consent", 28);
+    caption(cr, w, h, say(kWordWithdrawConsent), 28);
   };
-  m["gdpr/content_gdpr.webp"] = inkText(
-      "We and our ad partners use your device's advertising ID and usage data to show ads and "
-      "to see how the game is played. With your consent the ads can be personalised. You can "
-      "withdraw your consent at any time under Options, Privacy.",
-      18, false, -1);
-  m["gdpr/content_notice.webp"] = inkText(
-      "If you withdraw your consent, no more personalised ads are shown. The game closes now and "
-      "asks for your choice again the next time it starts. Withdraw your consent?",
-      18, false, -1);
-  m["gdpr/bt_agree_a.webp"] = pill("AGREE AND PLAY", pal::kGreen);
-  m["gdpr/bt_agree_b.webp"] = pill("AGREE", pal::kGreen);
-  m["gdpr/bt_disagree.webp"] = pill("DISAGREE", pal::kGrey);
-  m["gdpr/bt_yes.webp"] = pill("YES", pal::kRed);
-  m["gdpr/bt_no.webp"] = pill("NO", pal::kGrey);
+  m["gdpr/content_gdpr.webp"] = inkText(kWordConsentText, 18, false, -1);
+  m["gdpr/content_notice.webp"] = inkText(kWordWithdrawText, 18, false, -1);
+  m["gdpr/bt_agree_a.webp"] = pill(kWordAgreeAndPlay, pal::kGreen);
+  m["gdpr/bt_agree_b.webp"] = pill(kWordAgree, pal::kGreen);
+  m["gdpr/bt_disagree.webp"] = pill(kWordDisagree, pal::kGrey);
+  m["gdpr/bt_yes.webp"] = pill(kWordYes, pal::kRed);
+  m["gdpr/bt_no.webp"] = pill(kWordNo, pal::kGrey);
   m["gdpr/learnmore.webp"] = [](cairo_t* cr, int w, int h) {
     TextStyle st;
     st.size = 17;
     st.colour = pal::kBlue;
     st.maxWidth = w - 4;
-    double tw = text(cr, "Learn more ›", w / 2.0, h / 2.0 - 2, st);
+    double tw = text(cr, say(kWordLearnMore), w / 2.0, h / 2.0 - 2, st);
     cairo_rectangle(cr, w / 2.0 - tw / 2, h / 2.0 + 9, tw, 1.5);
     setColour(cr, pal::kBlue, 0.8);
     cairo_fill(cr);

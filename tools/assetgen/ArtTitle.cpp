@@ -2,6 +2,7 @@
 #include <cmath>
 #include <string>
 
+#include "bridge/PictureWords.h"
 #include "tools/assetgen/Art.h"
 #include "tools/assetgen/AssetNames.h"
 #include "tools/assetgen/Canvas.h"
@@ -121,8 +122,8 @@ void logo(cairo_t* cr, int w, int h, const std::string& name, Script script, con
 }
 
 struct Level {
-  const char* label;
-  const char* sub;
+  int label;
+  Label sub;
   Rgb face;
 };
 
@@ -135,15 +136,17 @@ void levelButton(cairo_t* cr, int w, int h, const Level& l) {
   st.shadow = 2;
   st.shadowAlpha = 0.3;
   st.maxWidth = w - 28;
-  text(cr, l.label, w / 2.0, 1 + faceH * 0.4, st);
+  st.maxHeight = faceH * 0.56;
+  text(cr, say(l.label), w / 2.0, 1 + faceH * 0.4, st);
   TextStyle sub;
   sub.size = 14;
   sub.colour = lighten(l.face, 0.75);
   sub.maxWidth = w - 28;
-  text(cr, l.sub, w / 2.0, 1 + faceH * 0.77, sub);
+  sub.maxHeight = faceH * 0.36;
+  text(cr, l.sub.text(), w / 2.0, 1 + faceH * 0.77, sub);
 }
 
-void bottomButton(cairo_t* cr, int w, int h, Kind k, const std::string& label, Rgb tint) {
+void bottomButton(cairo_t* cr, int w, int h, Kind k, int label, Rgb tint) {
   roundRect(cr, 3, 2, w - 6, h - 4, 12);
   setColour(cr, rgb8(40, 58, 118), 0.9);
   cairo_fill(cr);
@@ -156,16 +159,9 @@ void bottomButton(cairo_t* cr, int w, int h, Kind k, const std::string& label, R
   st.size = 11;
   st.colour = rgb8(210, 220, 250);
   st.maxWidth = w - 10;
-  text(cr, label, w / 2.0, h - 11, st);
+  st.maxHeight = 16;
+  text(cr, say(label), w / 2.0, h - 11, st);
 }
-
-struct SlideText {
-  const char* multi;
-  const char* achieve;
-  const char* leader;
-  const char* friendText;
-  const char* invite;
-};
 
 void slideButton(cairo_t* cr, int w, int h, const std::string& label, Kind k, Rgb face, Script s) {
   ButtonStyle style;
@@ -197,9 +193,12 @@ void addTitlePainters(PainterMap& m) {
     cairo_fill(cr);
   };
   const Level levels[] = {
-      {"EASY", "5x5 - 7x7", rgb8(46, 190, 90)},      {"NORMAL", "8x8 - 10x10", rgb8(52, 130, 246)},
-      {"HARD", "11x11 - 12x12", rgb8(245, 130, 30)}, {"MASTER", "13x13 - 14x14", rgb8(230, 50, 80)},
-      {"EXTRA", "bonus maps", rgb8(150, 82, 240)},   {"ONLINE", "1 vs 1 race", rgb8(20, 170, 180)},
+      {kWordEasy, "5x5 - 7x7", rgb8(46, 190, 90)},
+      {kWordNormal, "8x8 - 10x10", rgb8(52, 130, 246)},
+      {kWordHard, "11x11 - 12x12", rgb8(245, 130, 30)},
+      {kWordMaster, "13x13 - 14x14", rgb8(230, 50, 80)},
+      {kWordExtra, kWordEarnedWithStars, rgb8(150, 82, 240)},
+      {kWordOnline, kWordOneOnOne, rgb8(20, 170, 180)},
   };
   const char* names[] = {"menu_easy.png", "menu_normal.png", "menu_hard.png",
                          "menu_master.png", "menu_add.png",   "menu_multi.png"};
@@ -207,10 +206,10 @@ void addTitlePainters(PainterMap& m) {
     Level l = levels[i];
     m[names[i]] = [l](cairo_t* cr, int w, int h) { levelButton(cr, w, h, l); };
   }
-  auto small = [](std::string label, Rgb face, Kind k) {
+  auto small = [](int label, Rgb face, Kind k) {
     return [=](cairo_t* cr, int w, int h) {
       ButtonStyle s;
-      s.label = label;
+      s.label = say(label);
       s.face = face;
       s.icon = k;
       s.iconAbove = true;
@@ -218,9 +217,9 @@ void addTitlePainters(PainterMap& m) {
       pillButton(cr, w, h, s);
     };
   };
-  m["menu_achieve.png"] = small("AWARDS", rgb8(60, 78, 150), Kind::Trophy);
-  m["menu_more.png"] = small("MORE GAMES", rgb8(60, 78, 150), Kind::More);
-  m["menu_leader.png"] = small("RANKING", rgb8(60, 78, 150), Kind::Podium);
+  m["menu_achieve.png"] = small(kWordAchievements, rgb8(60, 78, 150), Kind::Trophy);
+  m["menu_more.png"] = small(kWordMoreGames, rgb8(60, 78, 150), Kind::More);
+  m["menu_leader.png"] = small(kWordLeaderboards, rgb8(60, 78, 150), Kind::Podium);
   m["menu_lock.png"] = [](cairo_t* cr, int w, int h) {
     softShadow(cr, [&](cairo_t* c) { roundRect(c, 4, 18, w - 8, h - 20, 6); }, 2, 0, 1, 0.5);
     cairo_arc(cr, w / 2.0, 17, 10, M_PI, 2 * M_PI);
@@ -241,19 +240,19 @@ void addTitlePainters(PainterMap& m) {
   };
   m["option.png"] = [](cairo_t* cr, int w, int h) { roundButton(cr, w, h, pal::kBlue, Kind::Gear, 0.55); };
   m["bottommore.png"] = [](cairo_t* cr, int w, int h) {
-    bottomButton(cr, w, h, Kind::More, "MORE", rgb8(255, 214, 90));
+    bottomButton(cr, w, h, Kind::More, kWordMoreGames, rgb8(255, 214, 90));
   };
   m["bottom_share.png"] = [](cairo_t* cr, int w, int h) {
-    bottomButton(cr, w, h, Kind::Share, "SHARE", rgb8(120, 220, 255));
+    bottomButton(cr, w, h, Kind::Share, kWordShare, rgb8(120, 220, 255));
   };
   m["bottomyoutube.png"] = [](cairo_t* cr, int w, int h) {
-    bottomButton(cr, w, h, Kind::Video, "VIDEO", pal::kWhite);
+    bottomButton(cr, w, h, Kind::Video, kWordVideo, pal::kWhite);
   };
   m["bottom_face.png"] = [](cairo_t* cr, int w, int h) {
-    bottomButton(cr, w, h, Kind::Social, "PAGE", pal::kWhite);
+    bottomButton(cr, w, h, Kind::Social, kWordOurPage, pal::kWhite);
   };
   m["bottom_control.png"] = [](cairo_t* cr, int w, int h) {
-    bottomButton(cr, w, h, Kind::Friends, "ONLINE", rgb8(120, 240, 200));
+    bottomButton(cr, w, h, Kind::Friends, kWordOnline, rgb8(120, 240, 200));
   };
   m["slide.png"] = [](cairo_t* cr, int w, int h) {
     softShadow(cr, [&](cairo_t* c) { roundRect(c, 8, 4, w + 30, h - 8, 26); }, 8, -2, 0, 0.6);
@@ -269,33 +268,34 @@ void addTitlePainters(PainterMap& m) {
     fillVertical(cr, cy - 40, cy + 40, rgb8(40, 200, 210), rgb8(20, 130, 170));
     icon::draw(cr, Kind::Swords, cx, cy, 52, pal::kWhite);
   };
-  const SlideText texts[3] = {
-      {"ONLINE MATCH", "ACHIEVEMENTS", "LEADERBOARDS", "PLAY A FRIEND", "INVITATIONS"},
-      {"온라인 대전", "업적", "순위표", "친구와 대전", "받은 초대"},
-      {"オンライン対戦", "実績", "ランキング", "フレンド対戦", "招待状"},
+  // The panel's buttons: in the paint language, and the Korean and Japanese variants the title
+  // picks by name, drawn from the same words.
+  struct Variant {
+    const char* suffix;
+    int language;
+    Script script;
   };
-  const char* suffix[3] = {"", "_k", "_j"};
-  const Script scripts[3] = {Script::Latin, Script::Korean, Script::Japanese};
-  for (int v = 0; v < 3; ++v) {
-    const SlideText& t = texts[v];
-    Script s = scripts[v];
-    std::string sfx = suffix[v];
-    auto add = [&](const char* base, std::string label, Kind k, Rgb face) {
-      m[std::string(base) + sfx + ".png"] = [=](cairo_t* cr, int w, int h) {
-        slideButton(cr, w, h, label, k, face, s);
+  const Variant variants[3] = {{"", -1, Script::Auto},
+                               {"_k", kLangKorean, Script::Korean},
+                               {"_j", kLangJapanese, Script::Japanese}};
+  for (const Variant& v : variants) {
+    auto add = [&](const char* base, int word, Kind k, Rgb face) {
+      m[std::string(base) + v.suffix + ".png"] = [=](cairo_t* cr, int w, int h) {
+        std::string label = v.language < 0 ? say(word) : kPictureWords[v.language][word];
+        slideButton(cr, w, h, label, k, face, v.script);
       };
     };
-    add("slide_multi", t.multi, Kind::Swords, rgb8(20, 170, 180));
-    add("slide_achieve", t.achieve, Kind::Trophy, rgb8(245, 160, 30));
-    add("slide_leader", t.leader, Kind::Podium, rgb8(52, 130, 246));
-    add("slide_friend", t.friendText, Kind::Friends, rgb8(46, 180, 90));
-    add("slide_invite", t.invite, Kind::Invite, rgb8(150, 82, 240));
+    add("slide_multi", kWordOnlineMatch, Kind::Swords, rgb8(20, 170, 180));
+    add("slide_achieve", kWordAchievements, Kind::Trophy, rgb8(245, 160, 30));
+    add("slide_leader", kWordLeaderboards, Kind::Podium, rgb8(52, 130, 246));
+    add("slide_friend", kWordPlayFriend, Kind::Friends, rgb8(46, 180, 90));
+    add("slide_invite", kWordInvitations, Kind::Invite, rgb8(150, 82, 240));
   }
   m["slide_signin.png"] = [](cairo_t* cr, int w, int h) {
-    slideButton(cr, w, h, "SIGN IN", Kind::SignIn, rgb8(70, 86, 140), Script::Latin);
+    slideButton(cr, w, h, say(kWordSignIn), Kind::SignIn, rgb8(70, 86, 140), Script::Auto);
   };
   m["slide_signout.png"] = [](cairo_t* cr, int w, int h) {
-    slideButton(cr, w, h, "SIGN OUT", Kind::SignOut, rgb8(70, 86, 140), Script::Latin);
+    slideButton(cr, w, h, say(kWordSignOut), Kind::SignOut, rgb8(70, 86, 140), Script::Auto);
   };
 }
 

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <string>
 
+#include "bridge/PictureWords.h"
 #include "tools/assetgen/Art.h"
 #include "tools/assetgen/Canvas.h"
 #include "tools/assetgen/Icons.h"
@@ -14,10 +15,10 @@ namespace {
 
 using icon::Kind;
 
-Painter pill(std::string label, Rgb face, Kind k, bool withIcon = true) {
+Painter pill(Label label, Rgb face, Kind k, bool withIcon = true) {
   return [=](cairo_t* cr, int w, int h) {
     ButtonStyle s;
-    s.label = label;
+    s.label = label.text();
     s.face = face;
     s.hasIcon = withIcon;
     s.icon = k;
@@ -27,11 +28,11 @@ Painter pill(std::string label, Rgb face, Kind k, bool withIcon = true) {
 
 // The pause menu's buttons: a slimmer pill inside the 62-high frame, so that the forfeit dialog,
 // which opens over the menu, hides the one it lies on completely.
-Painter pausePill(std::string label, Rgb face, Kind k) {
+Painter pausePill(Label label, Rgb face, Kind k) {
   return [=](cairo_t* cr, int w, int h) {
     constexpr int kMargin = 8;
     ButtonStyle s;
-    s.label = label;
+    s.label = label.text();
     s.face = face;
     s.hasIcon = true;
     s.icon = k;
@@ -42,10 +43,10 @@ Painter pausePill(std::string label, Rgb face, Kind k) {
   };
 }
 
-Painter tallButton(std::string label, Rgb face, Kind k) {
+Painter tallButton(Label label, Rgb face, Kind k) {
   return [=](cairo_t* cr, int w, int h) {
     ButtonStyle s;
-    s.label = label;
+    s.label = label.text();
     s.face = face;
     s.icon = k;
     s.iconAbove = true;
@@ -58,16 +59,16 @@ Painter round(Rgb face, Kind k, double scale = 0.5) {
   return [=](cairo_t* cr, int w, int h) { roundButton(cr, w, h, face, k, scale); };
 }
 
-Painter bannerOf(std::string label, Rgb top, Rgb bottom, double size = 0) {
-  return [=](cairo_t* cr, int w, int h) { banner(cr, w, h, label, top, bottom, size); };
+Painter bannerOf(Label label, Rgb top, Rgb bottom, double size = 0) {
+  return [=](cairo_t* cr, int w, int h) { banner(cr, w, h, label.text(), top, bottom, size); };
 }
 
-Painter captionOf(std::string label, double size = 0, Rgb colour = pal::kWhite) {
-  return [=](cairo_t* cr, int w, int h) { caption(cr, w, h, label, size, colour); };
+Painter captionOf(Label label, double size = 0, Rgb colour = pal::kWhite) {
+  return [=](cairo_t* cr, int w, int h) { caption(cr, w, h, label.text(), size, colour); };
 }
 
-Painter info(Kind k, Rgb colour, std::string line) {
-  return [=](cairo_t* cr, int w, int h) { infoRow(cr, w, h, k, colour, line); };
+Painter info(Kind k, Rgb colour, Label line) {
+  return [=](cairo_t* cr, int w, int h) { infoRow(cr, w, h, k, colour, line.text()); };
 }
 
 void goldStar(cairo_t* cr, double cx, double cy, double r, bool shadow = true) {
@@ -147,19 +148,19 @@ void addUiPainters(PainterMap& m) {
     cairo_set_line_width(cr, 1.5);
     cairo_stroke(cr);
   };
-  m["ok.png"] = pill("OK", pal::kGreen, Kind::Check, false);
+  m["ok.png"] = pill(kWordOk, pal::kGreen, Kind::Check, false);
   m["map_x.png"] = [](cairo_t* cr, int w, int h) {
     icon::draw(cr, Kind::Close, w / 2.0, h / 2.0, w * 0.9, rgb8(180, 195, 240));
   };
-  m["text_easy.png"] = bannerOf("EASY", rgb8(170, 255, 170), rgb8(40, 190, 80), 28);
-  m["text_normal.png"] = bannerOf("NORMAL", rgb8(170, 220, 255), rgb8(50, 130, 250), 28);
-  m["text_hard.png"] = bannerOf("HARD", rgb8(255, 220, 150), rgb8(250, 130, 30), 28);
-  m["text_master.png"] = bannerOf("MASTER", rgb8(255, 170, 190), rgb8(230, 40, 80), 28);
-  m["text_addmap.png"] = bannerOf("EXTRA", rgb8(240, 200, 255), rgb8(150, 80, 240), 28);
-  m["sound_on.png"] = pausePill("SOUND ON", pal::kPurple, Kind::SoundOn);
-  m["sound_off.png"] = pausePill("SOUND OFF", pal::kGrey, Kind::SoundOff);
+  m["text_easy.png"] = bannerOf(kWordEasy, rgb8(170, 255, 170), rgb8(40, 190, 80), 28);
+  m["text_normal.png"] = bannerOf(kWordNormal, rgb8(170, 220, 255), rgb8(50, 130, 250), 28);
+  m["text_hard.png"] = bannerOf(kWordHard, rgb8(255, 220, 150), rgb8(250, 130, 30), 28);
+  m["text_master.png"] = bannerOf(kWordMaster, rgb8(255, 170, 190), rgb8(230, 40, 80), 28);
+  m["text_addmap.png"] = bannerOf(kWordExtra, rgb8(240, 200, 255), rgb8(150, 80, 240), 28);
+  m["sound_on.png"] = pausePill(kWordSoundOn, pal::kPurple, Kind::SoundOn);
+  m["sound_off.png"] = pausePill(kWordSoundOff, pal::kGrey, Kind::SoundOff);
   m["shine.png"] = [](cairo_t* cr, int w, int h) { rays(cr, w, h, rgb8(255, 214, 90), 16); };
-  m["button_get.png"] = pill("GET!", pal::kOrange, Kind::Check, false);
+  m["button_get.png"] = pill(kWordGet, pal::kOrange, Kind::Check, false);
   m["addmap.png"] = [](cairo_t* cr, int w, int h) {
     flowBoardPicture(cr, (w - 150) / 2.0, 18, 150);
     // ribbon
@@ -168,9 +169,10 @@ void addUiPainters(PainterMap& m) {
     TextStyle st;
     st.size = 19;
     st.shadow = 1;
-    text(cr, "EXTRA MAP", w / 2.0, h - 25, st);
+    st.maxWidth = 116;
+    text(cr, say(kWordExtraMap), w / 2.0, h - 25, st);
   };
-  m["openaddmap.png"] = bannerOf("NEW EXTRA MAP!", rgb8(255, 245, 190), rgb8(255, 190, 40), 30);
+  m["openaddmap.png"] = bannerOf(kWordNewExtraMap, rgb8(255, 245, 190), rgb8(255, 190, 40), 30);
   m["loading.png"] = [](cairo_t* cr, int w, int h) {
     // Eight dots; the sprite turns in 45-degree steps, so the dots land on themselves.
     double cx = w / 2.0, cy = h / 2.0, r = w * 0.36;
@@ -267,16 +269,15 @@ void addUiPainters(PainterMap& m) {
     st.size = 26;
     st.colour = pal::kInk;
     st.maxWidth = w - 10;
-    text(cr, "How to open extra maps", w / 2.0, h / 2.0, st);
+    text(cr, say(kWordHowToOpenExtra), w / 2.0, h / 2.0, st);
   };
-  m["openaddmap00.png"] = info(Kind::Star, pal::kGold, "Every 20 stars you earn opens a new extra map.");
-  m["openaddmap01.png"] = info(Kind::Calendar, pal::kPurple,
-                               "Check in every day and win online matches to open even more.");
+  m["openaddmap00.png"] = info(Kind::Star, pal::kGold, kWordExtraByStars);
+  m["openaddmap01.png"] = info(Kind::Calendar, pal::kPurple, kWordExtraByDays);
 
   // --- game screen panel and top menu ---
   m["infobox.png"] = [](cairo_t* cr, int w, int h) { darkPanel(cr, 2, 2, w - 4, h - 6, (h - 6) / 2.0); };
-  m["move.png"] = captionOf("MOVES", 16, rgb8(200, 212, 245));
-  m["best.png"] = captionOf("BEST", 16, rgb8(255, 214, 90));
+  m["move.png"] = captionOf(kWordMoves, 16, rgb8(200, 212, 245));
+  m["best.png"] = captionOf(kWordBest, 16, rgb8(255, 214, 90));
   m["pause.png"] = round(pal::kBlue, Kind::Pause, 0.46);
   m["game_retry.png"] = round(pal::kTeal, Kind::Retry, 0.55);
   m["item.png"] = [](cairo_t* cr, int w, int h) {
@@ -290,22 +291,22 @@ void addUiPainters(PainterMap& m) {
   };
 
   // --- pause, result, clear ---
-  m["menu.png"] = pausePill("MENU", pal::kBlue, Kind::Home);
-  m["retry.png"] = pausePill("RETRY", pal::kTeal, Kind::Retry);
-  m["continue.png"] = pausePill("CONTINUE", pal::kGreen, Kind::Play);
-  m["button_menu.png"] = tallButton("MENU", pal::kBlue, Kind::Home);
-  m["button_retry.png"] = tallButton("RETRY", pal::kTeal, Kind::Retry);
-  m["button_next.png"] = tallButton("NEXT", pal::kGreen, Kind::Next);
+  m["menu.png"] = pausePill(kWordMenu, pal::kBlue, Kind::Home);
+  m["retry.png"] = pausePill(kWordRestart, pal::kTeal, Kind::Retry);
+  m["continue.png"] = pausePill(kWordContinue, pal::kGreen, Kind::Play);
+  m["button_menu.png"] = tallButton(kWordMenu, pal::kBlue, Kind::Home);
+  m["button_retry.png"] = tallButton(kWordRestart, pal::kTeal, Kind::Retry);
+  m["button_next.png"] = tallButton(kWordNext, pal::kGreen, Kind::Next);
   m["clear.png"] = [](cairo_t* cr, int w, int h) {
     glow(cr, [&](cairo_t* c) { roundRect(c, 40, 25, w - 80, h - 50, 25); }, 18, rgb8(255, 200, 60), 0.35);
-    banner(cr, w, h, "CLEAR!", rgb8(255, 250, 200), rgb8(255, 170, 20), 64);
+    banner(cr, w, h, say(kWordCleared), rgb8(255, 250, 200), rgb8(255, 170, 20), 64);
   };
   m["star00.png"] = [](cairo_t* cr, int w, int h) { emptyStar(cr, w / 2.0, h / 2.0 + 3, h * 0.48); };
   m["star01.png"] = [](cairo_t* cr, int w, int h) { goldStar(cr, w / 2.0, h / 2.0 + 4, h * 0.46); };
-  m["yes.png"] = pill("YES", pal::kGreen, Kind::Check, false);
-  m["no_btn.png"] = pill("NO", pal::kRed, Kind::Close, false);
-  m["open_hard.png"] = bannerOf("HARD UNLOCKED!", rgb8(255, 220, 150), rgb8(250, 130, 30), 30);
-  m["open_master.png"] = bannerOf("MASTER UNLOCKED!", rgb8(255, 170, 190), rgb8(230, 40, 80), 30);
+  m["yes.png"] = pill(kWordYes, pal::kGreen, Kind::Check, false);
+  m["no_btn.png"] = pill(kWordNo, pal::kRed, Kind::Close, false);
+  m["open_hard.png"] = bannerOf(kWordHardUnlocked, rgb8(255, 220, 150), rgb8(250, 130, 30), 30);
+  m["open_master.png"] = bannerOf(kWordMasterUnlocked, rgb8(255, 170, 190), rgb8(230, 40, 80), 30);
 
   // --- game dialogs ---
   m["getitem_text.png"] = [](cairo_t* cr, int w, int h) {
@@ -313,7 +314,7 @@ void addUiPainters(PainterMap& m) {
     st.size = 30;
     st.colour = pal::kInk;
     st.maxWidth = w - 10;
-    text(cr, "Free hints!", w / 2.0, h / 2.0, st);
+    text(cr, say(kWordFreeHints), w / 2.0, h / 2.0, st);
   };
   m["getitem.png"] = [](cairo_t* cr, int w, int h) {
     for (int i = 0; i < 5; ++i) bulbBadge(cr, w / 2.0 + (i - 2) * 54, 48, 48);
@@ -322,18 +323,19 @@ void addUiPainters(PainterMap& m) {
     st.bold = false;
     st.colour = pal::kInk;
     st.wrapWidth = w - 20;
-    text(cr, "Visit our page once and your hints are filled up to five.", w / 2.0, 120, st);
+    st.maxHeight = 2 * (h - 120) - 4;
+    text(cr, say(kWordVisitOurPage), w / 2.0, 120, st);
   };
   m["getfree_text.png"] = [](cairo_t* cr, int w, int h) {
     TextStyle st;
     st.size = 28;
     st.colour = pal::kInk;
     st.maxWidth = w - 10;
-    text(cr, "How to get hints", w / 2.0, h / 2.0, st);
+    text(cr, say(kWordHowToGetHints), w / 2.0, h / 2.0, st);
   };
-  m["getfree00.png"] = info(Kind::Retry, pal::kTeal, "A new hint arrives 5 minutes after you run out.");
-  m["getfree01.png"] = info(Kind::Calendar, pal::kPurple, "Check in every day for one more hint.");
-  m["getfree02.png"] = info(Kind::Bulb, pal::kOrange, "You can keep up to five hints at once.");
+  m["getfree00.png"] = info(Kind::Retry, pal::kTeal, kWordHintRefill);
+  m["getfree01.png"] = info(Kind::Calendar, pal::kPurple, kWordHintDaily);
+  m["getfree02.png"] = info(Kind::Bulb, pal::kOrange, kWordHintMax);
 
   // --- versus ---
   for (int n = 1; n <= 3; ++n) {
@@ -347,34 +349,34 @@ void addUiPainters(PainterMap& m) {
   }
   m["win.png"] = [](cairo_t* cr, int w, int h) {
     glow(cr, [&](cairo_t* c) { roundRect(c, 40, 25, w - 80, h - 50, 25); }, 18, rgb8(255, 200, 60), 0.35);
-    banner(cr, w, h, "YOU WIN!", rgb8(255, 250, 200), rgb8(255, 170, 20), 64);
+    banner(cr, w, h, say(kWordYouWin), rgb8(255, 250, 200), rgb8(255, 170, 20), 64);
   };
-  m["lose.png"] = bannerOf("YOU LOSE", rgb8(220, 230, 255), rgb8(110, 130, 190), 64);
+  m["lose.png"] = bannerOf(kWordYouLose, rgb8(220, 230, 255), rgb8(110, 130, 190), 64);
   m["multi_shine.png"] = [](cairo_t* cr, int w, int h) { rays(cr, w, h, rgb8(255, 214, 90), 12); };
   m["multi_item.png"] = [](cairo_t* cr, int w, int h) { flowBoardPicture(cr, 14, 10, w - 28); };
   m["multi_plus1.png"] = bannerOf("+1", rgb8(255, 250, 200), rgb8(255, 170, 20), 36);
-  m["text_open-addmap.png"] = bannerOf("EXTRA MAP OPENED!", rgb8(240, 210, 255), rgb8(160, 90, 245), 28);
+  m["text_open-addmap.png"] = bannerOf(kWordExtraMapOpened, rgb8(240, 210, 255), rgb8(160, 90, 245), 28);
   m["vs.png"] = bannerOf("VS", rgb8(255, 220, 150), rgb8(240, 70, 40), 34);
 
   // --- title dialogs ---
-  m["review.png"] = pill("RATE THIS GAME", rgb8(236, 150, 20), Kind::Review);
-  m["facebook.png"] = pill("OUR PAGE", rgb8(66, 103, 178), Kind::Social);
-  m["end_yes.png"] = pill("QUIT", pal::kRed, Kind::Close, false);
-  m["end_more.png"] = pill("MORE", pal::kPurple, Kind::More, false);
-  m["end_no.png"] = pill("STAY", pal::kGreen, Kind::Check, false);
+  m["review.png"] = pill(kWordRateGame, rgb8(236, 150, 20), Kind::Review);
+  m["facebook.png"] = pill(kWordOurPage, rgb8(66, 103, 178), Kind::Social);
+  m["end_yes.png"] = pill(kWordQuit, pal::kRed, Kind::Close, false);
+  m["end_more.png"] = pill(kWordMoreGames, pal::kPurple, Kind::More, false);
+  m["end_no.png"] = pill(kWordStay, pal::kGreen, Kind::Check, false);
   m["text_unlock-hard.png"] = [](cairo_t* cr, int w, int h) {
     TextStyle st;
     st.size = 24;
     st.colour = pal::kInk;
     st.maxWidth = w - 10;
-    text(cr, "Stars open HARD levels", w / 2.0, h / 2.0, st);
+    text(cr, say(kWordStarsOpenHard), w / 2.0, h / 2.0, st);
   };
   m["text_unlock-master.png"] = [](cairo_t* cr, int w, int h) {
     TextStyle st;
     st.size = 24;
     st.colour = pal::kInk;
     st.maxWidth = w - 10;
-    text(cr, "Stars open MASTER levels", w / 2.0, h / 2.0, st);
+    text(cr, say(kWordStarsOpenMaster), w / 2.0, h / 2.0, st);
   };
   m["pop_x.png"] = [](cairo_t* cr, int w, int h) {
     icon::draw(cr, Kind::Close, w / 2.0, h / 2.0, w * 0.85, pal::kInk);
@@ -408,13 +410,13 @@ void addUiPainters(PainterMap& m) {
     softShadow(cr, [&](cairo_t* c) { roundRect(c, 26, y, w - 52, rh, 10); }, 4, 0, 2, 0.5);
     roundRect(cr, 26, y, w - 52, rh, 10);
     fillVertical(cr, y, y + rh, rgb8(255, 100, 120), rgb8(220, 50, 80));
-    banner(cr, w, h - 8, "DAILY REWARD", rgb8(255, 255, 255), rgb8(255, 230, 200), 34);
+    banner(cr, w, h - 8, say(kWordDailyReward), rgb8(255, 255, 255), rgb8(255, 230, 200), 34);
   };
   m["attenditem.png"] = [](cairo_t* cr, int w, int h) {
     glow(cr, [&](cairo_t* c) { circle(c, w / 2.0, h / 2.0, w * 0.36); }, 12, rgb8(255, 200, 60), 0.6);
     bulbBadge(cr, w / 2.0, h / 2.0, w * 0.72);
   };
-  m["plusone.png"] = bannerOf("+1 HINT", rgb8(255, 250, 200), rgb8(255, 170, 20), 34);
+  m["plusone.png"] = bannerOf(kWordPlusOneHint, rgb8(255, 250, 200), rgb8(255, 170, 20), 34);
 }
 
 }  // namespace assetgen

@@ -2,6 +2,7 @@
 
 #include <pango/pangocairo.h>
 
+#include "bridge/PictureWords.h"
 #include "engine/render/FontConfig.h"
 
 #include <algorithm>
@@ -140,12 +141,48 @@ void glow(cairo_t* cr, const std::function<void(cairo_t*)>& path, double blur, R
   blurredMask(cr, path, blur, 0, 0, colour, alpha, CAIRO_OPERATOR_OVER);
 }
 
+namespace {
+thread_local int t_paintLanguage = kLangEnglish;
+thread_local std::vector<TextFit>* t_fits = nullptr;
+
+Script scriptOf(int language) {
+  switch (language) {
+    case kLangKorean: return Script::Korean;
+    case kLangJapanese: return Script::Japanese;
+    case kLangChineseTraditional: return Script::ChineseTraditional;
+    case kLangChineseSimplified: return Script::ChineseSimplified;
+    case kLangThai: return Script::Thai;
+    case kLangHindi: return Script::Devanagari;
+    default: return Script::Latin;
+  }
+}
+}  // namespace
+
+void setPaintLanguage(int language) {
+  t_paintLanguage = language >= 0 && language < kLanguageCount ? language : kLangEnglish;
+}
+int paintLanguage() { return t_paintLanguage; }
+std::string say(int word) {
+  return word >= 0 && word < kWordCount ? kPictureWords[t_paintLanguage][word] : "";
+}
+void recordTextFits(std::vector<TextFit>* sink) { t_fits = sink; }
+
+// Each script in the Noto face drawn for it; the Han faces follow the reader's region.
 static const char* family(const TextStyle& s) {
-  switch (s.script) {
+  Script script = s.script == Script::Auto ? scriptOf(t_paintLanguage) : s.script;
+  switch (script) {
     case Script::Korean:
       return "Noto Sans CJK KR";
     case Script::Japanese:
       return "Noto Sans CJK JP";
+    case Script::ChineseTraditional:
+      return "Noto Sans CJK TC";
+    case Script::ChineseSimplified:
+      return "Noto Sans CJK SC";
+    case Script::Thai:
+      return "Noto Sans Thai, Noto Sans";
+    case Script::Devanagari:
+      return "Noto Sans Devanagari, Noto Sans";
     default:
       return s.display ? "Noto Sans Display, Noto Sans CJK KR" : "Noto Sans, Noto Sans CJK KR";
   }
@@ -185,12 +222,25 @@ static PangoLayout* makeLayout(cairo_t* cr, const std::string& utf8, const TextS
   pango_font_description_set_absolute_size(fd, size * PANGO_SCALE);
   pango_layout_set_font_description(layout, fd);
   pango_font_description_free(fd);
-  if (s.letterSpacing != 0) {
-    PangoAttrList* attrs = pango_attr_list_new();
+  PangoAttrList* attrs = pango_attr_list_new();
+  if (s.letterSpacing != 0)
     pango_attr_list_insert(attrs, pango_attr_letter_spacing_new(int(s.letterSpacing * PANGO_SCALE)));
-    pango_layout_set_attributes(layout, attrs);
-    pango_attr_list_unref(attrs);
-  }
+  // Korean breaks lines between words, not inside them as Han text may.
+  Script script = s.script == Script::Auto ? scriptOf(t_paintLanguage) : s.script;
+  if (script == Script::Korean && s.wrapWidth > 0)
+    for (size_t i = 0; i < utf8.size();) {
+      size_t end = utf8.find(' ', i);
+      if (end == std::string::npos) end = utf8.size();
+      if (end > i) {
+        PangoAttribute* keep = pango_attr_allow_breaks_new(FALSE);
+        keep->start_index = unsigned(i);
+        keep->end_index = unsigned(end);
+        pango_attr_list_insert(attrs, keep);
+      }
+      i = end + 1;
+    }
+  pango_layout_set_attributes(layout, attrs);
+  pango_attr_list_unref(attrs);
   if (s.wrapWidth > 0) {
     pango_layout_set_width(layout, int(s.wrapWidth * PANGO_SCALE));
     pango_layout_set_wrap(layout, PANGO_WRAP_WORD_CHAR);
@@ -218,7 +268,29 @@ void measure(const std::string& utf8, const TextStyle& style, double* w, double*
   cairo_surface_destroy(s);
 }
 
+namespace {
+struct Box {
+  double left, top, right, bottom;
+};
+}  // namespace
+
 double text(cairo_t* cr, const std::string& utf8, double cx, double cy, const TextStyle& style) {
+  // The box: the frame (what the clip allows, in this painter's coordinates) narrowed by the
+  // style's limits around the centre.
+  Box box;
+  cairo_clip_extents(cr, &box.left, &box.top, &box.right, &box.bottom);
+  if (style.wrapWidth > 0) {
+    box.left = std::max(box.left, cx - style.wrapWidth / 2);
+    box.right = std::min(box.right, cx + style.wrapWidth / 2);
+  } else if (style.maxWidth > 0) {
+    box.left = std::max(box.left, cx - style.maxWidth / 2);
+    box.right = std::min(box.right, cx + style.maxWidth / 2);
+  }
+  if (style.maxHeight > 0) {
+    box.top = std::max(box.top, cy - style.maxHeight / 2);
+    box.bottom = std::min(box.bottom, cy + style.maxHeight / 2);
+  }
+
   double size = style.size;
   PangoLayout* layout = makeLayout(cr, utf8, style, size);
   double w, h;
@@ -231,10 +303,62 @@ double text(cairo_t* cr, const std::string& utf8, double cx, double cy, const Te
   }
   // Centre on the ink's vertical middle rather than the line box, so caps sit visually centred.
   PangoRectangle ink, logical;
-  pango_layout_get_extents(layout, &ink, &logical);
-  double inkMid = (ink.y + ink.height / 2.0) / PANGO_SCALE;
-  double x = cx - w / 2, y = cy - (style.wrapWidth > 0 ? h / 2 : inkMid);
-  if (style.wrapWidth > 0) x = cx - style.wrapWidth / 2;
+  double x = 0, y = 0;
+  Box drawn{};
+  // Tall scripts (stacked marks, Thai and Devanagari above and below the line) and long words can
+  // still stick out: shrink about the centre until the ink is inside, never clip.
+  for (int pass = 0;; ++pass) {
+    pango_layout_get_extents(layout, &ink, &logical);
+    double inkMid = (ink.y + ink.height / 2.0) / PANGO_SCALE;
+    x = cx - w / 2;
+    y = cy - (style.wrapWidth > 0 ? h / 2 : inkMid);
+    if (style.wrapWidth > 0) x = cx - style.wrapWidth / 2;
+    double grow = style.outline;
+    drawn = {x + double(ink.x) / PANGO_SCALE - grow, y + double(ink.y) / PANGO_SCALE - grow,
+             x + double(ink.x + ink.width) / PANGO_SCALE + grow,
+             y + double(ink.y + ink.height) / PANGO_SCALE + grow + style.shadow};
+    // A wrapped text's first letter may hang left of its line (J, y): move it in.
+    if (style.wrapWidth > 0 && drawn.left < box.left) {
+      double shift = box.left - drawn.left;
+      x += shift;
+      drawn.left += shift;
+      drawn.right += shift;
+    }
+    constexpr double kSlack = 0.25;
+    double need = 1.0;
+    auto fit = [&need](double room, double used) {
+      // A centre outside the box cannot be mended by shrinking; the record shows it.
+      if (used > 0 && room > 0 && room < used) need = std::min(need, room / used);
+    };
+    fit(cx - box.left + kSlack, cx - drawn.left);
+    fit(box.right - cx + kSlack, drawn.right - cx);
+    fit(cy - box.top + kSlack, cy - drawn.top);
+    fit(box.bottom - cy + kSlack, drawn.bottom - cy);
+    if (need >= 1.0 || pass == 6) break;
+    size *= need * 0.99;
+    g_object_unref(layout);
+    layout = makeLayout(cr, utf8, style, size);
+    layoutSize(layout, &w, &h);
+  }
+  if (t_fits) {
+    constexpr double kSlack = 0.5;
+    TextFit f;
+    f.text = utf8;
+    f.requestedSize = style.size;
+    f.size = size;
+    // Recorded in the picture's pixels, whatever this painter's transform.
+    double l = drawn.left, t = drawn.top, r = drawn.right, b = drawn.bottom;
+    cairo_user_to_device(cr, &l, &t);
+    cairo_user_to_device(cr, &r, &b);
+    f.inkLeft = l, f.inkTop = t, f.inkRight = r, f.inkBottom = b;
+    l = box.left, t = box.top, r = box.right, b = box.bottom;
+    cairo_user_to_device(cr, &l, &t);
+    cairo_user_to_device(cr, &r, &b);
+    f.boxLeft = l, f.boxTop = t, f.boxRight = r, f.boxBottom = b;
+    f.fits = f.inkLeft >= f.boxLeft - kSlack && f.inkTop >= f.boxTop - kSlack &&
+             f.inkRight <= f.boxRight + kSlack && f.inkBottom <= f.boxBottom + kSlack;
+    t_fits->push_back(f);
+  }
 
   cairo_save(cr);
   if (style.shadow > 0) {

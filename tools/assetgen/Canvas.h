@@ -6,6 +6,7 @@
 
 #include <functional>
 #include <string>
+#include <vector>
 
 namespace assetgen {
 
@@ -54,19 +55,40 @@ void softShadow(cairo_t* cr, const std::function<void(cairo_t*)>& path, double b
 void glow(cairo_t* cr, const std::function<void(cairo_t*)>& path, double blur, Rgb colour,
           double alpha);
 
-enum class Script { Latin, Korean, Japanese };
+// Auto takes the script of the language being painted (setPaintLanguage).
+enum class Script { Auto, Latin, Korean, Japanese, ChineseTraditional, ChineseSimplified, Thai, Devanagari };
+
+// The language this thread paints pictures in: a row of the picture word table, English unless
+// set. Words and the script of Auto text follow it.
+void setPaintLanguage(int language);
+int paintLanguage();
+// A word of the picture word table in the paint language.
+std::string say(int word);
+
+// Where a piece of text ended up: its ink (outline included) and the box it had to stay in, in
+// the picture's pixels, and the size it was drawn at after shrinking.
+struct TextFit {
+  std::string text;
+  double requestedSize = 0, size = 0;
+  double inkLeft = 0, inkTop = 0, inkRight = 0, inkBottom = 0;
+  double boxLeft = 0, boxTop = 0, boxRight = 0, boxBottom = 0;
+  bool fits = true;
+};
+// While set, every text() call of this thread appends its fit here.
+void recordTextFits(std::vector<TextFit>* sink);
 
 struct TextStyle {
   double size = 20;            // pixels
   bool bold = true;
   Rgb colour = pal::kWhite;
   double alpha = 1.0;
-  Script script = Script::Latin;
+  Script script = Script::Auto;
   double outline = 0;          // stroke width around the glyphs, 0 for none
   Rgb outlineColour = pal::kNight;
   double shadow = 0;           // drop shadow offset, 0 for none
   double shadowAlpha = 0.35;
   double maxWidth = 0;         // shrink the text to fit, 0 for no limit
+  double maxHeight = 0;        // the same for the ink's height around cy; the frame always bounds both
   double letterSpacing = 0;    // pixels
   bool display = false;        // the wide display face for headings
   int align = 0;               // for wrapped text: -1 left, 0 centre
@@ -76,7 +98,8 @@ struct TextStyle {
   Rgb colourBottom = pal::kWhite;
 };
 
-// Draws text centred on (cx, cy) and returns its width after any shrinking.
+// Draws text centred on (cx, cy) and returns its width after any shrinking. The text shrinks
+// until its ink stays inside its box (maxWidth, maxHeight, wrapWidth) and inside the frame.
 double text(cairo_t* cr, const std::string& utf8, double cx, double cy, const TextStyle& style);
 
 // Measures without drawing: width and height in pixels.

@@ -111,7 +111,8 @@ bool writeWebp(cairo_surface_t* s, const std::string& path) {
 }
 
 bool writeSheet(const std::string& dir, const std::string& name,
-                const std::vector<SheetFrame>& frames, int width, int height) {
+                const std::vector<SheetFrame>& frames, int width, int height, bool webp) {
+  const std::string texture = name + (webp ? ".webp" : ".png");
   cairo_surface_t* atlas = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height);
   cairo_t* cr = cairo_create(atlas);
   cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
@@ -121,7 +122,7 @@ bool writeSheet(const std::string& dir, const std::string& name,
     cairo_fill(cr);
   }
   cairo_destroy(cr);
-  bool ok = writePng(atlas, dir + "/" + name + ".png");
+  bool ok = webp ? writeWebp(atlas, dir + "/" + texture) : writePng(atlas, dir + "/" + texture);
   cairo_surface_destroy(atlas);
 
   std::vector<const SheetFrame*> sorted;
@@ -148,7 +149,7 @@ bool writeSheet(const std::string& dir, const std::string& name,
   o << "    </dict>\n    <key>metadata</key>\n    <dict>\n"
     << "        <key>format</key>\n        <integer>2</integer>\n"
     << "        <key>size</key>\n        <string>{" << width << "," << height << "}</string>\n"
-    << "        <key>textureFileName</key>\n        <string>" << name << ".png</string>\n"
+    << "        <key>textureFileName</key>\n        <string>" << texture << "</string>\n"
     << "    </dict>\n</dict>\n</plist>\n";
   std::ofstream f(dir + "/" + name + ".plist", std::ios::binary);
   f << o.str();

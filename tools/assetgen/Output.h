@@ -17,9 +17,10 @@ struct SheetFrame {
 // Places the frames (2 px apart) and returns the atlas size; fails when it exceeds 2048 x 2048.
 bool packSheet(std::vector<SheetFrame>& frames, int* width, int* height);
 
-// Writes DIR/NAME.png and DIR/NAME.plist for packed frames. NAME is the sheet's base name.
+// Writes DIR/NAME.png (or, lossless and smaller, DIR/NAME.webp) and DIR/NAME.plist for packed
+// frames. NAME is the sheet's base name.
 bool writeSheet(const std::string& dir, const std::string& name,
-                const std::vector<SheetFrame>& frames, int width, int height);
+                const std::vector<SheetFrame>& frames, int width, int height, bool webp = false);
 
 bool writePng(cairo_surface_t* s, const std::string& path);
 bool writeWebp(cairo_surface_t* s, const std::string& path);

@@ -15,6 +15,7 @@ namespace {
 using icon::Kind;
 
 constexpr int kApps = 20;
+constexpr int kCloseMargin = 8;  // clear border around the more-games close button
 
 const Rgb kAppFaces[] = {pal::kBlue, pal::kGreen, pal::kRed, pal::kOrange, pal::kPurple,
                          pal::kTeal, pal::kPink, pal::kGold};
@@ -129,7 +130,13 @@ void paint(const PromoSample& s, cairo_t* cr) {
     b.icon = Kind::Play;
     return pillButton(cr, w, h, b);
   }
-  if (n == "more_close.webp") return roundButton(cr, w, h, pal::kRed, Kind::Close);
+  if (n == "more_close.webp") {
+    // The screen puts this picture's corner on its own top-right corner: the clear border keeps
+    // the round button off the edges, where a rounded window or phone corner would cut it.
+    const int margin = kCloseMargin;
+    cairo_translate(cr, margin, margin);
+    return roundButton(cr, w - 2 * margin, h - 2 * margin, pal::kRed, Kind::Close);
+  }
   for (int i = 0; i < kApps; ++i)
     if (n == appName(i)) return appIcon(cr, w, h, i);
   for (int i = 0; i < 3; ++i) {
@@ -146,7 +153,7 @@ const std::vector<PromoSample>& promoSamples() {
     std::vector<PromoSample> v = {
         {"more_bg_col.webp", 480, 800}, {"more_bg_row.webp", 800, 480}, {"more_badge.webp", 104, 28},
         {"more_plate.webp", 140, 136},  {"more_more.webp", 160, 64},    {"more_start.webp", 180, 64},
-        {"more_close.webp", 64, 64},
+        {"more_close.webp", 64 + 2 * kCloseMargin, 64 + 2 * kCloseMargin},
     };
     for (int i = 0; i < kApps; ++i) v.push_back({appName(i), 112, 112});
     for (int i = 0; i < 3; ++i) v.push_back({"cross_promo" + std::to_string(i + 1) + ".webp", 400, 600});

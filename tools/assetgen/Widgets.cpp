@@ -50,6 +50,7 @@ void pillButton(cairo_t* cr, int w, int h, const ButtonStyle& style) {
     icon::draw(cr, style.icon, w / 2.0, 1 + faceH * 0.36, iconSize, pal::kWhite);
     st.size = style.textSize > 0 ? style.textSize : faceH * 0.2;
     st.maxWidth = w - 16;
+    st.maxHeight = faceH * 0.34;
     text(cr, style.label, w / 2.0, 1 + faceH * 0.78, st);
     return;
   }
@@ -66,6 +67,7 @@ void pillButton(cairo_t* cr, int w, int h, const ButtonStyle& style) {
     left = ix + iconSize * 0.68 + 6;
   }
   st.maxWidth = right - left;
+  st.maxHeight = faceH - 6;
   double cx = style.hasIcon ? (left + right) / 2 : w / 2.0;
   text(cr, style.label, cx, cy, st);
 }

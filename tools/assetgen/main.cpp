@@ -6,6 +6,7 @@
 //   assetgen --screens DIR                 mock-ups of the screens built from the frames
 //   assetgen --promo-samples DIR           sample pictures for the promotion service
 //   assetgen --icons DIR                   the game's desktop icon, DIR/NxN/apps/tessalin.png
+//   assetgen --text-fits FILE              where the text of every word picture lands, per language
 #include <algorithm>
 #include <atomic>
 #include <cstdio>
@@ -25,6 +26,9 @@
 #include "tools/assetgen/Preview.h"
 #include "tools/assetgen/PromoSamples.h"
 #include "tools/assetgen/Sound.h"
+#include "tools/assetgen/WordPictures.h"
+#include "bridge/PictureWords.h"
+#include "tools/assetgen/Canvas.h"
 
 namespace fs = std::filesystem;
 using namespace tessalin::assets;
@@ -50,19 +54,34 @@ const std::vector<std::string>& flagNames() {
   return names;
 }
 
-std::vector<Picture> framesOf(const std::string& sheet) {
+// A language's own sheets hold only the frames that carry words.
+std::vector<Picture> framesOf(const std::string& sheet, int language) {
   std::vector<Picture> out;
   for (const Picture& p : kPictures)
-    if (p.sheet && sheet == p.sheet) out.push_back(p);
-  if (sheet == "gfx/flag")
+    if (p.sheet && sheet == p.sheet && (language == kLangEnglish || carriesWords(p.name))) out.push_back(p);
+  if (sheet == "gfx/flag" && language == kLangEnglish)
     for (const std::string& n : flagNames()) out.push_back({n.c_str(), "gfx/flag", kFlagWidth, kFlagHeight});
   return out;
 }
 
-void buildSheet(const std::string& out, const std::string& sheet) {
+// Paints in the language; a text that would leave its box fails the build.
+cairo_surface_t* paintChecked(const Picture& p, int language) {
+  std::vector<assetgen::TextFit> fits;
+  assetgen::setPaintLanguage(language);
+  assetgen::recordTextFits(&fits);
+  cairo_surface_t* s = assetgen::paintPicture(p.name, p.width, p.height);
+  assetgen::recordTextFits(nullptr);
+  for (const assetgen::TextFit& f : fits)
+    if (!f.fits) fail(std::string("text leaves its box in ") + kPictureLanguageFolder[language] + p.name + ": " + f.text);
+  return s;
+}
+
+void buildSheet(const std::string& out, const std::string& sheet, int language) {
+  std::vector<Picture> pictures = framesOf(sheet, language);
+  if (pictures.empty()) return;
   std::vector<assetgen::SheetFrame> frames;
-  for (const Picture& p : framesOf(sheet)) {
-    cairo_surface_t* s = assetgen::paintPicture(p.name, p.width, p.height);
+  for (const Picture& p : pictures) {
+    cairo_surface_t* s = paintChecked(p, language);
     if (!s) {
       fail("no painter for " + std::string(p.name));
       continue;
@@ -73,21 +92,46 @@ void buildSheet(const std::string& out, const std::string& sheet) {
   std::string base = sheet.substr(sheet.find('/') + 1);
   if (!assetgen::packSheet(frames, &w, &h))
     fail(sheet + " does not fit in 2048 x 2048");
-  else if (!assetgen::writeSheet(out + "/gfx", base, frames, w, h))
+  // The languages' sheets are lossless WebP: a third smaller than PNG, fifteen times over.
+  else if (!assetgen::writeSheet(out + "/" + kPictureLanguageFolder[language] + "gfx", base, frames, w, h,
+                                 language != kLangEnglish))
     fail("cannot write " + sheet);
   for (auto& f : frames) cairo_surface_destroy(f.surface);
 }
 
-void buildFile(const std::string& out, const Picture& p) {
-  cairo_surface_t* s = assetgen::paintPicture(p.name, p.width, p.height);
+void buildFile(const std::string& out, const Picture& p, int language) {
+  cairo_surface_t* s = paintChecked(p, language);
   if (!s) {
     fail("no painter for " + std::string(p.name));
     return;
   }
-  std::string path = out + "/" + p.name;
+  std::string path = out + "/" + kPictureLanguageFolder[language] + p.name;
   bool webp = path.size() > 5 && path.compare(path.size() - 5, 5, ".webp") == 0;
   if (!(webp ? assetgen::writeWebp(s, path) : assetgen::writePng(s, path))) fail("cannot write " + path);
   cairo_surface_destroy(s);
+}
+
+// One line a text of every word picture in every language: language folder, picture, whether it
+// stays in its box, requested and drawn size, ink and box (left top right bottom), the text.
+bool writeTextFits(const std::string& file) {
+  assetgen::painters();
+  std::FILE* f = std::fopen(file.c_str(), "w");
+  if (!f) return false;
+  for (int language = 0; language < kLanguageCount; ++language)
+    for (const Picture& p : kWordPictures) {
+      std::vector<assetgen::TextFit> fits;
+      assetgen::setPaintLanguage(language);
+      assetgen::recordTextFits(&fits);
+      cairo_surface_t* s = assetgen::paintPicture(p.name, p.width, p.height);
+      assetgen::recordTextFits(nullptr);
+      if (s) cairo_surface_destroy(s);
+      for (const assetgen::TextFit& t : fits)
+        std::fprintf(f, "%s\t%s\t%d\t%.2f\t%.2f\t%.2f %.2f %.2f %.2f\t%.2f %.2f %.2f %.2f\t%s\n",
+                     language == kLangEnglish ? "en" : kPictureLanguageFolder[language], p.name,
+                     t.fits ? 1 : 0, t.requestedSize, t.size, t.inkLeft, t.inkTop, t.inkRight,
+                     t.inkBottom, t.boxLeft, t.boxTop, t.boxRight, t.boxBottom, t.text.c_str());
+    }
+  return std::fclose(f) == 0;
 }
 
 void buildSound(const std::string& out, const Sound& snd) {
@@ -104,9 +148,12 @@ int buildAll(const std::string& out, const std::string& source, unsigned jobCoun
   // The long jobs first, so the pool finishes evenly.
   for (const Sound& s : kSounds)
     if (s.kind == SoundKind::Music) jobs.push_back([&out, &s] { buildSound(out, s); });
-  for (const char* sheet : kSheets) jobs.push_back([&out, sheet] { buildSheet(out, sheet); });
-  for (const Picture& p : kPictures)
-    if (!p.sheet) jobs.push_back([&out, &p] { buildFile(out, p); });
+  for (int language = 0; language < kLanguageCount; ++language) {
+    for (const char* sheet : kSheets) jobs.push_back([&out, sheet, language] { buildSheet(out, sheet, language); });
+    for (const Picture& p : kPictures)
+      if (!p.sheet && (language == kLangEnglish || carriesWords(p.name)))
+        jobs.push_back([&out, &p, language] { buildFile(out, p, language); });
+  }
   for (const Sound& s : kSounds)
     if (s.kind == SoundKind::Effect) jobs.push_back([&out, &s] { buildSound(out, s); });
 
@@ -136,7 +183,8 @@ void usage() {
                "       assetgen --board-preview FILE.png\n"
                "       assetgen --screens DIR\n"
                "       assetgen --promo-samples DIR\n"
-               "       assetgen --icons DIR\n");
+               "       assetgen --icons DIR\n"
+               "       assetgen --text-fits FILE\n");
 }
 
 }  // namespace
@@ -152,6 +200,7 @@ int main(int argc, char** argv) {
     std::filesystem::create_directories(argv[2]);
     return assetgen::writePromoSamples(argv[2]) ? 0 : 1;
   }
+  if (argc >= 3 && std::strcmp(argv[1], "--text-fits") == 0) return writeTextFits(argv[2]) ? 0 : 1;
   if (argc >= 3 && std::strcmp(argv[1], "--icons") == 0) return assetgen::writeAppIcons(argv[2]) ? 0 : 1;
   if (argc >= 3 && std::strcmp(argv[1], "--board-preview") == 0)
     return assetgen::writeBoardPreview(argv[2]) ? 0 : 1;

@@ -251,6 +251,12 @@ void PromoService::handle(LoopbackServer& server, int fd, const platform_test::S
   if (fault == "/fault/redirect-ftp")
     return LoopbackServer::respond(fd, 302, "", "Location: ftp://127.0.0.1/more_app01.webp\r\n");
   if (fault == "/fault/badjson") return LoopbackServer::respond(fd, 200, "{\"PACKAGE\": [ {\"IMG_URL\": ", json);
+  if (fault == "/fault/deep") {
+    // 2 KB nesting deeper than a JSON reader's stack limit.
+    const size_t depth = 1200;
+    return LoopbackServer::respond(
+        fd, 200, "{\"notilist\": " + std::string(depth, '[') + std::string(depth, ']') + ", \"PACKAGE\": []}", json);
+  }
   if (path == "/fault/broken.webp") return LoopbackServer::respond(fd, 200, brokenPicture());
   LoopbackServer::respond(fd, 404, "unknown route");
 }

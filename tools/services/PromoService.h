@@ -15,6 +15,7 @@
 //   /fault/huge, /fault/huge-stream        9 MiB, with and without a declared length
 //   /fault/redirect, /fault/redirect-ftp   302 to a file: or ftp: address
 //   /fault/badjson                         200 with a body that is not JSON
+//   /fault/deep                            200 with JSON nested 1,200 levels deep
 //   /fault/broken.webp                     200 with bytes that are no picture
 #pragma once
 

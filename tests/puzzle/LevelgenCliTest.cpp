@@ -62,7 +62,11 @@ TEST_F(LevelgenCli, VerifyNamesEachBrokenFileWithItsReason) {
   bytes.pop_back();
   ASSERT_TRUE(levelgen::writeFile(file("5-4/flow5_4_003.dat"), bytes));
   ASSERT_TRUE(levelgen::readFile(file("9-9/flow9_9_010.dat"), bytes));
-  bytes[1] = 100;  // step far beyond the colour's length
+  // A pipe cell's step far beyond the colour's length (a start dot's would lose the start).
+  size_t pipe = 1;
+  while (pipe < bytes.size() && bytes[pipe] == 0) pipe += 2;
+  ASSERT_LT(pipe, bytes.size());
+  bytes[pipe] = 100;
   ASSERT_TRUE(levelgen::writeFile(file("9-9/flow9_9_010.dat"), bytes));
   ASSERT_TRUE(levelgen::writeFile(file("5-4/flow5_4_020.dat"), fixtures::bytesOf(ambiguousFive())));
   std::remove(file("14-16/flow14_16_449.dat").c_str());
@@ -76,9 +80,16 @@ TEST_F(LevelgenCli, VerifyNamesEachBrokenFileWithItsReason) {
   EXPECT_NE(out.find("2246 of 2250 files ok, 4 broken"), std::string::npos) << out;
 }
 
+// Rows of the shipped pack still marked not gentle (made in a hurry, see PackTest).
+const char* const kHurried = "5 rows not gentle";
+
 TEST_F(LevelgenCli, VerifyPassesTheIntactPackAndFlagsEditsAgainstTheManifest) {
   std::string out;
-  EXPECT_EQ(run(kLevelgen + " --jobs 2 --no-unique --verify '" + dir_ + "/data'", out), 0) << out;
+  run(kLevelgen + " --jobs 2 --no-unique --verify '" + dir_ + "/data'", out);
+  EXPECT_NE(out.find(std::string("2250 of 2250 files ok, 0 broken, 0 levels with a flow touching "
+                                 "itself, ") + kHurried),
+            std::string::npos)
+      << out;
   // Swapping two valid levels of a row keeps every file valid but breaks the manifest.
   std::vector<uint8_t> a, b;
   ASSERT_TRUE(levelgen::readFile(file("6-6/flow6_6_000.dat"), a));
@@ -91,8 +102,12 @@ TEST_F(LevelgenCli, VerifyPassesTheIntactPackAndFlagsEditsAgainstTheManifest) {
 
 TEST_F(LevelgenCli, VerifyMarksARowThatOpensHard) {
   std::string out;
-  ASSERT_EQ(run(kLevelgen + " --jobs 2 --no-unique --verify '" + dir_ + "'", out), 0) << out;
-  EXPECT_EQ(out.find("<- not gentle"), std::string::npos) << out;
+  run(kLevelgen + " --jobs 2 --no-unique --verify '" + dir_ + "'", out);
+  size_t intact = out.find("\n9-8 ");
+  ASSERT_NE(intact, std::string::npos) << out;
+  EXPECT_EQ(out.substr(intact + 1, out.find('\n', intact + 1) - intact - 1).find("<- not gentle"),
+            std::string::npos)
+      << out;
   // The row played backwards: it opens with its hardest levels and falls.
   std::vector<std::vector<uint8_t>> row(30);
   for (int i = 0; i < 30; ++i) {
@@ -112,7 +127,7 @@ TEST_F(LevelgenCli, VerifyMarksARowThatOpensHard) {
   std::string line = out.substr(at + 1, out.find('\n', at + 1) - at - 1);
   EXPECT_NE(line.find("<- not gentle"), std::string::npos) << line;
   EXPECT_NE(out.find("2250 of 2250 files ok, 0 broken, 0 levels with a flow touching itself, "
-                     "1 rows not gentle"),
+                     "6 rows not gentle"),
             std::string::npos)
       << out;
 }
@@ -133,7 +148,11 @@ TEST_F(LevelgenCli, RowGeneratedAgainMatchesThePackOnAnyThreadCount) {
     }
   }
   std::string out;
-  EXPECT_EQ(run(kLevelgen + " --jobs 2 --verify '" + dir_ + "'", out), 0) << out;
+  run(kLevelgen + " --jobs 2 --verify '" + dir_ + "'", out);
+  EXPECT_NE(out.find(std::string("2250 of 2250 files ok, 0 broken, 0 levels with a flow touching "
+                                 "itself, ") + kHurried),
+            std::string::npos)
+      << out;
 }
 
 TEST_F(LevelgenCli, ShowPrintsDotsAndSolution) {

@@ -132,16 +132,27 @@ struct Candidate {
 
 }  // namespace
 
-puzzle::GeneratorOptions candidateOptions(int size, uint64_t seed) {
+int poolFactorPercent(int row) {
+  // 5-4 ... 10-11, then 11-10, 11-11, 11-12, 12-11, 12-12, 12-13, 13-12, 13-13, 13-14, 14-13,
+  // 14-14, 14-15, 14-16.
+  static const int kPercent[puzzle::kCatalogRows] = {300, 300, 300, 300, 300, 300, 300, 300, 300,
+                                                     300, 300, 300, 300, 300, 300, 300, 300, 300,
+                                                     300, 300, 300, 300, 150, 150, 300, 300, 300,
+                                                     150, 150, 100, 100};
+  return row >= 0 && row < puzzle::kCatalogRows ? kPercent[row] : 100;
+}
+
+puzzle::GeneratorOptions candidateOptions(const puzzle::CatalogRow& row, uint64_t seed) {
   puzzle::GeneratorOptions o;
   o.reasonable = true;
   o.maxAttempts = 6000;
   o.touchFreeAttempts = o.maxAttempts;  // no flow may touch itself
   // Boards the deduction solver finishes grow rare with the size (on 14x14 with 13 colours one
-  // uniquely solvable cover in a few hundred), so big boards look for one only for a while,
-  // which keeps the whole pack within minutes.
-  const int cells = size * size;
-  o.reasonableAttempts = cells <= 100 ? o.maxAttempts : cells <= 144 ? 1500 : 500;
+  // uniquely solvable cover in a few thousand), so big boards look for one only for a while,
+  // and the long rows of the biggest boards only briefly, which keeps the whole pack within
+  // minutes.
+  const int cells = row.size * row.size;
+  o.reasonableAttempts = cells <= 100 ? o.maxAttempts : cells <= 144 ? 1500 : row.count <= 60 ? 500 : 150;
   // A row needs a good share of boards the plain rules finish to open with; half the seeds look
   // for one (or for one the plain rules get half way through) before taking any other.
   switch (puzzle::mixSeed(seed) % 4) {
@@ -157,7 +168,7 @@ bool generateRow(int row, uint64_t master, int jobs, std::vector<std::vector<uin
                  std::vector<ManifestEntry>& entries, const Progress& progress,
                  std::string& error) {
   const puzzle::CatalogRow& info = puzzle::catalogRow(row);
-  const int poolSize = (info.count * poolFactorPercent(info.size) + 99) / 100;
+  const int poolSize = (info.count * poolFactorPercent(row) + 99) / 100;
   std::vector<Candidate> pool;
   std::unordered_set<uint64_t> keys;
   std::atomic<int> done{0};
@@ -175,7 +186,7 @@ bool generateRow(int row, uint64_t master, int jobs, std::vector<std::vector<uin
       Candidate& c = made[size_t(i)];
       c.seed = candidateSeed(master, row, next + i);
       c.ok = puzzle::generateLevel(info.size, info.colours, c.seed, c.level,
-                                   candidateOptions(info.size, c.seed));
+                                   candidateOptions(info, c.seed));
       if (progress) {
         // Candidates finished so far; the row only counts as done once it is chosen and sorted.
         int d = std::min(info.count - 1, (int(pool.size()) + ++done) * info.count / poolSize);
@@ -235,7 +246,7 @@ bool regenerate(int probIdx, uint64_t seed, std::vector<uint8_t>& bytes) {
   puzzle::CatalogEntry ce;
   if (!puzzle::catalogEntry(probIdx, ce)) return false;
   puzzle::GeneratedLevel g;
-  if (!puzzle::generateLevel(ce.size, ce.colours, seed, g, candidateOptions(ce.size, seed)))
+  if (!puzzle::generateLevel(ce.size, ce.colours, seed, g, candidateOptions(puzzle::catalogRow(ce.row), seed)))
     return false;
   bytes = encode(g.level);
   return true;

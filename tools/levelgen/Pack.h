@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "puzzle/Catalog.h"
 #include "puzzle/Deduction.h"
 #include "puzzle/Generator.h"
 
@@ -36,13 +37,13 @@ bool saveManifest(const std::string& file, const Manifest& manifest);
 // Progress callback: levels done, levels in the job.
 using Progress = std::function<void(int done, int total)>;
 
-// The generator's options for one candidate of a board size. Every board must be one the
+// The generator's options for one candidate of a catalogue row. Every board must be one the
 // deduction solver finishes; the seed alone picks how hard the first covers try to please the
 // plain rules too, so a file regenerates from its seed.
-puzzle::GeneratorOptions candidateOptions(int size, uint64_t seed);
+puzzle::GeneratorOptions candidateOptions(const puzzle::CatalogRow& row, uint64_t seed);
 
 // Generates catalogue row `row` from the master seed: candidates in seed order, duplicates (up
-// to symmetry) skipped, until a pool of poolFactorPercent times the row is made; from it the levels
+// to symmetry) skipped, until a pool of poolFactorPercent of the row is made; from it the levels
 // whose grades spread most evenly from the easiest to the hardest, sorted from easiest to
 // hardest. Fills the row's manifest entries and returns the file images in catalogue order.
 bool generateRow(int row, uint64_t master, int jobs, std::vector<std::vector<uint8_t>>& files,
@@ -87,8 +88,10 @@ constexpr double kFlatRow = 0.5;  // a row whose tenths' grades spread less than
 // rest leave at most kMaxOpen of their cells open; the plain rules' open share rises slowly.
 constexpr double kMinFinished = 0.9, kMaxOpen = 0.1;
 constexpr double kGoalPlainRise = 0.15, kGoalPlainFirstThird = 0.2, kGoalCorrelation = 0.8;
-// Candidates made per level of a row, in percent: more choice where boards are cheap.
-constexpr int poolFactorPercent(int size) { return size <= 10 ? 300 : 150; }
+// Candidates made per level of a row, in percent, by catalogue row: three times the row where
+// candidates are cheap or the grades needed the choice to spread without a gap, less where each
+// candidate costs seconds (the 12x12 and 14x14 rows).
+int poolFactorPercent(int row);
 
 RowFigures rowFigures(const std::vector<puzzle::Deduction>& full,
                       const std::vector<puzzle::Deduction>& plain);

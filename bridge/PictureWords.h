@@ -138,7 +138,7 @@ inline constexpr const char* kPictureWords[kLanguageCount][kWordCount] = {
         "ACEPTAR", "FÁCIL", "NORMAL", "DIFÍCIL", "MAESTRO", "EXTRA", "EN LÍNEA",
         "se ganan con estrellas", "duelo 1 contra 1", "LOGROS", "CLASIFICACIÓN", "MÁS JUEGOS",
         "COMPARTIR", "VÍDEO", "NUESTRA PÁGINA", "PARTIDA EN LÍNEA", "JUGAR CON UN AMIGO", "INVITACIONES",
-        "INICIAR SESIÓN", "CERRAR SESIÓN", "VALORAR EL JUEGO", "CERRAR", "CANCELAR",
+        "INICIAR SESIÓN", "CERRAR SESIÓN", "EVALUAR EL JUEGO", "CERRAR", "CANCELAR",
         "Consigue estrellas para abrir DIFÍCIL",
         "Consigue estrellas para abrir MAESTRO", "PREMIO DIARIO", "+1 PISTA", "¡RECOGER!", "MAPA EXTRA",
         "¡NUEVO MAPA EXTRA!", "SONIDO SÍ", "SONIDO NO", "PRIVACIDAD", "Cómo abrir mapas extra",

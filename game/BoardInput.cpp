@@ -17,6 +17,9 @@ void BoardLayer::board_buildListener() {
 
 bool BoardLayer::board_touchBegan(Touch* touch, Event*) {
   if (inputQuiet()) return false;
+  // A finger (or the mouse) takes over from the keys.
+  m_bKeyStroke = false;
+  board_showKeyCursor(false);
   m_ptTouch = touch->getLocation();
   m_board.touch_down();
   int column, row;

@@ -132,6 +132,14 @@ class BoardLayer : public engine::Layer {
   void board_buildLinePools();   // grid lines and head markers
   void board_buildCellPools();   // pipes, bends, dots, washes, fill markers, cursor
   void board_buildListener();    // the touch listener
+  // Keyboard play (game/BoardKeys.cpp): the cursor ring, its cell, and a stroke made by keys.
+  void board_buildKeyCursor();
+  void board_resetKeyCursor();
+  void board_showKeyCursor(bool shown);
+  void board_placeKeyCursor();
+  void board_keyPressed(engine::KeyCode key, engine::Event* event);
+  void board_keyStrokeEnd();
+  bool boardTakesKeys() const;
   void board_placeInfoBox();     // the size texts above the board for the loaded level
 
   // =====================================================================================
@@ -201,6 +209,12 @@ class BoardLayer : public engine::Layer {
   engine::MenuItemSprite* m_pSoundOnItem = nullptr;
   engine::MenuItemSprite* m_pSoundOffItem = nullptr;
   engine::MenuItemSprite* m_pItemButton = nullptr;
+  engine::MenuItemSprite* m_pPauseButton = nullptr;
+  // The keyboard's cursor: its cell, whether it shows, whether a key stroke is being drawn.
+  static constexpr int kKeyTouchId = 8;  // the finger id of a button pressed by its key
+  engine::LayerColor* m_pKeyRing[8] = {};
+  int m_nKeyCol = 0, m_nKeyRow = 0;
+  bool m_bKeyCursor = false, m_bKeyStroke = false;
   engine::Label* m_pItemLabel = nullptr;
   engine::Sprite* m_pShine = nullptr;
   engine::Sprite* m_pAddmapDim = nullptr;  // the celebration's own darkening, over the result

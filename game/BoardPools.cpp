@@ -92,6 +92,7 @@ void BoardLayer::board_buildCellPools() {
   m_pCursor = Sprite::createWithSpriteFrameName(pic::kCursorCircle.name);
   m_pCursor->setVisible(false);
   addChild(m_pCursor, 7);
+  board_buildKeyCursor();
 }
 
 void BoardLayer::board_placeInfoBox() {

@@ -117,6 +117,7 @@ void BoardLayer::flow_init() {
   if (m_pPauseMenu) m_pPauseMenu->setVisible(false);
   if (m_pResultMenu) m_pResultMenu->setVisible(false);
   m_pCursor->setVisible(false);
+  board_resetKeyCursor();
 
   engine::trace("board %d %d top=%g cell=%g", n, int(ex_cColor), double(o.y + m_fBoardTop),
                 double(s));

@@ -14,6 +14,9 @@ namespace {
 // How strongly the head shows its mark: enough to name the colour being drawn, little enough
 // not to be taken for a dot.
 constexpr uint8_t kHeadMarkOpacity = 120;
+// The head is a disc as wide as the pipe; its mark spans this share of it, so it sits inside the
+// pipe's round end instead of hanging over it.
+constexpr float kHeadMarkSpan = 0.8f;
 
 // The head marker lies under the pipes and washes, where a mark would be lost, so the head's
 // mark is a sprite of its own above them that takes the marker's place and size as it is drawn.
@@ -23,6 +26,7 @@ class HeadMark : public Sprite {
   bool init(Node* head, const char* frame) {
     head_ = head;
     setSpriteFrame(frame);
+    fit_ = kHeadMarkSpan * head->getContentSize().width / getContentSize().width;
     // What the marker does, the mark shows: a change to the marker redraws the mark.
     setFollowing(head);
     return true;
@@ -35,12 +39,13 @@ class HeadMark : public Sprite {
       return;
     }
     setPosition(head_->getPosition());
-    setScale(head_->getScaleX());
+    setScale(head_->getScaleX() * fit_);
     Sprite::visit(r, parentToWorld, parentOpacity, parentColor);
   }
 
  private:
   const Node* head_ = nullptr;
+  float fit_ = 1;  // the mark's scale to the head's
 };
 }  // namespace
 

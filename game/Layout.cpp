@@ -39,6 +39,7 @@ void BoardLayer::game_buildSinglePanel() {
   back->setPosition(v.left + 40, v.cy + 278);
   MenuItemSprite* pause = button(pic::kPause, kTopPause, topMenu);
   pause->setPosition(v.right - 40, v.cy + 278);
+  m_pPauseButton = pause;
   MenuItemSprite* retry = button(pic::kGameRetry, kTopRetry, topMenu);
   retry->setPosition(v.left + 48, v.bottom + 52);
   MenuItemSprite* item = button(pic::kItem, kTopItem, topMenu);
@@ -200,6 +201,7 @@ void BoardLayer::game_buildCelebration() {
 void BoardLayer::game_buildKeyListener() {
   m_pKeyListener = EventListenerKeyboard::create();
   m_pKeyListener->onKeyReleased = [this](KeyCode key, Event* e) { game_keyReleased(key, e); };
+  m_pKeyListener->onKeyPressed = [this](KeyCode key, Event* e) { board_keyPressed(key, e); };
   Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(
       m_pKeyListener, this);
 }

@@ -60,6 +60,7 @@ bool MapLayer::init() {
 
   m_pKeyListener = EventListenerKeyboard::create();
   m_pKeyListener->onKeyReleased = [this](KeyCode key, Event* e) { keyReleased(key, e); };
+  m_pKeyListener->onKeyPressed = [this](KeyCode key, Event* e) { keyPressed(key, e); };
   Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(m_pKeyListener,
                                                                                         this);
   playBackgroundMusic(sfx::kStageSelect);
@@ -326,6 +327,17 @@ void MapLayer::cb_dlgmenu_touched(Ref*) {
   if (!popupShown()) return;
   playEffect(sfx::kButton);
   closePopup();
+}
+
+// Page Up and Page Down turn the ring as a swipe would, past the last page to the first.
+void MapLayer::keyPressed(KeyCode key, Event* event) {
+  if (key != KeyCode::PageUp && key != KeyCode::PageDown) return;
+  event->stopPropagation();
+  if (m_bLeaving || popupShown() || m_pPageView->isMoving()) return;
+  int n = m_pPageView->getPageCount();
+  if (n < 2) return;
+  int step = key == KeyCode::PageDown ? 1 : n - 1;
+  m_pPageView->scrollToPage((m_pPageView->getCurPageIndex() + step) % n);
 }
 
 void MapLayer::keyReleased(KeyCode key, Event*) {

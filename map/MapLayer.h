@@ -30,6 +30,7 @@ class MapLayer : public engine::Layer {
   void pageViewEvent(engine::Ref* sender, engine::ui::PageView::EventType type);
   void cb_backmenu_touched(engine::Ref* sender);
   void cb_dlgmenu_touched(engine::Ref* sender);
+  void keyPressed(engine::KeyCode key, engine::Event* event);
   void keyReleased(engine::KeyCode key, engine::Event* event);
   // Everything a screen must let go of before it is replaced.
   void release_proc();

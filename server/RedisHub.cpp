@@ -77,10 +77,11 @@ std::string addrText(Addr a) {
 
 bool parseAddr(const std::string& s, Addr& a) {
   if (s.size() != 33 || s[16] != ':') return false;
+  std::string server = s.substr(0, 16), conn = s.substr(17, 16);
   char* end = nullptr;
-  a.server = std::strtoull(s.substr(0, 16).c_str(), &end, 16);
+  a.server = std::strtoull(server.c_str(), &end, 16);
   if (*end) return false;
-  a.conn = std::strtoull(s.substr(17, 16).c_str(), &end, 16);
+  a.conn = std::strtoull(conn.c_str(), &end, 16);
   return !*end;
 }
 
@@ -309,6 +310,12 @@ class RedisHub : public Hub {
         jobs.swap(jobs_);
         outbox.swap(outbox_);
       }
+      // The subscription failed: this connection went with the same Redis, most likely.
+      if (resetCommands_.exchange(false) && c) {
+        redisFree(c);
+        c = nullptr;
+        nextTry = Clock::now();
+      }
       if (!c && Clock::now() >= nextTry) {
         std::string why;
         c = connectTo(at_, why);
@@ -475,6 +482,9 @@ class RedisHub : public Hub {
         reportUpIfBoth();
         why = receive(s);
         listening_ = false;
+        commandsUp_ = false;
+        resetCommands_ = true;
+        wake_.notify_all();
         std::lock_guard<std::mutex> lock(mutex_);
         subscriber_ = nullptr;
         redisFree(s);
@@ -513,7 +523,7 @@ class RedisHub : public Hub {
   std::unordered_map<std::string, Addr> online_;           // our players, renewed
   std::unordered_map<std::uint64_t, std::string> queued_;  // our waiters' queue entries
   redisContext* subscriber_ = nullptr;
-  std::atomic<bool> commandsUp_{false}, listening_{false}, down_{false};
+  std::atomic<bool> commandsUp_{false}, listening_{false}, down_{false}, resetCommands_{false};
   std::thread worker_, listener_;
 };
 
@@ -559,6 +569,19 @@ class RedisStore : public RecordStore {
   // From this server's own copy: the rounds it counted.
   RankingPage rankings(const RankingQuery& query) override { return local_->rankings(query); }
 
+  // Accounts are shared: a name registered through one server signs in through any.
+  std::string tokenHash(const std::string& name) override {
+    std::string key = "tessalin:player:" + name;
+    return text(run("HGET %b token", key.data(), key.size()).get());
+  }
+  bool registerName(const std::string& name, const std::string& tokenHash) override {
+    std::string key = "tessalin:player:" + name;
+    Reply r = run("HSETNX %b token %b", key.data(), key.size(), tokenHash.data(), tokenHash.size());
+    if (r->type != REDIS_REPLY_INTEGER || r->integer != 1) return false;
+    local_->registerName(name, tokenHash);  // this server's own copy
+    return true;
+  }
+
  private:
   Reply run(const char* fmt, ...) {
     if (!c_) {
@@ -568,10 +591,21 @@ class RedisStore : public RecordStore {
     }
     va_list ap;
     va_start(ap, fmt);
+    va_list again;
+    va_copy(again, ap);
     Reply r(static_cast<redisReply*>(redisvCommand(c_, fmt, ap)), freeReplyObject);
     va_end(ap);
     if (!r) {
-      std::string why = c_->errstr;
+      // A connection left over from a Redis that restarted: once more on a fresh one.
+      redisFree(c_);
+      std::string why;
+      c_ = connectTo(at_, why);
+      if (c_) r.reset(static_cast<redisReply*>(redisvCommand(c_, fmt, again)));
+      if (!r && c_) why = c_->errstr;
+    }
+    va_end(again);
+    if (!r) {
+      std::string why = c_ ? c_->errstr : "cannot connect";
       redisFree(c_);
       c_ = nullptr;
       throw std::runtime_error("redis: " + why);

@@ -17,12 +17,16 @@ struct ServerOptions {
   std::uint64_t seed = 0;
   bool seeded = false;                  // without --seed the offsets are random
   std::string redis;                    // HOST:PORT, "" for a lone server
+  std::string postgres;                 // --postgres CONNINFO: the records in PostgreSQL
   int presenceSeconds = 10;             // --presence-ttl: a dead server's players go after this
   unsigned threads = 0;                 // 0: one per core
   int idleSeconds = 30;                 // no frame and no pong for this long closes the connection
   std::size_t sendQueueFrames = 64;     // a reader this far behind is dropped
   double frameRate = 50;                // --frame-rate: frames a second a client may send on average
   double frameBurst = 100;              // --frame-burst: ... and at once
+  int signInSeconds = 5;                // --sign-in-time: a connection not signed in by then is closed
+  unsigned perAddress = 64;             // --per-address: connections one address may hold
+  long long cellMicros = 20000;         // --cell-time MS: a board's cells are covered no faster
   double httpRate = 10;                 // --http-rate: rankings requests a second per address
   double httpBurst = 30;                // --http-burst: ... and at once
 };

@@ -19,7 +19,8 @@ int main(int argc, char** argv) {
                  "usage: tessalin-match [--listen ADDR:PORT] [--db FILE] [--seed N]\n"
                  "                      [--redis HOST:PORT] [--threads N] [--idle SECONDS]\n"
                  "                      [--frame-rate N] [--frame-burst N] [--presence-ttl SECONDS]\n"
-                 "                      [--http-rate N] [--http-burst N]\n",
+                 "                      [--sign-in-time SECONDS] [--per-address N] [--cell-time MS]\n"
+                 "                      [--http-rate N] [--http-burst N] [--postgres CONNINFO]\n",
                  error.c_str());
     return 2;
   }
@@ -45,9 +46,15 @@ int main(int argc, char** argv) {
     });
     std::printf("tessalin-match listening on %s:%u\n", options.listenAddress.c_str(), server.port());
     std::fflush(stdout);
+    // The signal waiter ends with the server, however the server ends.
+    struct Join {
+      std::thread& t;
+      ~Join() {
+        pthread_kill(t.native_handle(), SIGTERM);
+        t.join();
+      }
+    } join{waiter};
     server.run();
-    pthread_kill(waiter.native_handle(), SIGTERM);
-    waiter.join();
   } catch (const std::exception& e) {
     std::fprintf(stderr, "tessalin-match: %s\n", e.what());
     return 1;

@@ -239,7 +239,9 @@ void runLoad(benchmark::State& state, Relay relay) {
   }
   for (int s = 0; relay != Relay::WsAnchor && s < servers; ++s) {
     procs.push_back(std::make_unique<match_test::MatchServer>());
+    // Every player comes from 127.0.0.1 here; the cap per address is for the world.
     std::vector<std::string> extra = words(std::getenv("TESSALIN_LOAD_SERVER_ARGS"));
+    extra.insert(extra.end(), {"--per-address", "1000000"});
     if (servers > 1) extra.insert(extra.end(), {"--redis", redis.hostPort()});
     if (!procs.back()->start(dir + "/s" + std::to_string(s) + ".db", extra)) {
       state.SkipWithError("tessalin-match could not be started");

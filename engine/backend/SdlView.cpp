@@ -12,6 +12,41 @@
 namespace engine {
 namespace {
 
+KeyCode keyCode(const SDL_Keysym& key) {
+  switch (key.sym) {
+    case SDLK_ESCAPE: case SDLK_BACKSPACE: case SDLK_AC_BACK: return KeyCode::Back;
+    case SDLK_RETURN: case SDLK_KP_ENTER: return KeyCode::Enter;
+    case SDLK_SPACE: return KeyCode::Space;
+    case SDLK_MENU: return KeyCode::Menu;
+    case SDLK_TAB: return (key.mod & KMOD_SHIFT) ? KeyCode::BackTab : KeyCode::Tab;
+    case SDLK_LEFT: return KeyCode::Left;
+    case SDLK_RIGHT: return KeyCode::Right;
+    case SDLK_UP: return KeyCode::Up;
+    case SDLK_DOWN: return KeyCode::Down;
+    case SDLK_PAGEUP: return KeyCode::PageUp;
+    case SDLK_PAGEDOWN: return KeyCode::PageDown;
+    case SDLK_h: return KeyCode::H;
+    case SDLK_m: return KeyCode::M;
+    case SDLK_p: return KeyCode::P;
+    case SDLK_w: return KeyCode::W;
+    case SDLK_a: return KeyCode::A;
+    case SDLK_s: return KeyCode::S;
+    case SDLK_d: return KeyCode::D;
+    default: return KeyCode::Other;
+  }
+}
+
+bool repeats(KeyCode k) {
+  switch (k) {
+    case KeyCode::Left: case KeyCode::Right: case KeyCode::Up: case KeyCode::Down:
+    case KeyCode::W: case KeyCode::A: case KeyCode::S: case KeyCode::D:
+    case KeyCode::Tab: case KeyCode::BackTab:
+      return true;
+    default:
+      return false;
+  }
+}
+
 // The event type that only wakes the loop; 0 until a window has registered it.
 std::atomic<Uint32> g_wakeEvent{0};
 
@@ -79,7 +114,7 @@ class SdlView : public View {
     return false;
   }
 
-  void waitEvent(int ms) override { SDL_WaitEventTimeout(nullptr, ms); }
+  bool waitEvent(int ms) override { return SDL_WaitEventTimeout(nullptr, ms) == 1; }
 
   void wake() override { wakeWindow(); }
 
@@ -147,13 +182,9 @@ class SdlView : public View {
         return true;
       case SDL_KEYDOWN:
       case SDL_KEYUP: {
-        if (e.key.repeat) return false;
-        SDL_Keycode k = e.key.keysym.sym;
-        KeyCode code = (k == SDLK_ESCAPE || k == SDLK_BACKSPACE || k == SDLK_AC_BACK) ? KeyCode::Back
-                       : k == SDLK_RETURN ? KeyCode::Enter
-                       : k == SDLK_MENU   ? KeyCode::Menu
-                       : k == SDLK_m      ? KeyCode::M
-                                          : KeyCode::Other;
+        KeyCode code = keyCode(e.key.keysym);
+        // A held key repeats only where repeating means something: moving the cursor or focus.
+        if (e.key.repeat && !repeats(code)) return false;
         out.type = e.type == SDL_KEYDOWN ? ViewEvent::Type::KeyDown : ViewEvent::Type::KeyUp;
         out.key = int(code);
         return true;

@@ -132,6 +132,7 @@ Touch* EventDispatcher::touchFor(int id, Vec2 p, bool begin) {
 }
 
 void EventDispatcher::dispatchTouchBegan(int id, Vec2 p) {
+  if (touchObserver_) touchObserver_();
   Touch* t = touchFor(id, p, true);
   if (!t) return;
   ++dispatching_;
@@ -204,6 +205,7 @@ void EventDispatcher::finishTouch(int id, Vec2 p, bool cancelled) {
 void EventDispatcher::dispatchKey(KeyCode key, bool pressed) {
   ++dispatching_;
   sortByPriority();
+  bool stopped = false;
   for (const Entry& e : sorted_) {
     if (e.touch) continue;
     auto* l = static_cast<EventListenerKeyboard*>(e.listener);
@@ -212,10 +214,23 @@ void EventDispatcher::dispatchKey(KeyCode key, bool pressed) {
     ev.setCurrentTarget(l->node_);
     if (pressed && l->onKeyPressed) l->onKeyPressed(key, &ev);
     if (!pressed && l->onKeyReleased) l->onKeyReleased(key, &ev);
-    if (ev.isStopped()) break;
+    if (ev.isStopped()) {
+      stopped = true;
+      break;
+    }
   }
   --dispatching_;
   if (!dispatching_) purge();
+  if (pressed && !stopped && unhandledKey_) unhandledKey_(key);
+}
+
+void EventDispatcher::visitTouchListeners(
+    const std::function<bool(EventListenerTouchOneByOne&)>& visit) {
+  sortByPriority();
+  for (const Entry& e : sorted_) {
+    if (!e.touch || !e.listener->registered_) continue;
+    if (!visit(*static_cast<EventListenerTouchOneByOne*>(e.listener))) return;
+  }
 }
 
 }  // namespace engine

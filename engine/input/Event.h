@@ -50,8 +50,13 @@ class Event {
   Node* target_ = nullptr;
 };
 
-// M is the one letter with a use (a desktop setting); every other key is Other.
-enum class KeyCode { None, Back, Menu, Enter, Space, Left, Right, Up, Down, M, Other };
+// The keys with a use: the back and menu keys of a phone, and on the desktop the keys that play
+// and move the focus (BackTab is Shift-Tab; W, A, S, D move like the arrows on the board, H is
+// the hint, P the pause menu, M the colour marks). Every other key is Other.
+enum class KeyCode {
+  None, Back, Menu, Enter, Space, Left, Right, Up, Down, Tab, BackTab, PageUp, PageDown,
+  H, M, P, W, A, S, D, Other
+};
 
 class EventListener : public Ref {
  public:
@@ -111,6 +116,12 @@ class EventDispatcher {
   void dispatchTouchEnded(int id, Vec2 p);
   void dispatchTouchCancelled(int id, Vec2 p);
   void dispatchKey(KeyCode key, bool pressed);
+  // A key press no listener stopped goes here (the keyboard focus); a touch that begins is
+  // reported to `onTouch` first.
+  void setUnhandledKeyHandler(std::function<void(KeyCode)> handler) { unhandledKey_ = std::move(handler); }
+  void setTouchBeganObserver(std::function<void()> observer) { touchObserver_ = std::move(observer); }
+  // Touch listeners in the order a touch asks them, front-most first, while `visit` says go on.
+  void visitTouchListeners(const std::function<bool(EventListenerTouchOneByOne&)>& visit);
 
   // Roots whose running nodes take part, front-most last (the running scene, then the overlay).
   void setRoots(Node* scene, Node* overlay) {
@@ -134,6 +145,8 @@ class EventDispatcher {
   template <typename F>
   void forClaimants(int id, F f);
 
+  std::function<void(KeyCode)> unhandledKey_;
+  std::function<void()> touchObserver_;
   std::vector<Entry> entries_;
   std::vector<Entry> sorted_;
   std::vector<std::pair<Node*, unsigned>> order_;

@@ -32,7 +32,11 @@ Director* Director::getInstance() {
   return d;
 }
 
-Director::Director() = default;
+Director::Director() {
+  // Keys no screen took move the focus; a real touch hides it.
+  dispatcher_.setUnhandledKeyHandler([this](KeyCode k) { focus_.onKey(k); });
+  dispatcher_.setTouchBeganObserver([this] { focus_.onPointer(); });
+}
 
 void Director::setView(std::unique_ptr<View> view) {
   view_ = std::move(view);
@@ -100,6 +104,7 @@ void Director::mainLoop(float dt) {
   actions_.update(dt);
   scheduler_.update(dt);
   HttpClient::instance().dispatchCompletions();
+  focus_.update();
   // A scene replaced during this frame's timers takes over at the next boundary.
   if (drawScene() && view_) view_->present(frame_, lastWhole_ ? nullptr : lastBoxes_, lastWhole_ ? 0 : lastBoxCount_);
   AutoreleasePool::instance().drain();
@@ -166,6 +171,21 @@ void Director::drawWholeFrame(Image& out) {
   r.endFrame();
 }
 
+void Director::recordWholeFrame(std::vector<DrawRecord>& out) {
+  if (!view_) return;
+  Renderer r;
+  r.beginClipped(frame_, view_->designToPixel(), view_->designArea());
+  r.setMeasuring(true, true);
+  r.setRecording(&out);
+  Node* roots[2] = {running_, overlay_};
+  for (Node* root : roots)
+    if (root) root->visit(r, Affine::identity(), 255, Color3B::white());
+  r.setMeasuring(false);
+  r.endFrame();
+  frameDamage().clear();
+  redrawAll_ = true;
+}
+
 bool Director::needsFrame() const {
   if (next_ || redrawAll_ || Node::anyChanges() || !frameDamage().empty()) return true;
   if (actions_.hasRunningActions()) return true;
@@ -177,6 +197,7 @@ double Director::secondsUntilDue() const { return scheduler_.secondsUntilDue(); 
 void Director::wake() { wakeMainLoop(); }
 
 void Director::reset() {
+  focus_.reset();
   if (next_) {
     next_->release();
     next_ = nullptr;

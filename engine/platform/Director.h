@@ -15,6 +15,7 @@
 #include "engine/render/Damage.h"
 #include "engine/render/Renderer.h"
 #include "engine/scene/Scene.h"
+#include "engine/ui/KeyboardFocus.h"
 
 namespace engine {
 
@@ -50,6 +51,8 @@ class Director {
   Scheduler* getScheduler() { return &scheduler_; }
   ActionManager* getActionManager() { return &actions_; }
   EventDispatcher* getEventDispatcher() { return &dispatcher_; }
+  // The focus that Tab and the arrow keys move over the buttons in view.
+  KeyboardFocus* getKeyboardFocus() { return &focus_; }
   // Drawn above the running scene, survives scene changes (toasts).
   Node* getOverlay();
 
@@ -70,6 +73,9 @@ class Director {
   bool lastFrameWasWhole() const { return lastWhole_; }
   // The next frame draws everything.
   void redrawAll() { redrawAll_ = true; }
+  // Lists every draw of the whole current frame, in order (benchmarks composite the same
+  // list elsewhere); the next frame then draws everything.
+  void recordWholeFrame(std::vector<DrawRecord>& out);
   // Called at the end of every frame of mainLoop, once it is shown (null: none).
   void setFrameObserver(std::function<void()> fn) { frameObserver_ = std::move(fn); }
 
@@ -81,8 +87,11 @@ class Director {
   // From any thread: work for the main thread has arrived (an HTTP completion, a host
   // message); a window's loop that sleeps wakes up.
   void wake();
-  // Threads that draw a large frame; 0 (the default) lets the machine decide, 1 is one thread.
-  void setRenderThreads(int n) { painter_.setThreads(n); }
+  // Threads that draw a large frame; 0 (the default) lets the machine decide, 1 is one thread;
+  // frames with fewer damaged pixels than `fromPixels` are drawn by one.
+  void setRenderThreads(int n, long long fromPixels = FramePainter::kParallelPixels) {
+    painter_.setThreads(n, fromPixels);
+  }
   unsigned long frameCount() const { return frames_; }
   double elapsedTime() const { return time_; }
 
@@ -106,6 +115,7 @@ class Director {
   Scheduler scheduler_;
   ActionManager actions_;
   EventDispatcher dispatcher_;
+  KeyboardFocus focus_;
   Renderer measurer_;
   FramePainter painter_;
   Image frame_;

@@ -91,6 +91,23 @@ void Driver::wait(float seconds) {
 
 namespace {
 
+// The script's names of the keys a player has, as the window maps them.
+KeyCode keyNamed(const std::string& name) {
+  static const std::pair<const char*, KeyCode> names[] = {
+      {"back", KeyCode::Back},       {"m", KeyCode::M},         {"left", KeyCode::Left},
+      {"right", KeyCode::Right},     {"up", KeyCode::Up},       {"down", KeyCode::Down},
+      {"space", KeyCode::Space},     {"enter", KeyCode::Enter}, {"tab", KeyCode::Tab},
+      {"backtab", KeyCode::BackTab}, {"pageup", KeyCode::PageUp},
+      {"pagedown", KeyCode::PageDown}, {"h", KeyCode::H},       {"p", KeyCode::P},
+      {"w", KeyCode::W},             {"a", KeyCode::A},         {"s", KeyCode::S},
+      {"d", KeyCode::D},
+  };
+  for (const auto& [n, k] : names)
+    if (name == n) return k;
+  return KeyCode::None;
+}
+
+
 // One round of delivery without a frame: posted functions, then finished requests.
 int deliver() {
   return Director::getInstance()->getScheduler()->runFunctionsFromOtherThreads() +
@@ -217,9 +234,10 @@ bool parseLine(const std::string& raw, const Bounds& bounds, Command& c, bool& e
     for (size_t i = 0; i < nums.size(); i += 2) c.points.emplace_back(nums[i], nums[i + 1]);
   } else if (word == "key") {
     std::string k, extra;
-    if (!(in >> k) || (k != "back" && k != "m") || (in >> extra)) return false;
+    if (!(in >> k) || (in >> extra)) return false;
+    c.key = keyNamed(k);
+    if (c.key == KeyCode::None) return false;
     c.kind = Command::Key;
-    c.key = k == "m" ? KeyCode::M : KeyCode::Back;
   } else if (word == "wait") {
     // Beyond a day of game time a wait is a typo, not a test: refuse it rather than hang.
     if (!parseFloats(in, nums) || nums.size() != 1 || nums[0] < 0 || nums[0] > kMaxWait) return false;

@@ -81,6 +81,8 @@ class Menu : public Node {
   void alignItemsVertically(float padding = 5);
   void alignItemsHorizontally(float padding = 5);
   MenuItem* selectedItem() const { return selected_; }
+  // The enabled, visible item a touch at this world point would press, or null.
+  MenuItem* itemAt(Vec2 world) const { return itemForTouch(world); }
 
   void onEnter() override;
   void onExit() override;

@@ -5,8 +5,10 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
+#include <thread>
 #include <vector>
 
+#include "engine/core/Wake.h"
 #include "engine/input/Event.h"
 #include "engine/platform/View.h"
 
@@ -53,10 +55,12 @@ class SdlViewTest : public ::testing::Test {
     }
     SDL_PushEvent(&e);
   }
-  static void key(Uint32 type, SDL_Keycode k) {
+  static void key(Uint32 type, SDL_Keycode k, Uint16 mod = 0, Uint8 repeat = 0) {
     SDL_Event e{};
     e.type = type;
     e.key.keysym.sym = k;
+    e.key.keysym.mod = mod;
+    e.key.repeat = repeat;
     SDL_PushEvent(&e);
   }
 
@@ -84,7 +88,7 @@ TEST_F(SdlViewTest, EscapeAndBackspaceAreTheBackKey) {
   key(SDL_KEYDOWN, SDLK_ESCAPE);
   key(SDL_KEYUP, SDLK_ESCAPE);
   key(SDL_KEYUP, SDLK_BACKSPACE);
-  key(SDL_KEYUP, SDLK_a);
+  key(SDL_KEYUP, SDLK_q);
   std::vector<ViewEvent> ev = drain();
   ASSERT_EQ(ev.size(), 4u);
   EXPECT_EQ(ev[0].type, ViewEvent::Type::KeyDown);
@@ -102,6 +106,29 @@ TEST_F(SdlViewTest, TheMKeyHasItsOwnCode) {
   ASSERT_EQ(ev.size(), 2u);
   EXPECT_EQ(KeyCode(ev[0].key), KeyCode::M);
   EXPECT_EQ(KeyCode(ev[1].key), KeyCode::Other);
+}
+
+TEST_F(SdlViewTest, TheKeysThatPlayHaveTheirOwnCodesAndOnlyMovingKeysRepeat) {
+  struct Case {
+    SDL_Keycode sym;
+    Uint16 mod;
+    KeyCode code;
+    bool repeats;
+  } cases[] = {
+      {SDLK_TAB, 0, KeyCode::Tab, true},          {SDLK_TAB, KMOD_LSHIFT, KeyCode::BackTab, true},
+      {SDLK_LEFT, 0, KeyCode::Left, true},        {SDLK_w, 0, KeyCode::W, true},
+      {SDLK_d, 0, KeyCode::D, true},              {SDLK_RETURN, 0, KeyCode::Enter, false},
+      {SDLK_KP_ENTER, 0, KeyCode::Enter, false},  {SDLK_SPACE, 0, KeyCode::Space, false},
+      {SDLK_PAGEDOWN, 0, KeyCode::PageDown, false}, {SDLK_h, 0, KeyCode::H, false},
+      {SDLK_p, 0, KeyCode::P, false},             {SDLK_ESCAPE, 0, KeyCode::Back, false},
+  };
+  for (const Case& c : cases) {
+    key(SDL_KEYDOWN, c.sym, c.mod);
+    key(SDL_KEYDOWN, c.sym, c.mod, 1);  // the same key held
+    std::vector<ViewEvent> ev = drain();
+    ASSERT_EQ(ev.size(), c.repeats ? 2u : 1u) << c.sym;
+    for (const ViewEvent& e : ev) EXPECT_EQ(KeyCode(e.key), c.code) << c.sym;
+  }
 }
 
 TEST_F(SdlViewTest, HidingGoesToTheBackgroundAndShowingComesBackOnce) {
@@ -152,6 +179,30 @@ TEST(SdlViewMinimumTest, TheWindowKeepsAReadableLeastSize) {
   SDL_GetWindowSize(window, &w, &h);
   EXPECT_GE(w, View::kMinWindowWidth);
   EXPECT_GE(h, View::kMinWindowHeight);
+  view.reset();
+  unsetenv("SDL_VIDEODRIVER");
+}
+}  // namespace
+
+namespace {
+// Work that arrives on another thread ends the window's wait at once, whether it comes before
+// the wait or during it.
+TEST(SdlViewWakeTest, AWakeFromAnotherThreadEndsTheWait) {
+  setenv("SDL_VIDEODRIVER", "offscreen", 1);
+  View::setBackendKind(BackendKind::Sdl);
+  std::unique_ptr<View> view = View::create("wake");
+  View::setBackendKind(BackendKind::Offscreen);
+  if (!view || view->kind() != BackendKind::Sdl) {
+    unsetenv("SDL_VIDEODRIVER");
+    GTEST_SKIP() << "no SDL offscreen video driver";
+  }
+  ViewEvent e;
+  while (view->pollEvent(e)) {
+  }
+  std::thread other([] { wakeMainLoop(); });
+  other.join();
+  EXPECT_TRUE(view->waitEvent(5000));
+  EXPECT_FALSE(view->pollEvent(e)) << "the wake is no input";
   view.reset();
   unsetenv("SDL_VIDEODRIVER");
 }

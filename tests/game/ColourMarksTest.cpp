@@ -2,6 +2,7 @@
 // differs from every other colour's, when the board is seen without one kind of cone; with the
 // marks off the screen draws exactly what it drew before they existed, and switching them
 // changes nothing but the marks.
+#include <algorithm>
 #include <cmath>
 #include <fstream>
 #include <iterator>
@@ -118,6 +119,13 @@ TEST_F(ColourMarksTest, EveryColourReadsApartThroughEachKindOfDichromacy) {
         EXPECT_GE(masks[k][e].count, 25) << "colour " << k;
         EXPECT_GE(masks[k][e].meanDistance, 30) << "colour " << k;
       }
+    // Of similar weight: none so slight that it is lost beside the others.
+    std::vector<int> counts;
+    for (int k = 0; k < 16; ++k) counts.push_back(masks[k][0].count);
+    std::nth_element(counts.begin(), counts.begin() + 8, counts.end());
+    const int median = counts[8];
+    for (int k = 0; k < 16; ++k)
+      EXPECT_GE(masks[k][0].count, median * 0.6) << "colour " << k << " against " << median;
     for (int k = 0; k < 16; ++k) {
       EXPECT_LT(shapeDifference(masks[k][0], masks[k][1]), 0.25) << "the two dots of colour " << k;
       for (int j = k + 1; j < 16; ++j)
@@ -157,42 +165,46 @@ TEST_F(ColourMarksTest, MarksOffDrawTheFrameAsBefore) {
   }
 }
 
-TEST_F(ColourMarksTest, TheHeadShowsItsColoursMarkFaintlyWhereverItGoes) {
-  colourMarksWrite(true);
-  BoardLayer* b = open(kEasyLevel);
-  ASSERT_NE(b, nullptr);
-  std::vector<int> path = snakePath(ex_cGrid, ex_cColor, 0);
-  ASSERT_GE(path.size(), 3u);
-  driver.down(b->cellCentre(path[0]));
-  driver.move(b->cellCentre(path[1]));
-  driver.move(b->cellCentre(path[2]));
-  frame();
-  render();
-  Sprite* head = b->m_pHeadMark[0];
-  EXPECT_TRUE(head->isVisible());
-  EXPECT_EQ(head->getPosition(), b->cellCentre(path[2]));
-  EXPECT_EQ(head->getScaleX(), b->m_pFlowHead[0]->getScaleX());
-  EXPECT_LT(head->getOpacity(), 255);
-  // Another colour's mark: each head has the picture of its own colour.
-  EXPECT_NE(b->m_pHeadMark[1]->getTextureRect().origin, head->getTextureRect().origin);
+TEST_F(ColourMarksTest, TheHeadShowsItsColoursMarkFaintlyInsideThePipesEnd) {
+  for (int level : {kEasyLevel, kExtraLevel}) {
+    SCOPED_TRACE(level);
+    colourMarksWrite(true);
+    BoardLayer* b = open(level);
+    ASSERT_NE(b, nullptr);
+    std::vector<int> path = snakePath(ex_cGrid, ex_cColor, 0);
+    ASSERT_GE(path.size(), 3u);
+    driver.down(b->cellCentre(path[0]));
+    driver.move(b->cellCentre(path[1]));
+    driver.move(b->cellCentre(path[2]));
+    frame();
+    render();
+    Sprite* head = b->m_pHeadMark[0];
+    EXPECT_TRUE(head->isVisible());
+    EXPECT_EQ(head->getPosition(), b->cellCentre(path[2]));
+    EXPECT_LT(head->getOpacity(), 255);
+    // Another colour's mark: each head has the picture of its own colour.
+    EXPECT_NE(b->m_pHeadMark[1]->getTextureRect().origin, head->getTextureRect().origin);
 
-  // Its pixels follow the head: the frame with the head's mark differs at the head cell only.
-  const Image with = render();
-  head->setVisible(false);
-  const Image without = render();
-  head->setVisible(true);
-  int hx = 0, hy = 0;
-  toPixel(b->m_pFlowHead[0], hx, hy);
-  const float cell = b->cellSize();
-  int changedNear = 0, changedFar = 0;
-  for (int y = 0; y < with.height; ++y)
-    for (int x = 0; x < with.width; ++x) {
-      if (with.at(x, y) == without.at(x, y)) continue;
-      (std::abs(x - hx) < cell / 2 && std::abs(y - hy) < cell / 2 ? changedNear : changedFar)++;
-    }
-  EXPECT_GT(changedNear, 50);
-  EXPECT_EQ(changedFar, 0);
-  driver.up();
+    // Its pixels follow the head and stay inside the head's disc, the round end of the pipe.
+    const Image with = render();
+    head->setVisible(false);
+    const Image without = render();
+    head->setVisible(true);
+    int hx = 0, hy = 0;
+    toPixel(b->m_pFlowHead[0], hx, hy);
+    Sprite* end = b->m_pFlowHead[0];
+    const double r = end->getContentSize().width * end->getScaleX() / 2 * with.width / 480.0;
+    int inside = 0, outside = 0;
+    for (int y = 0; y < with.height; ++y)
+      for (int x = 0; x < with.width; ++x) {
+        if (with.at(x, y) == without.at(x, y)) continue;
+        const double dx = x + 0.5 - hx, dy = y + 0.5 - hy;
+        (dx * dx + dy * dy <= r * r ? inside : outside)++;
+      }
+    EXPECT_GT(inside, 0.1 * M_PI * r * r) << "big enough to see";
+    EXPECT_EQ(outside, 0);
+    driver.up();
+  }
 }
 
 // The same play with marks off and on: the same trace (sounds, saves, host calls), the same

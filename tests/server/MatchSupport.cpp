@@ -2,6 +2,7 @@
 
 #include <boost/asio.hpp>
 #include <boost/beast/core.hpp>
+#include <boost/beast/http.hpp>
 #include <boost/beast/websocket.hpp>
 #include <fcntl.h>
 #include <poll.h>
@@ -11,6 +12,10 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <grp.h>
+#include <pwd.h>
 
 namespace match_test {
 
@@ -107,6 +112,27 @@ bool Client::sendText(const std::string& text) {
   return done && !ec;
 }
 
+bool Client::ping() {
+  if (!impl_->ok || impl_->closed) return false;
+  beast::error_code ec;
+  impl_->ws.ping({}, ec);
+  return !ec;
+}
+
+bool Client::pong() {
+  if (!impl_->ok || impl_->closed) return false;
+  beast::error_code ec;
+  impl_->ws.pong({}, ec);
+  return !ec;
+}
+
+bool Client::sendFragment(const std::string& bytes) {
+  if (!impl_->ok || impl_->closed) return false;
+  beast::error_code ec;
+  impl_->ws.write_some(false, net::buffer(bytes), ec);
+  return !ec;
+}
+
 std::optional<std::string> Client::next(std::chrono::milliseconds wait) {
   if (!impl_->ok || impl_->closed) return std::nullopt;
   impl_->startRead();
@@ -157,15 +183,35 @@ std::string progress(int stage, int covered, std::uint8_t tail) {
   return m;
 }
 
+std::vector<std::string> solvedRound() {
+  return {progress(0, 25), progress(1, 36), progress(2, 30), progress(3, 49)};
+}
+
+bool winRound(Client& winner, Client& other) {
+  for (const auto& frame : solvedRound()) {
+    if (!winner.send(frame)) return false;
+    auto got = other.next();
+    if (!got || *got != frame) return false;
+  }
+  return true;
+}
+
+std::vector<std::string> anyPace(std::vector<std::string> extra) {
+  extra.insert(extra.end(), {"--cell-time", "0"});
+  return extra;
+}
+
 ChildProcess::~ChildProcess() { stop(SIGKILL); }
 
-bool ChildProcess::start(const std::vector<std::string>& argv) {
+bool ChildProcess::start(const std::vector<std::string>& argv, bool withStderr, int uid, int gid) {
   int pipeFds[2];
   if (pipe(pipeFds) != 0) return false;
   pid_ = fork();
   if (pid_ < 0) return false;
   if (pid_ == 0) {
+    if (uid >= 0 && (setgroups(0, nullptr) != 0 || setgid(gid) != 0 || setuid(uid) != 0)) _exit(126);
     dup2(pipeFds[1], 1);
+    if (withStderr) dup2(pipeFds[1], 2);
     close(pipeFds[0]);
     close(pipeFds[1]);
     std::vector<char*> args;
@@ -235,6 +281,78 @@ int ChildProcess::stop(int signal) {
   return status;
 }
 
+PostgresServer::~PostgresServer() { stop(); }
+
+bool PostgresServer::start() {
+  // The newest PostgreSQL installed.
+  std::string bin;
+  std::error_code ec;
+  for (const auto& entry : std::filesystem::directory_iterator("/usr/lib/postgresql", ec)) {
+    std::string candidate = entry.path().string() + "/bin";
+    if (access((candidate + "/initdb").c_str(), X_OK) == 0 && candidate > bin) bin = candidate;
+  }
+  if (bin.empty()) return false;
+  int uid = -1, gid = -1;
+  if (geteuid() == 0) {
+    passwd* pw = getpwnam("postgres");
+    if (!pw) return false;
+    uid = static_cast<int>(pw->pw_uid);
+    gid = static_cast<int>(pw->pw_gid);
+  }
+  char dirTemplate[] = "/tmp/tessalin-pg-XXXXXX";
+  if (!mkdtemp(dirTemplate)) return false;
+  dir_ = dirTemplate;
+  if (uid >= 0 && chown(dir_.c_str(), uid, gid) != 0) return false;
+  // A password for this run only, in a file only the cluster's user reads, gone after initdb.
+  std::ifstream random("/dev/urandom", std::ios::binary);
+  unsigned char raw[16];
+  random.read(reinterpret_cast<char*>(raw), sizeof raw);
+  static const char* hex = "0123456789abcdef";
+  password_.clear();
+  for (unsigned char b : raw) password_ += {hex[b >> 4], hex[b & 15]};
+  std::string pwfile = dir_ + "/pw";
+  {
+    int fd = open(pwfile.c_str(), O_WRONLY | O_CREAT | O_EXCL, 0600);
+    if (fd < 0) return false;
+    bool written = write(fd, password_.data(), password_.size()) == ssize_t(password_.size());
+    close(fd);
+    if (!written || (uid >= 0 && chown(pwfile.c_str(), uid, gid) != 0)) return false;
+  }
+  ChildProcess init;
+  if (!init.start({bin + "/initdb", "-D", dir_ + "/data", "-U", "tessalin", "-E", "UTF8",
+                   "--locale=C", "--auth=scram-sha-256", "--pwfile=" + pwfile},
+                  true, uid, gid))
+    return false;
+  init.output(120s);
+  int status = init.stop(0);
+  unlink(pwfile.c_str());
+  if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) return false;
+  for (int attempt = 0; attempt < 3; ++attempt) {
+    port_ = freePort();
+    if (!process_.start({bin + "/postgres", "-D", dir_ + "/data", "-p", std::to_string(port_), "-k",
+                         dir_, "-c", "listen_addresses=127.0.0.1", "-c", "fsync=off", "-c",
+                         "logging_collector=off"},
+                        true, uid, gid))
+      return false;
+    if (!process_.waitForLine("ready to accept connections", 60s).empty()) return true;
+    process_.stop(SIGKILL);
+  }
+  return false;
+}
+
+void PostgresServer::stop() {
+  process_.stop(SIGINT);  // a fast shutdown: connected servers do not hold it up
+  if (!dir_.empty()) {
+    std::error_code ec;
+    std::filesystem::remove_all(dir_, ec);
+    dir_.clear();
+  }
+}
+
+std::string PostgresServer::conninfo() const {
+  return "host=127.0.0.1 port=" + std::to_string(port_) + " dbname=postgres user=tessalin";
+}
+
 unsigned short freePort() {
   net::io_context ioc;
   tcp::acceptor a(ioc, tcp::endpoint(net::ip::make_address("127.0.0.1"), 0));
@@ -270,6 +388,40 @@ bool RedisServer::start(const std::string& dir, unsigned short port) {
     process_.stop(SIGKILL);
   }
   return false;
+}
+
+std::string HttpAnswer::header(const std::string& name) const {
+  for (const auto& [key, value] : headers)
+    if (boost::beast::iequals(key, name)) return value;
+  return std::string();
+}
+
+HttpAnswer httpRequest(unsigned short port, const std::string& target, const std::string& method,
+                       std::size_t padding) {
+  namespace http = boost::beast::http;
+  HttpAnswer answer;
+  boost::asio::io_context io;
+  boost::beast::tcp_stream stream(io);
+  boost::beast::error_code ec;
+  stream.expires_after(std::chrono::seconds(10));
+  stream.connect({boost::asio::ip::make_address("127.0.0.1"), port}, ec);
+  if (ec) return answer;
+  http::request<http::empty_body> req(http::string_to_verb(method), target, 11);
+  req.set(http::field::host, "127.0.0.1");
+  if (padding) req.set("X-Padding", std::string(padding, 'x'));
+  http::write(stream, req, ec);
+  if (ec) return answer;
+  boost::beast::flat_buffer buffer;
+  http::response_parser<http::string_body> parser;
+  parser.skip(req.method() == http::verb::head);  // the length is announced, no body follows
+  http::read(stream, buffer, parser, ec);
+  if (ec) return answer;
+  auto res = parser.release();
+  answer.ok = true;
+  answer.status = static_cast<int>(res.result_int());
+  for (const auto& field : res) answer.headers.emplace_back(field.name_string(), field.value());
+  answer.body = std::move(res.body());
+  return answer;
 }
 
 }  // namespace match_test

@@ -30,11 +30,11 @@ double contrast(Rgb a, Rgb b) {
 // The shapes, in colour-index order. Pairs that a colour-blind eye merges (orange, clay, green;
 // yellow, yellow-green; sky, white-pink; red, clay) get shapes of different families.
 enum class Shape {
-  Disc, Square, Cross, TriangleUp, Plus, Ring, Diamond, Star, TriangleDown, TriangleRight, Bar,
+  Pie, Square, Cross, TriangleUp, Plus, Ring, Diamond, Star, TriangleDown, TriangleRight, Bar,
   Hourglass, Column, TriangleLeft, Crescent, Bowtie
 };
 constexpr Shape kShapes[16] = {
-    Shape::Disc,           // red
+    Shape::Pie,            // red
     Shape::Square,         // blue
     Shape::Cross,          // yellow
     Shape::TriangleUp,     // green
@@ -62,8 +62,12 @@ void polygon(cairo_t* cr, const double* xy, int points) {
 void shapePath(cairo_t* cr, Shape shape, double cx, double cy, double u) {
   const double bar = u * 0.46;  // stroke width of the line shapes
   switch (shape) {
-    case Shape::Disc:
-      circle(cr, cx, cy, u * 0.5);  // small, so that it is not a square or a diamond
+    case Shape::Pie:
+      // A full disc would read as the square on a small board; the bite facing left keeps it
+      // apart from the crescent, whose opening faces right.
+      cairo_move_to(cr, cx + u * 0.1, cy);
+      cairo_arc(cr, cx + u * 0.1, cy, u * 0.9, M_PI + M_PI / 3, M_PI - M_PI / 3 + 2 * M_PI);
+      cairo_close_path(cr);
       break;
     case Shape::Ring:
       cairo_set_fill_rule(cr, CAIRO_FILL_RULE_EVEN_ODD);

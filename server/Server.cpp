@@ -116,14 +116,20 @@ class Session : public EventSink, public FrameBudget,
   // The first request decides what the connection is: a WebSocket upgrade is a player, any
   // other request is a reader of the rankings, answered once and closed.
   void start() {
-    // A connection that does not sign in soon is closed: each one holds a descriptor.
+    armSignInTimer();
+    startTransport();
+  }
+
+  // A connection that does not sign in soon is closed: each one holds a descriptor. One whose
+  // sign-in is being checked waits for the answer (the records writer may be busy).
+  void armSignInTimer() {
     signInTimer_.expires_after(std::chrono::seconds(options_.signInSeconds));
     signInTimer_.async_wait([self = this->shared_from_this()](beast::error_code ec) {
       if (ec || self->signedIn_ || self->finished_) return;
+      if (self->paused_) return self->armSignInTimer();
       if (self->accepted_) return self->closeWith(kPolicy, "sign in first");
       self->drop();
     });
-    startTransport();
   }
 
   // Reads the first request, beneath the WebSocket stream.

@@ -11,7 +11,8 @@ const char kUsage[] =
     "                [--more-list URL] [--cross-list URL] [--cross-service URL] [--installed PKG]...\n"
     "                [--consent-server URL] [--colour-marks] [--size WxH]\n"
     "                [--opponent-pace SECONDS] [--seed N]\n"
-    "                [--match-server ws://HOST:PORT] [--player-name NAME] [--challenge NAME]\n"
+    "                [--match-server ws[s]://HOST:PORT] [--match-ca FILE] [--player-name NAME]\n"
+    "                [--challenge NAME]\n"
     "  --data-dir DIR   writable directory for saves and settings\n"
     "  --lang CODE      device language reported by the host (ko, en, zh_TW ...):\n"
     "                   the language of the messages and of the pictures' words\n"
@@ -33,7 +34,9 @@ const char kUsage[] =
     "  --opponent-pace SECONDS  the built-in opponent draws one cell every SECONDS (0.01..60);\n"
     "                   without it the opponent follows the player's pace\n"
     "  --seed N         seed of the opponent's choices (0..2^53); without it, the time\n"
-    "  --match-server ws://HOST:PORT  versus through tessalin-match instead of the built-in opponent\n"
+    "  --match-server ws[s]://HOST:PORT  versus through tessalin-match instead of the built-in\n"
+    "                   opponent (plain ws:// only to a server on this machine)\n"
+    "  --match-ca FILE  check a wss:// server's certificate against FILE, not the system's authorities\n"
     "  --player-name NAME  the name to sign in with (1..31 bytes; default Player)\n"
     "  --challenge NAME the player the friends button challenges\n"
     "  -h, --help       print this help and exit\n";
@@ -117,9 +120,11 @@ bool parseCommandLine(const std::vector<std::string>& args, CommandLine& out, st
       std::string host;
       unsigned short port = 0;
       if (!hostdesktop::parseMatchServerUrl(out.matchServer, host, port)) {
-        error = "--match-server takes ws://HOST:PORT";
+        error = "--match-server takes ws://HOST:PORT or wss://HOST:PORT";
         return false;
       }
+    } else if (a == "--match-ca") {
+      if (!value(out.matchCa)) return false;
     } else if (a == "--player-name" || a == "--challenge") {
       std::string& name = a == "--player-name" ? out.playerName : out.challengeName;
       if (!value(name)) return false;

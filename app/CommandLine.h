@@ -26,10 +26,12 @@ struct CommandLine {
   // The built-in versus opponent: fixed seconds per drawn cell (0: adapts), seed (-1: the time).
   float opponentPace = 0;
   long long seed = -1;
-  // Versus through tessalin-match: "ws://HOST:PORT", the name to sign in with, whom to challenge.
+  // Versus through tessalin-match: "ws://HOST:PORT" or "wss://HOST:PORT", the name to sign in
+  // with, whom to challenge, the authorities a wss:// server's certificate is checked against.
   std::string matchServer;
   std::string playerName;
   std::string challengeName;
+  std::string matchCa;
 };
 
 extern const char kUsage[];

@@ -56,6 +56,7 @@ int main(int argc, char** argv) {
   host.matchServer = cl.matchServer;
   host.playerName = cl.playerName;
   host.challengeName = cl.challengeName;
+  host.matchCa = cl.matchCa;
   host.installed = cl.installed;
   installPromoReceivers();
   hostdesktop::install(host);

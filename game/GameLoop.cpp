@@ -57,6 +57,9 @@ void BoardLayer::gamedone_proc(bool withResult) {
   if (m_pTouchListener) m_pTouchListener->setEnabled(false);
   if (m_pKeyListener) m_pKeyListener->setEnabled(withResult);
   m_pResultMenu->setVisible(withResult);
+  // The board is done with: its key cursor goes with the last stroke.
+  m_bKeyStroke = false;
+  board_showKeyCursor(false);
   placeDim(withResult);
   m_pDimSprite->setVisible(true);
 }

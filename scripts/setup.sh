@@ -10,12 +10,15 @@ PACKAGES=(
   libpango1.0-dev libcairo2-dev libpng-dev zlib1g-dev libwebp-dev libvorbis-dev libogg-dev
   libcurl4-openssl-dev libpugixml-dev libjsoncpp-dev
   libgtest-dev libgmock-dev libbenchmark-dev
+  libpixman-1-dev  # the compositor the frame benchmark is measured against
+  xvfb xdotool  # a real window without a display: the still-screen CPU benchmark
   fonts-noto-core fonts-noto-cjk  # the type the game resolves its names to: Noto Sans, Thai, Devanagari; CJK
   openjdk-17-jdk-headless
   minisat cadical
   clang libclang-rt-dev
   appstream desktop-file-utils file  # the install test validates the desktop entry and the metadata; cpack reads ELF types with file
   libboost-dev libboost-system-dev libsqlite3-dev libhiredis-dev redis-server  # tessalin-match
+  libssl-dev openssl  # accounts' token hashes, wss://; scripts/match-server --tls makes its certificate
   libpq-dev postgresql  # tessalin-match's records when several servers share their players
   chromium  # the rankings page is read by a real browser in the server tests
 )

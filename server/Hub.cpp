@@ -56,7 +56,7 @@ bool decodeEvent(const std::string& bytes, std::uint64_t& toConn, Event& e) {
   in.pos = 1;
   std::uint8_t type = static_cast<std::uint8_t>(bytes[0]);
   if (type < static_cast<std::uint8_t>(EventType::Matched) ||
-      type > static_cast<std::uint8_t>(EventType::Challenge))
+      type > static_cast<std::uint8_t>(EventType::Replaced))
     return false;
   e.type = static_cast<EventType>(type);
   toConn = in.u64();

@@ -35,6 +35,9 @@ enum class EventType : std::uint8_t {
   RematchWant,   // the opponent wants to play again
   Restart,       // round, offsets: side 0 started the next round
   Challenge,     // name: a challenge from `from`
+  Withdrawn,     // `from` no longer challenges this player
+  Unanswered,    // name: the challenged player's list is full ("" : nobody is there)
+  Replaced,      // this account signed in again at `from`: this connection gives way
 };
 
 struct Event {

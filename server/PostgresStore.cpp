@@ -87,6 +87,17 @@ class PostgresStore : public RecordStore {
     return fill(page, r.get());
   }
 
+  std::string tokenHash(const std::string& name) override {
+    Result r = run("SELECT token_hash FROM accounts WHERE name = $1", {name});
+    return PQntuples(r.get()) == 1 ? std::string(PQgetvalue(r.get(), 0, 0)) : std::string();
+  }
+
+  bool registerName(const std::string& name, const std::string& tokenHash) override {
+    Result r = run("INSERT INTO accounts (name, token_hash) VALUES ($1, $2) ON CONFLICT DO NOTHING",
+                   {name, tokenHash});
+    return std::string(PQcmdTuples(r.get())) == "1";
+  }
+
  private:
   static RankingPage& fill(RankingPage& page, PGresult* r) {
     for (int i = 0; i < PQntuples(r); ++i)
@@ -114,7 +125,10 @@ class PostgresStore : public RecordStore {
                     "CREATE TABLE IF NOT EXISTS results (match TEXT NOT NULL, round BIGINT NOT NULL,"
                     " winner TEXT NOT NULL, loser TEXT NOT NULL, at TIMESTAMPTZ NOT NULL DEFAULT now(),"
                     " PRIMARY KEY (match, round));"
-                    "CREATE INDEX IF NOT EXISTS players_by_rank ON players (wins DESC, losses, name)"),
+                    "CREATE INDEX IF NOT EXISTS players_by_rank ON players (wins DESC, losses, name);"
+                    // Only a hash of each token is kept.
+                    "CREATE TABLE IF NOT EXISTS accounts (name TEXT PRIMARY KEY, token_hash TEXT NOT NULL,"
+                    " created TIMESTAMPTZ NOT NULL DEFAULT now())"),
              PQclear);
     if (PQresultStatus(r.get()) != PGRES_COMMAND_OK) {
       // Two servers creating the tables at once: the loser of that race just goes on.

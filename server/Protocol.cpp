@@ -88,6 +88,14 @@ bool validCountry(const std::string& country) {
   return true;
 }
 
+bool validToken(const std::string& token) {
+  if (token.empty()) return true;
+  if (token.size() != kTokenBytes) return false;
+  for (char c : token)
+    if (!((c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'))) return false;
+  return true;
+}
+
 DecodeResult decodeClient(const std::string& bytes) {
   return decodeClient(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size());
 }
@@ -102,9 +110,11 @@ DecodeResult decodeClient(const std::uint8_t* data, std::size_t size) {
       f.type = kHello;
       f.name = in.text();
       f.country = in.text();
+      f.token = in.text();
       if (!in.done()) return bad("malformed hello");
       if (!validName(f.name)) return bad("bad name");
       if (!validCountry(f.country)) return bad("bad country");
+      if (!validToken(f.token)) return bad("bad token");
       break;
     case kChallenge:
       f.type = kChallenge;
@@ -136,10 +146,11 @@ DecodeResult decodeClient(const std::uint8_t* data, std::size_t size) {
   return DecodeResult{f, {}};
 }
 
-std::string hello(const std::string& name, const std::string& country) {
+std::string hello(const std::string& name, const std::string& country, const std::string& token) {
   std::string out(1, static_cast<char>(kHello));
   putText(out, name);
   putText(out, country);
+  putText(out, token);
   return out;
 }
 std::string challenge(const std::string& name) {
@@ -154,10 +165,11 @@ std::string result(bool won) {
 }
 std::string simple(std::uint8_t type) { return std::string(1, static_cast<char>(type)); }
 
-std::string welcome(Record own) {
+std::string welcome(Record own, const std::string& token) {
   std::string out(1, static_cast<char>(kWelcome));
   put32(out, own.win);
   put32(out, own.loss);
+  putText(out, token);
   return out;
 }
 std::string matched(const MatchedInfo& info) {
@@ -204,6 +216,8 @@ std::optional<ServerFrame> decodeServer(const std::string& bytes) {
     case kWelcome:
       f.record.win = in.u32();
       f.record.loss = in.u32();
+      f.token = in.text();
+      if (!validToken(f.token)) return std::nullopt;
       break;
     case kMatched:
       f.matchedInfo.side = in.u8();

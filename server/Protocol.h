@@ -15,10 +15,11 @@ constexpr std::size_t kMaxNameBytes = 31;     // what the game keeps of a name
 constexpr std::size_t kMaxCountryBytes = 3;
 constexpr std::size_t kMaxFrameBytes = 256;   // no valid frame is longer
 constexpr int kLevelOffsets = 150;            // each stage's level is stage * 150 + offset
+constexpr std::size_t kTokenBytes = 32;       // an account's token: 128 random bits in hex
 
 // Client to server.
 enum ClientType : std::uint8_t {
-  kHello = 'H',      // name, country: sign in
+  kHello = 'H',      // name, country, token: sign in
   kQuick = 'Q',      // quick match
   kChallenge = 'C',  // name: challenge that player
   kInbox = 'I',      // list the challenges waiting for me
@@ -33,7 +34,7 @@ enum ClientType : std::uint8_t {
 
 // Server to client.
 enum ServerType : std::uint8_t {
-  kWelcome = 'W',      // own record: signed in
+  kWelcome = 'W',      // own record and a new token, if one was issued: signed in
   kWaiting = 'w',      // queued, or challenge sent
   kMatched = 'M',      // a match: side, offsets, the opponent's record, country and name
   kRelay = 'm',        // the opponent's progress message, unchanged
@@ -55,6 +56,10 @@ enum RefuseCode : std::uint8_t {
   kNotInMatch = 6,
   kSelf = 7,
   kUnavailable = 8,     // the servers' shared state is out of reach: sign in again shortly
+  kNotYours = 9,        // the name is registered and the token was missing or wrong
+  kListFull = 10,       // the challenged player has too many challenges waiting
+  kImplausible = 11,    // progress faster than anyone draws: the round went to the other side
+  kInsecure = 12,       // a sign-in over plain ws:// from another machine
 };
 
 struct Offsets {
@@ -76,6 +81,7 @@ struct MatchedInfo {
 struct ClientFrame {
   ClientType type = kQuick;
   std::string name, country;     // hello, challenge
+  std::string token;             // hello: "" on a first sign-in
   std::string message;           // progress: exactly 52 bytes
   bool won = false;              // result
 };
@@ -87,21 +93,24 @@ struct DecodeResult {
 };
 
 // Checks everything: type, exact length, name (1..31 bytes of UTF-8 without control
-// characters), country (0..3 ASCII letters), progress (52 bytes, kind 'm', stage 0..3).
+// characters), country (0..3 ASCII letters), token ("" or 32 lowercase hex digits), progress
+// (52 bytes, kind 'm', stage 0..3).
 DecodeResult decodeClient(const std::uint8_t* data, std::size_t size);
 DecodeResult decodeClient(const std::string& bytes);
 
 bool validName(const std::string& name);
 bool validCountry(const std::string& country);
+bool validToken(const std::string& token);
 
 // Client frame builders.
-std::string hello(const std::string& name, const std::string& country);
+std::string hello(const std::string& name, const std::string& country,
+                  const std::string& token = {});
 std::string challenge(const std::string& name);
 std::string result(bool won);
 std::string simple(std::uint8_t type);  // quick, inbox, accept, forfeit, rematch, leave, cancel
 
 // Server frame builders.
-std::string welcome(Record own);
+std::string welcome(Record own, const std::string& token = {});
 std::string matched(const MatchedInfo& info);
 std::string restart(Offsets offsets);
 std::string invited(const std::string& name);
@@ -112,6 +121,7 @@ std::string refused(RefuseCode code, const std::string& text);
 struct ServerFrame {
   std::uint8_t type = 0;
   Record record;                  // welcome
+  std::string token;              // welcome: the account's token when it was just issued
   MatchedInfo matchedInfo;        // matched
   Offsets offsets;                // restart
   std::string message;            // relay: 52 bytes

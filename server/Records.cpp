@@ -1,5 +1,7 @@
 #include "server/Records.h"
 
+#include "server/Accounts.h"
+
 #include <sqlite3.h>
 
 #include <chrono>
@@ -67,9 +69,30 @@ SqliteStore::SqliteStore(const std::string& path) {
        " PRIMARY KEY (match, round))");
   // The rankings' order, so that a page is read in order rather than sorted.
   exec("CREATE INDEX IF NOT EXISTS players_by_rank ON players (wins DESC, losses, name)");
+  // Only a hash of each token is kept: a copy of this file signs nobody in.
+  exec("CREATE TABLE IF NOT EXISTS accounts (name TEXT PRIMARY KEY, token_hash TEXT NOT NULL,"
+       " created INTEGER NOT NULL DEFAULT (strftime('%s')))");
+}
+
+std::string SqliteStore::tokenHash(const std::string& name) {
+  Statement q(db_, "SELECT token_hash FROM accounts WHERE name = ?1");
+  q.bind(1, name);
+  return q.step() == SQLITE_ROW ? q.text(0) : std::string();
+}
+
+bool SqliteStore::registerName(const std::string& name, const std::string& tokenHash) {
+  Statement q(db_, "INSERT OR IGNORE INTO accounts (name, token_hash) VALUES (?1, ?2)");
+  q.bind(1, name);
+  q.bind(2, tokenHash);
+  q.step();
+  return sqlite3_changes(db_) == 1;
 }
 
 SqliteStore::~SqliteStore() { sqlite3_close(db_); }
+
+void SqliteStore::begin() { exec("BEGIN IMMEDIATE"); }
+void SqliteStore::commit() { exec("COMMIT"); }
+void SqliteStore::rollback() { sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr); }
 
 void SqliteStore::exec(const char* sql) {
   char* error = nullptr;
@@ -190,7 +213,7 @@ void Records::finish() {
   if (thread_.joinable()) thread_.join();
 }
 
-bool Records::post(std::function<void(RecordStore&)> task) {
+bool Records::post(Task task) {
   {
     std::lock_guard<std::mutex> lock(mutex_);
     if (stopping_) return false;
@@ -202,26 +225,75 @@ bool Records::post(std::function<void(RecordStore&)> task) {
 
 void Records::lookup(std::vector<std::string> names, std::function<void(std::vector<Record>)> done) {
   std::size_t n = names.size();
-  auto task = [names = std::move(names), done](RecordStore& store) {
+  auto task = [names = std::move(names), done](RecordStore& store) -> std::function<void()> {
     std::vector<Record> found(names.size());
     try {
       found = store.lookup(names);
     } catch (const std::exception& e) {
       std::fprintf(stderr, "tessalin-match: records: %s\n", e.what());
     }
-    done(std::move(found));
+    return [done, found = std::move(found)]() mutable { done(std::move(found)); };
   };
   if (!post(std::move(task))) done(std::vector<Record>(n));
+}
+
+void Records::checkAccount(std::string name, std::string token,
+                           std::function<void(AccountCheck)> done) {
+  auto task = [name = std::move(name), token = std::move(token),
+               done](RecordStore& store) -> std::function<void()> {
+    AccountCheck c;
+    try {
+      std::string stored = store.tokenHash(name);
+      if (stored.empty()) {
+        c.result = AccountCheck::Free;
+      } else if (token.empty()) {
+        c.result = AccountCheck::NotYours;
+        c.reason = "that name is taken: it signs in with its token";
+      } else if (!sameHash(stored, hashToken(token))) {
+        c.result = AccountCheck::NotYours;
+        c.reason = "wrong token for that name";
+      } else {
+        c.result = AccountCheck::Yours;
+      }
+    } catch (const std::exception& e) {
+      std::fprintf(stderr, "tessalin-match: accounts: %s\n", e.what());
+      c.result = AccountCheck::Failed;
+    }
+    return [done, c = std::move(c)]() mutable { done(std::move(c)); };
+  };
+  if (!post(std::move(task))) done(AccountCheck{});
+}
+
+void Records::claimName(std::string name, std::function<void(AccountCheck)> done) {
+  auto task = [name = std::move(name), done](RecordStore& store) -> std::function<void()> {
+    AccountCheck c;
+    try {
+      std::string fresh = newToken();
+      if (store.registerName(name, hashToken(fresh))) {
+        c.result = AccountCheck::Yours;
+        c.issued = fresh;
+      } else {
+        c.result = AccountCheck::NotYours;
+        c.reason = "that name was taken just now";
+      }
+    } catch (const std::exception& e) {
+      std::fprintf(stderr, "tessalin-match: accounts: %s\n", e.what());
+      c.result = AccountCheck::Failed;
+    }
+    return [done, c = std::move(c)]() mutable { done(std::move(c)); };
+  };
+  if (!post(std::move(task))) done(AccountCheck{});
 }
 
 RankingPage Records::rankings(const RankingQuery& query) {
   auto result = std::make_shared<std::promise<RankingPage>>();
   auto answer = result->get_future();
-  bool queued = post([query, result](RecordStore& store) {
+  bool queued = post([query, result](RecordStore& store) -> std::function<void()> {
     try {
-      result->set_value(store.rankings(query));
+      auto page = std::make_shared<RankingPage>(store.rankings(query));
+      return [result, page] { result->set_value(std::move(*page)); };
     } catch (...) {
-      result->set_exception(std::current_exception());
+      return [result, error = std::current_exception()] { result->set_exception(error); };
     }
   });
   if (!queued) throw std::runtime_error("records: the server is stopping");
@@ -239,29 +311,56 @@ void Records::count(Outcome outcome) {
 
 void Records::run() {
   std::vector<Outcome> batch;
+  std::vector<Task> tasks;
   for (;;) {
-    Job lookup;
     {
       std::unique_lock<std::mutex> lock(mutex_);
       wake_.wait(lock, [this] { return stopping_ || !jobs_.empty(); });
       if (jobs_.empty()) return;  // stopping, and everything is written
-      // The results queued before the next read go in one transaction.
+      // The results queued before the next read go in one transaction; so do the reads and
+      // registrations queued before the next result.
       while (!jobs_.empty() && !jobs_.front().task) {
         batch.push_back(std::move(jobs_.front().outcome));
         jobs_.pop_front();
       }
-      if (batch.empty()) {
-        lookup = std::move(jobs_.front());
+      while (batch.empty() && !jobs_.empty() && jobs_.front().task) {
+        tasks.push_back(std::move(jobs_.front().task));
         jobs_.pop_front();
       }
     }
     if (!batch.empty()) {
       countWithRetry(batch);
       batch.clear();
-      continue;
+    } else {
+      runTasks(tasks);
+      tasks.clear();
     }
+  }
+}
+
+void Records::runTasks(std::vector<Task>& tasks) {
+  std::vector<std::function<void()>> then;
+  auto runAll = [&] {
+    then.clear();
+    for (auto& task : tasks) then.push_back(task(*store_));
+  };
+  try {
+    store_->begin();
+    runAll();
+    store_->commit();
+  } catch (const std::exception& e) {
+    // Each on its own then, so every answer says what is really on disk.
     try {
-      lookup.task(*store_);
+      store_->rollback();
+    } catch (const std::exception&) {
+    }
+    std::fprintf(stderr, "tessalin-match: records: %s; one at a time\n", e.what());
+    runAll();
+  }
+  for (auto& done : then) {
+    if (!done) continue;
+    try {
+      done();
     } catch (const std::exception& e) {
       std::fprintf(stderr, "tessalin-match: records: %s\n", e.what());
     }
@@ -287,7 +386,7 @@ void Records::countWithRetry(const std::vector<Outcome>& batch) {
     std::unique_lock<std::mutex> lock(mutex_);
     // A stopping server tries a few more times, not half a minute.
     if (stopping_ && attempt >= 3) break;
-    wake_.wait_for(lock, delay, [this] { return false; });
+    wake_.wait_for(lock, delay);  // or sooner, when a stop wakes it
     delay = std::min(delay * 2, std::chrono::milliseconds(1000));
   }
   std::fprintf(stderr, "tessalin-match: records: %zu results not written: %s\n", batch.size(),

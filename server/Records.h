@@ -1,5 +1,6 @@
-// The players' records: wins and losses per name, kept by the server. Each round of a match is
-// counted once, whoever reports it and however often.
+// The players' accounts and records: who owns a name (the hash of its token) and its wins and
+// losses, kept by the server. Each round of a match is counted once, whoever reports it and
+// however often.
 #pragma once
 
 #include <condition_variable>
@@ -36,8 +37,24 @@ class RecordStore {
   // One page of the players ordered by wins, then fewest losses, then name; with a search,
   // those whose name holds it, each with its place among everyone.
   virtual RankingPage rankings(const RankingQuery& query) = 0;
+  // The hash of the token that owns `name`; "" when nobody has registered it.
+  virtual std::string tokenHash(const std::string& name) = 0;
+  // Registers `name` under tokenHash unless someone has; true when this call registered it.
+  virtual bool registerName(const std::string& name, const std::string& tokenHash) = 0;
+  // Reads and registrations queued together share one transaction (one sync to disk for a
+  // crowd signing in at once); a store that commits each statement cheaply keeps these empty.
+  virtual void begin() {}
+  virtual void commit() {}
+  virtual void rollback() {}
 };
 
+// What a sign-in's account check found.
+struct AccountCheck {
+  enum Result { Yours, Free, NotYours, Failed };
+  Result result = Failed;  // Failed: the store could not be read, try again later
+  std::string issued;      // claimName: the token registered just now, for the player to keep
+  std::string reason;      // NotYours: why
+};
 // SQLite in WAL mode; a batch is on disk when count() returns.
 class SqliteStore : public RecordStore {
  public:
@@ -47,6 +64,11 @@ class SqliteStore : public RecordStore {
   std::vector<Record> lookup(const std::vector<std::string>& names) override;
   void count(const std::vector<Outcome>& outcomes) override;
   RankingPage rankings(const RankingQuery& query) override;
+  std::string tokenHash(const std::string& name) override;
+  bool registerName(const std::string& name, const std::string& tokenHash) override;
+  void begin() override;
+  void commit() override;
+  void rollback() override;
 
  private:
   void exec(const char* sql);
@@ -63,17 +85,28 @@ class Records {
   // done is called on the writer thread; the records are zero when the store failed.
   void lookup(std::vector<std::string> names, std::function<void(std::vector<Record>)> done);
   void count(Outcome outcome);
+  // Whether `token` signs in as `name` (Yours), or nobody holds the name (Free). A token for a
+  // name the store does not know (its records were lost) counts as Free too. done runs on the
+  // writer thread, as for claimName.
+  void checkAccount(std::string name, std::string token, std::function<void(AccountCheck)> done);
+  // Registers a Free name under a fresh token: Yours with `issued`, or NotYours when someone
+  // was quicker.
+  void claimName(std::string name, std::function<void(AccountCheck)> done);
   // Waits for its turn on the writer: for a thread of its own (the rankings'), never a
   // connection's. Throws when the store fails or the writer has stopped.
   RankingPage rankings(const RankingQuery& query);
   void finish();  // writes what is queued and stops taking more
 
  private:
+  // A read or a registration; what it returns runs once its transaction is committed, so no
+  // one hears of a registration that is not on disk.
+  using Task = std::function<std::function<void()>(RecordStore&)>;
   struct Job {
-    std::function<void(RecordStore&)> task;  // a read ...
-    Outcome outcome;                         // ... or, without one, a result
+    Task task;        // a read or a registration ...
+    Outcome outcome;  // ... or, without one, a result
   };
-  bool post(std::function<void(RecordStore&)> task);
+  bool post(Task task);
+  void runTasks(std::vector<Task>& tasks);
   void run();
   void countWithRetry(const std::vector<Outcome>& batch);
 

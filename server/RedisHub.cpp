@@ -77,10 +77,11 @@ std::string addrText(Addr a) {
 
 bool parseAddr(const std::string& s, Addr& a) {
   if (s.size() != 33 || s[16] != ':') return false;
+  std::string server = s.substr(0, 16), conn = s.substr(17, 16);
   char* end = nullptr;
-  a.server = std::strtoull(s.substr(0, 16).c_str(), &end, 16);
+  a.server = std::strtoull(server.c_str(), &end, 16);
   if (*end) return false;
-  a.conn = std::strtoull(s.substr(17, 16).c_str(), &end, 16);
+  a.conn = std::strtoull(conn.c_str(), &end, 16);
   return !*end;
 }
 
@@ -567,6 +568,19 @@ class RedisStore : public RecordStore {
 
   // From this server's own copy: the rounds it counted.
   RankingPage rankings(const RankingQuery& query) override { return local_->rankings(query); }
+
+  // Accounts are shared: a name registered through one server signs in through any.
+  std::string tokenHash(const std::string& name) override {
+    std::string key = "tessalin:player:" + name;
+    return text(run("HGET %b token", key.data(), key.size()).get());
+  }
+  bool registerName(const std::string& name, const std::string& tokenHash) override {
+    std::string key = "tessalin:player:" + name;
+    Reply r = run("HSETNX %b token %b", key.data(), key.size(), tokenHash.data(), tokenHash.size());
+    if (r->type != REDIS_REPLY_INTEGER || r->integer != 1) return false;
+    local_->registerName(name, tokenHash);  // this server's own copy
+    return true;
+  }
 
  private:
   Reply run(const char* fmt, ...) {

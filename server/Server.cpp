@@ -2,19 +2,30 @@
 
 #include <boost/asio.hpp>
 #include <boost/beast/core.hpp>
+#include <boost/asio/ssl.hpp>
 #include <boost/beast/http.hpp>
+#include <boost/beast/ssl.hpp>
 #include <boost/beast/websocket.hpp>
+#include <boost/beast/websocket/ssl.hpp>
 
+#include <fcntl.h>
 #include <malloc.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
+#include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <deque>
 #include <future>
+#include <map>
 #include <mutex>
+#include <type_traits>
 
+#include "server/FrameMeter.h"
+#include "server/Plausible.h"
 #include "server/Hub.h"
 #include "server/Rankings.h"
 #include "server/PostgresStore.h"
@@ -53,39 +64,126 @@ void logLine(const char* fmt, const std::string& a, const std::string& b = {}) {
   std::fprintf(stderr, "\n");
 }
 
-class Session : public EventSink, public std::enable_shared_from_this<Session> {
+// How many connections each address holds; one over the cap is closed as it arrives.
+class AddressSlots {
  public:
-  Session(tcp::socket socket, Hub& hub, RankingDesk& desk, const ServerOptions& options)
-      : ws_(std::move(socket)), hub_(hub), desk_(desk), options_(options), addr_(hub.newAddr()),
-        tokens_(options.frameBurst), refilled_(Clock::now()) {}
+  explicit AddressSlots(unsigned cap) : cap_(cap) {}
+  bool take(const net::ip::address& a) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    unsigned& n = counts_[a];
+    if (n >= cap_) return false;
+    ++n;
+    return true;
+  }
+  void give(const net::ip::address& a) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    auto it = counts_.find(a);
+    if (it != counts_.end() && --it->second == 0) counts_.erase(it);
+  }
+
+ private:
+  std::mutex mutex_;
+  unsigned cap_;
+  std::map<net::ip::address, unsigned> counts_;
+};
+
+// A session's place among its address's connections, given back when the session goes.
+class Slot {
+ public:
+  Slot(AddressSlots& slots, net::ip::address a) : slots_(slots), address_(a) {}
+  ~Slot() { slots_.give(address_); }
+  Slot(const Slot&) = delete;
+  Slot& operator=(const Slot&) = delete;
+
+ private:
+  AddressSlots& slots_;
+  net::ip::address address_;
+};
+
+template <class Next>
+class Session : public EventSink, public FrameBudget,
+                public std::enable_shared_from_this<Session<Next>> {
+ public:
+  template <class... Args>
+  Session(Hub& hub, RankingDesk& desk, const ServerOptions& options, std::unique_ptr<Slot> slot,
+          Args&&... args)
+      : ws_(std::forward<Args>(args)...), hub_(hub), desk_(desk), options_(options),
+        slot_(std::move(slot)), addr_(hub.newAddr()), tokens_(options.frameBurst),
+        refilled_(Clock::now()) {
+    ws_.next_layer().setBudget(this);
+  }
 
   // The first request decides what the connection is: a WebSocket upgrade is a player, any
   // other request is a reader of the rankings, answered once and closed.
   void start() {
+    armSignInTimer();
+    startTransport();
+  }
+
+  // A connection that does not sign in soon is closed: each one holds a descriptor. One whose
+  // sign-in is being checked waits for the answer (the records writer may be busy).
+  void armSignInTimer() {
+    signInTimer_.expires_after(std::chrono::seconds(options_.signInSeconds));
+    signInTimer_.async_wait([self = this->shared_from_this()](beast::error_code ec) {
+      if (ec || self->signedIn_ || self->finished_) return;
+      if (self->paused_) return self->armSignInTimer();
+      if (self->accepted_) return self->closeWith(kPolicy, "sign in first");
+      self->drop();
+    });
+  }
+
+  // Reads the first request, beneath the WebSocket stream.
+  // Over TLS the handshake comes first; the request and everything after are read through it.
+  static constexpr bool kSecure = !std::is_same_v<Next, beast::tcp_stream>;
+
+  void startTransport() {
+    if constexpr (kSecure) {
+      beast::get_lowest_layer(ws_).expires_after(kHttpTimeout);
+      ws_.next_layer().next_layer().async_handshake(
+          net::ssl::stream_base::server,
+          [self = this->shared_from_this()](beast::error_code ec) {
+            if (ec) return self->endHttp();
+            self->readRequest();
+          });
+    } else {
+      readRequest();
+    }
+  }
+
+  void readRequest() {
     http_ = std::make_unique<HttpPhase>();
     http_->parser.header_limit(kMaxHttpRequestBytes);
     http_->parser.body_limit(0);
     beast::get_lowest_layer(ws_).expires_after(kHttpTimeout);
     http::async_read(ws_.next_layer(), http_->buffer, http_->parser,
-                     beast::bind_front_handler(&Session::onRequest, shared_from_this()));
+                     beast::bind_front_handler(&Session::onRequest, this->shared_from_this()));
   }
 
   void deliver(Event e) override {
-    net::post(ws_.get_executor(), [self = shared_from_this(), e = std::move(e)]() mutable {
+    net::post(ws_.get_executor(), [self = this->shared_from_this(), e = std::move(e)]() mutable {
       self->onEvent(e);
     });
   }
 
   void relay(Addr from, std::uint64_t matchKey, const ProgressBytes& bytes) override {
     // Posted like every event, so a relay never overtakes a restart or a leave sent before it.
-    net::post(ws_.get_executor(), [self = shared_from_this(), from, matchKey, bytes] {
+    net::post(ws_.get_executor(), [self = this->shared_from_this(), from, matchKey, bytes] {
       self->onRelay(from, matchKey, bytes);
     });
   }
 
   void goingAway() override {
-    net::post(ws_.get_executor(), [self = shared_from_this()] {
+    net::post(ws_.get_executor(), [self = this->shared_from_this()] {
       self->closeWith(websocket::close_code::going_away, "the server is shutting down");
+    });
+  }
+
+  bool takeFrame() override { return takeToken(); }
+  // Nothing more is read, so no answer to the close frame will be: the connection ends as
+  // soon as the frame is out.
+  void spent() override {
+    net::post(ws_.get_executor(), [self = this->shared_from_this()] {
+      self->closeWith(kPolicy, "too many frames", std::chrono::milliseconds(500));
     });
   }
 
@@ -95,7 +193,7 @@ class Session : public EventSink, public std::enable_shared_from_this<Session> {
   // Runs f on this session's thread, whichever thread the answer came on.
   template <class F>
   void onOwnThread(F f) {
-    net::post(ws_.get_executor(), [self = shared_from_this(), f = std::move(f)]() mutable { f(*self); });
+    net::post(ws_.get_executor(), [self = this->shared_from_this(), f = std::move(f)]() mutable { f(*self); });
   }
 
   void onRequest(beast::error_code ec, std::size_t) {
@@ -104,7 +202,7 @@ class Session : public EventSink, public std::enable_shared_from_this<Session> {
       http::request<http::empty_body> request = http_->parser.release();
       http_.reset();  // a player keeps none of it
       beast::get_lowest_layer(ws_).expires_never();  // the WebSocket keeps its own time
-      hub_.attach(addr_.conn, weak_from_this());
+      hub_.attach(addr_.conn, this->weak_from_this());
       attached_ = true;
       websocket::stream_base::timeout timeout{std::chrono::seconds(5),
                                               std::chrono::seconds(options_.idleSeconds), true};
@@ -112,7 +210,7 @@ class Session : public EventSink, public std::enable_shared_from_this<Session> {
       ws_.read_message_max(kMaxFrameBytes);
       ws_.binary(true);
       ws_.async_accept(request,
-                       beast::bind_front_handler(&Session::onAccept, shared_from_this()));
+                       beast::bind_front_handler(&Session::onAccept, this->shared_from_this()));
       return;
     }
     serveHttp();
@@ -135,7 +233,7 @@ class Session : public EventSink, public std::enable_shared_from_this<Session> {
     if (request->format == RankingFormat::Css)
       return replyHttp(http::status::ok, "text/css; charset=utf-8", rankingsCss());
     bool json = request->format == RankingFormat::Json;
-    auto self = shared_from_this();
+    auto self = this->shared_from_this();
     auto executor = ws_.get_executor();
     desk_.cache.get(
         request->query,
@@ -175,13 +273,14 @@ class Session : public EventSink, public std::enable_shared_from_this<Session> {
     if (head) res.content_length(body.size());
     beast::get_lowest_layer(ws_).expires_after(kHttpTimeout);
     http::async_write(ws_.next_layer(), res,
-                      [self = shared_from_this()](beast::error_code, std::size_t) {
+                      [self = this->shared_from_this()](beast::error_code, std::size_t) {
                         self->endHttp();
                       });
   }
 
   void endHttp() {
     finished_ = true;
+    signInTimer_.cancel();
     http_.reset();
     beast::error_code ignored;
     beast::get_lowest_layer(ws_).socket().shutdown(tcp::socket::shutdown_both, ignored);
@@ -190,11 +289,12 @@ class Session : public EventSink, public std::enable_shared_from_this<Session> {
 
   void onAccept(beast::error_code ec) {
     if (ec) return finish();
+    accepted_ = true;
     read();
   }
 
   void read() {
-    ws_.async_read(buffer_, beast::bind_front_handler(&Session::onRead, shared_from_this()));
+    ws_.async_read(buffer_, beast::bind_front_handler(&Session::onRead, this->shared_from_this()));
   }
 
   void onRead(beast::error_code ec, std::size_t) {
@@ -223,7 +323,8 @@ class Session : public EventSink, public std::enable_shared_from_this<Session> {
     if (!finished_) read();
   }
 
-  // Every frame costs a token; a client that sends faster than the refill is dropped.
+  // Every frame costs a token, whatever its kind (the meter beneath counts them); a client
+  // that sends faster than the refill is closed.
   bool takeToken() {
     auto now = Clock::now();
     double elapsed = std::chrono::duration<double>(now - refilled_).count();
@@ -235,7 +336,6 @@ class Session : public EventSink, public std::enable_shared_from_this<Session> {
   }
 
   void handleFrame(const std::string& bytes) {
-    if (!takeToken()) return closeWith(kPolicy, "too many frames");
     if (ws_.got_text()) return closeWith(kPolicy, "binary frames only");
     DecodeResult decoded = decodeClient(bytes);
     if (!decoded.frame) return closeWith(kPolicy, decoded.error);
@@ -266,12 +366,57 @@ class Session : public EventSink, public std::enable_shared_from_this<Session> {
   }
 
   void onHello(const ClientFrame& f) {
-    if (signedIn_) return sendFrame(refused(kSignedInAlready, "signed in already"));
+    if (signedIn_ || checking_) return sendFrame(refused(kSignedInAlready, "signed in already"));
+    // A token crosses the network only encrypted: plain ws:// signs in from this machine only.
+    if (!kSecure && !peerLoopback())
+      return sendFrame(refused(kInsecure, "sign in over wss://: tokens do not cross plain connections"));
     name_ = f.name;
     country_ = f.country;
+    checking_ = true;
     pause();
-    hub_.signIn(name_, addr_, [self = shared_from_this()](bool ok) {
-      self->onOwnThread([ok](Session& s) { s.onSignedIn(ok); });
+    hub_.records().checkAccount(name_, f.token, [self = this->shared_from_this()](AccountCheck c) {
+      self->onOwnThread([c = std::move(c)](Session& s) { s.onAccount(c); });
+    });
+  }
+
+  bool peerLoopback() {
+    beast::error_code ec;
+    auto peer = beast::get_lowest_layer(ws_).socket().remote_endpoint(ec);
+    if (ec) return false;
+    auto a = peer.address();
+    return a.is_loopback() || (a.is_v6() && a.to_v6().is_v4_mapped() &&
+                               net::ip::make_address_v4(net::ip::v4_mapped, a.to_v6()).is_loopback());
+  }
+
+  void refuseAccount(const AccountCheck& c) {
+    sendFrame(c.result == AccountCheck::NotYours
+                  ? refused(kNotYours, c.reason)
+                  : refused(kUnavailable, "the match service is unavailable; sign in again shortly"));
+    resume();
+  }
+
+  // The name is free or this player's: it is taken on this connection, and only then, once the
+  // hub has it, a free name is registered, so that a token is never issued for a sign-in that
+  // then fails.
+  void onAccount(const AccountCheck& c) {
+    checking_ = false;
+    if (finished_) return;
+    if (c.result != AccountCheck::Yours && c.result != AccountCheck::Free) return refuseAccount(c);
+    claim_ = c.result == AccountCheck::Free;
+    // An older connection of this account (one that dropped, as a rule) gives way at once.
+    hub_.find(name_, [self = this->shared_from_this()](std::optional<Addr> old) {
+      self->onOwnThread([old](Session& s) {
+        if (s.finished_) return;
+        if (old && !(*old == s.addr_)) {
+          Event e;
+          e.type = EventType::Replaced;
+          e.from = s.addr_;
+          s.hub_.send(*old, std::move(e));
+        }
+        s.hub_.signIn(s.name_, s.addr_, [self = s.shared_from_this()](bool ok) {
+          self->onOwnThread([ok](Session& t) { t.onSignedIn(ok); });
+        });
+      });
     });
   }
 
@@ -285,14 +430,33 @@ class Session : public EventSink, public std::enable_shared_from_this<Session> {
       return resume();
     }
     nameHeld_ = true;
-    hub_.records().lookup({name_}, [self = shared_from_this()](std::vector<Record> r) {
+    if (!claim_) return readRecord();
+    hub_.records().claimName(name_, [self = this->shared_from_this()](AccountCheck c) {
+      self->onOwnThread([c = std::move(c)](Session& s) { s.onClaimed(c); });
+    });
+  }
+
+  void onClaimed(const AccountCheck& c) {
+    if (finished_) return;
+    if (c.result != AccountCheck::Yours) {
+      hub_.signOut(name_, addr_);
+      nameHeld_ = false;
+      return refuseAccount(c);
+    }
+    issued_ = c.issued;
+    readRecord();
+  }
+
+  void readRecord() {
+    hub_.records().lookup({name_}, [self = this->shared_from_this()](std::vector<Record> r) {
       self->onOwnThread([own = r.at(0)](Session& s) { s.onWelcome(own); });
     });
   }
 
   void onWelcome(Record own) {
     signedIn_ = true;
-    sendFrame(welcome(own));
+    signInTimer_.cancel();
+    sendFrame(welcome(own, issued_));
     // Challenges that came while the sign-in was under way, after the welcome.
     for (const auto& w : invitations_) sendFrame(invited(w.name));
     resume();
@@ -308,8 +472,9 @@ class Session : public EventSink, public std::enable_shared_from_this<Session> {
   void onChallenge(const std::string& name) {
     if (state_ != State::Idle) return sendFrame(refused(kBusy, "already waiting or in a match"));
     if (name == name_) return sendFrame(refused(kSelf, "that is you"));
+    challenging_ = name;
     pause();
-    hub_.find(name, [self = shared_from_this()](std::optional<Addr> target) {
+    hub_.find(name, [self = this->shared_from_this()](std::optional<Addr> target) {
       self->onOwnThread([target](Session& s) { s.onFound(target); });
     });
   }
@@ -320,6 +485,7 @@ class Session : public EventSink, public std::enable_shared_from_this<Session> {
     if (!target) return sendFrame(refused(kNoSuchPlayer, "no such player"));
     state_ = State::Challenging;
     other_ = *target;
+    targetName_ = challenging_;
     // The challenge is on its way before the challenger hears 'w'.
     Event e;
     e.type = EventType::Challenge;
@@ -342,12 +508,12 @@ class Session : public EventSink, public std::enable_shared_from_this<Session> {
 
   void onCancel() {
     if (state_ == State::Challenging) {
-      state_ = State::Idle;
+      withdrawChallenge();
       return sendFrame(simple(kWaitOver));
     }
     if (state_ != State::Waiting) return;
     pause();
-    hub_.cancel(addr_, [self = shared_from_this()](bool cancelled) {
+    hub_.cancel(addr_, [self = this->shared_from_this()](bool cancelled) {
       self->onOwnThread([cancelled](Session& s) { s.onCancelled(cancelled); });
     });
   }
@@ -363,6 +529,8 @@ class Session : public EventSink, public std::enable_shared_from_this<Session> {
   // `message` is a checked progress message of kGameMessageSize bytes.
   void onProgress(const char* message) {
     if (state_ != State::Playing) return;  // late frames of an ended match
+    if (!progress_.accept(reinterpret_cast<const unsigned char*>(message), Clock::now()))
+      return implausible();
     if (message[1] == 3 && !decided_) decide(true);
     if (auto peer = peerSink_.lock()) {
       ProgressBytes bytes;
@@ -372,6 +540,13 @@ class Session : public EventSink, public std::enable_shared_from_this<Session> {
     Event e = matchEvent(EventType::Relay);
     e.message.assign(message, kGameMessageSize);
     hub_.send(peer_, std::move(e));
+  }
+
+  // A frame that claims more than was shown, or sooner than anyone draws: it is not relayed,
+  // the round goes to the other side, and the match ends for both (the other sees 'o').
+  void implausible() {
+    sendFrame(refused(kImplausible, "progress faster than anyone can draw"));
+    leaveMatch();
   }
 
   void onRelay(Addr from, std::uint64_t matchKey, const ProgressBytes& bytes) {
@@ -393,6 +568,7 @@ class Session : public EventSink, public std::enable_shared_from_this<Session> {
     if (!wantAgain_ || !peerWantsAgain_ || side_ != 0) return;
     ++round_;
     decided_ = wantAgain_ = peerWantsAgain_ = false;
+    progress_.reset(Clock::now());
     Offsets offsets = hub_.chooseOffsets();
     Event e = matchEvent(EventType::Restart);
     e.round = round_;
@@ -401,7 +577,23 @@ class Session : public EventSink, public std::enable_shared_from_this<Session> {
     sendFrame(restart(offsets));
   }
 
+  // The challenged player's list forgets this challenge: a list full of challengers who gave
+  // up would turn every new one away.
+  void withdrawChallenge() {
+    if (state_ != State::Challenging) return;
+    state_ = State::Idle;
+    Event e;
+    e.type = EventType::Withdrawn;
+    e.from = addr_;
+    hub_.send(other_, e);
+    // The account may have moved to another connection meanwhile, its list with it.
+    hub_.find(targetName_, [this_hub = &hub_, e, other = other_](std::optional<Addr> now) {
+      if (now && !(*now == other)) this_hub->send(*now, e);
+    });
+  }
+
   void leaveMatch() {
+    withdrawChallenge();
     if (state_ == State::Waiting) hub_.cancel(addr_, [](bool) {});
     if (state_ == State::Playing) {
       // A server that stops leaves the open round uncounted: nobody chose to leave it.
@@ -439,16 +631,37 @@ class Session : public EventSink, public std::enable_shared_from_this<Session> {
     }
     if (e.type == EventType::Matched) return onMatched(e);
     if (e.type == EventType::Challenge) {
+      // One place per challenger: a new challenge of the same account takes the old one's.
+      for (auto it = invitations_.begin(); it != invitations_.end(); ++it)
+        if (it->name == e.name) {
+          invitations_.erase(it);
+          break;
+        }
+      if (invitations_.size() >= kMaxInvitations) {
+        Event full;
+        full.type = EventType::Unanswered;
+        full.from = addr_;
+        full.name = name_;
+        return hub_.send(e.from, std::move(full));
+      }
+      invitations_.push_back(Waiter{e.from, e.name, e.info.country});
+      if (signedIn_) sendFrame(invited(e.name));
+      return;
+    }
+    if (e.type == EventType::Withdrawn) {
       for (auto it = invitations_.begin(); it != invitations_.end(); ++it)
         if (it->addr == e.from) {
           invitations_.erase(it);
           break;
         }
-      if (invitations_.size() >= kMaxInvitations) return;
-      invitations_.push_back(Waiter{e.from, e.name, e.info.country});
-      if (signedIn_) sendFrame(invited(e.name));
       return;
     }
+    if (e.type == EventType::Unanswered) {
+      if (state_ != State::Challenging || !(e.from == other_)) return;
+      state_ = State::Idle;
+      return sendFrame(refused(kListFull, "that player has too many challenges waiting"));
+    }
+    if (e.type == EventType::Replaced) return giveWay(e.from);
     // The player challenged was gone by the time the challenge reached its server.
     if (e.type == EventType::Left && e.matchId.empty()) {
       if (state_ == State::Challenging && e.from == other_) {
@@ -486,6 +699,8 @@ class Session : public EventSink, public std::enable_shared_from_this<Session> {
       case EventType::Restart:
         round_ = e.round;
         decided_ = wantAgain_ = peerWantsAgain_ = false;
+        progress_.reset(Clock::now());
+    progress_.reset(Clock::now());
         sendFrame(restart(e.info.offsets));
         break;
       default:
@@ -493,10 +708,32 @@ class Session : public EventSink, public std::enable_shared_from_this<Session> {
     }
   }
 
+  // This account signed in again elsewhere: its inbox moves there, and whatever this
+  // connection was part of ends as if it had dropped.
+  void giveWay(Addr newer) {
+    if (!signedIn_) return;
+    for (const Waiter& w : invitations_) {
+      Event e;
+      e.type = EventType::Challenge;
+      e.from = w.addr;
+      e.name = w.name;
+      e.info.country = w.country;
+      hub_.send(newer, std::move(e));
+    }
+    invitations_.clear();
+    try {
+      leaveMatch();
+    } catch (const std::exception& ex) {
+      logLine("%s (%s)", ex.what(), name_);
+    }
+    closeWith(kPolicy, "signed in again elsewhere");
+  }
+
   void onMatched(const Event& e) {
+    // The challenged account answers from whichever connection it has now.
     bool expected = state_ == State::Waiting ||
-                    ((state_ == State::Challenging || state_ == State::Accepting) &&
-                     e.from == other_);
+                    (state_ == State::Challenging && e.info.name == targetName_) ||
+                    (state_ == State::Accepting && e.from == other_);
     if (!expected || closing_) return bounce(e);
     if (e.matchId == leftMatch_) {
       // Made with someone already gone: a quick match waits on, a challenge fails.
@@ -515,6 +752,7 @@ class Session : public EventSink, public std::enable_shared_from_this<Session> {
     side_ = e.info.side;
     round_ = 0;
     decided_ = wantAgain_ = peerWantsAgain_ = false;
+    progress_.reset(Clock::now());
     sendFrame(matched(e.info));
   }
 
@@ -544,7 +782,7 @@ class Session : public EventSink, public std::enable_shared_from_this<Session> {
   void writeOut() {
     writing_ = true;
     ws_.async_write(net::buffer(out_),
-                    beast::bind_front_handler(&Session::onWrite, shared_from_this()));
+                    beast::bind_front_handler(&Session::onWrite, this->shared_from_this()));
   }
 
   void onWrite(beast::error_code ec, std::size_t) {
@@ -561,17 +799,18 @@ class Session : public EventSink, public std::enable_shared_from_this<Session> {
 
   static constexpr websocket::close_code kPolicy = websocket::close_code::policy_error;
 
-  void closeWith(websocket::close_code code, const std::string& reason) {
+  void closeWith(websocket::close_code code, const std::string& reason,
+                 std::chrono::milliseconds grace = std::chrono::seconds(5)) {
     if (closing_ || finished_) return;
     closing_ = true;
     // The frame being written stays until its write completes; the rest is dropped.
     pending_.clear();
     pendingHead_ = 0;
     websocket::close_reason why(code, reason);
-    ws_.async_close(why, [self = shared_from_this()](beast::error_code) {});
+    ws_.async_close(why, [self = this->shared_from_this()](beast::error_code) {});
     // A peer that reads nothing never completes the close: it goes anyway.
-    closeTimer_.expires_after(std::chrono::seconds(5));
-    closeTimer_.async_wait([self = shared_from_this()](beast::error_code ec) {
+    closeTimer_.expires_after(grace);
+    closeTimer_.async_wait([self = this->shared_from_this()](beast::error_code ec) {
       if (!ec && !self->finished_) self->drop();
     });
     resume();  // the close reply comes through the read
@@ -599,6 +838,7 @@ class Session : public EventSink, public std::enable_shared_from_this<Session> {
     if (attached_) hub_.detach(addr_.conn);
     finished_ = true;
     closeTimer_.cancel();
+    signInTimer_.cancel();
   }
 
   // Only while the first request is read and, for a reader, answered.
@@ -608,13 +848,14 @@ class Session : public EventSink, public std::enable_shared_from_this<Session> {
     http::response<http::string_body> response;
   };
 
-  websocket::stream<beast::tcp_stream> ws_;
+  websocket::stream<FrameMeter<Next>> ws_;
   beast::flat_buffer buffer_{kMaxFrameBytes * 2};
   std::unique_ptr<HttpPhase> http_;
   Hub& hub_;
   RankingDesk& desk_;
   bool attached_ = false;
   const ServerOptions& options_;
+  std::unique_ptr<Slot> slot_;
   Addr addr_;
   double tokens_;
   Clock::time_point refilled_;
@@ -622,12 +863,16 @@ class Session : public EventSink, public std::enable_shared_from_this<Session> {
   std::vector<std::string> pending_;
   std::size_t pendingHead_ = 0;
   net::steady_timer closeTimer_{ws_.get_executor()};
+  net::steady_timer signInTimer_{ws_.get_executor()};
+  bool accepted_ = false, checking_ = false, claim_ = false;
   bool writing_ = false, closing_ = false, finished_ = false, paused_ = false;
 
   bool signedIn_ = false, nameHeld_ = false;
   std::string name_, country_;
   State state_ = State::Idle;
   Addr other_;  // whom we challenged, or whose challenge we accepted
+  std::string challenging_, targetName_;  // whom we are about to challenge, and challenge
+  std::string issued_;  // the token this sign-in registered, until the welcome carries it
   std::deque<Waiter> invitations_;
   // The current match.
   Addr peer_;
@@ -637,6 +882,7 @@ class Session : public EventSink, public std::enable_shared_from_this<Session> {
   std::uint8_t side_ = 0;
   std::uint32_t round_ = 0;
   bool decided_ = false, wantAgain_ = false, peerWantsAgain_ = false;
+  ProgressCheck progress_{std::chrono::microseconds(options_.cellMicros)};
 };
 
 }  // namespace
@@ -648,11 +894,20 @@ struct Server::Impl {
   std::vector<std::unique_ptr<net::io_context>> contexts;
   std::vector<net::executor_work_guard<net::io_context::executor_type>> guards;
   std::unique_ptr<RankingDesk> desk;
+  std::unique_ptr<AddressSlots> slots;
+  std::unique_ptr<net::ssl::context> tls;  // with --cert and --key: wss:// and https://
   std::unique_ptr<tcp::acceptor> acceptor;
   std::unique_ptr<net::steady_timer> retry;
   std::size_t next = 0;
   std::atomic<bool> running{false}, stopped{false};
   std::mutex stopMutex;
+  int spare = -1;  // a descriptor held back, so that a full table can still turn callers away
+  Clock::time_point lastFullLog{};
+
+  ~Impl() {
+    if (spare >= 0) ::close(spare);
+  }
+
   std::unique_ptr<net::steady_timer> trimTimer;
   std::size_t peakSessions = 0;
 
@@ -675,22 +930,64 @@ struct Server::Impl {
     net::io_context& target = *contexts[next++ % contexts.size()];
     acceptor->async_accept(target, [this](beast::error_code ec, tcp::socket socket) {
       if (ec == net::error::operation_aborted || !acceptor->is_open()) return;
-      if (ec) {
-        // Out of descriptors, most likely: try again shortly rather than spin.
-        std::fprintf(stderr, "tessalin-match: accept: %s\n", ec.message().c_str());
-        retry->expires_after(std::chrono::milliseconds(100));
-        retry->async_wait([this](beast::error_code e) {
-          if (!e && acceptor->is_open()) accept();
-        });
-        return;
+      if (ec) return acceptFailed(ec);
+      try {
+        admit(std::move(socket));
+      } catch (const std::exception& e) {
+        // The one connection is lost; the next ones are still taken.
+        std::fprintf(stderr, "tessalin-match: %s\n", e.what());
       }
-      beast::error_code ignored;
-      socket.set_option(tcp::no_delay(true), ignored);
-      // What the kernel holds for a peer is bounded too: a frame is 60 bytes at most, so this
-      // is still hundreds of frames, yet a reader that stops costs little before it is dropped.
-      socket.set_option(net::socket_base::send_buffer_size(kSocketSendBuffer), ignored);
-      std::make_shared<Session>(std::move(socket), *hub, *desk, options)->start();
       accept();
+    });
+  }
+
+  void admit(tcp::socket socket) {
+    beast::error_code ignored;
+    auto peer = socket.remote_endpoint(ignored);
+    if (ignored || !slots->take(peer.address())) {
+      socket.close(ignored);  // over the cap for its address, or already gone
+      return;
+    }
+    auto slot = std::make_unique<Slot>(*slots, peer.address());
+    socket.set_option(tcp::no_delay(true), ignored);
+    // What the kernel holds for a peer is bounded too: a frame is 60 bytes at most, so this
+    // is still hundreds of frames, yet a reader that stops costs little before it is dropped.
+    socket.set_option(net::socket_base::send_buffer_size(kSocketSendBuffer), ignored);
+    if (tls)
+      std::make_shared<Session<beast::ssl_stream<beast::tcp_stream>>>(
+          *hub, *desk, options, std::move(slot), std::move(socket), *tls)
+          ->start();
+    else
+      std::make_shared<Session<beast::tcp_stream>>(*hub, *desk, options, std::move(slot),
+                                                   std::move(socket))
+          ->start();
+  }
+
+  // Out of descriptors: the callers waiting are closed at once, with the one held back,
+  // rather than left hanging until they give up.
+  void acceptFailed(const beast::error_code& ec) {
+    auto now = Clock::now();
+    if (now - lastFullLog > std::chrono::seconds(10)) {
+      lastFullLog = now;
+      std::fprintf(stderr, "tessalin-match: accept: %s\n", ec.message().c_str());
+    }
+    bool full = ec.value() == EMFILE || ec.value() == ENFILE;
+    if (full && spare >= 0) {
+      ::close(spare);
+      spare = -1;
+      beast::error_code ignored;
+      acceptor->native_non_blocking(true, ignored);
+      for (int i = 0; i < 256; ++i) {
+        int fd = ::accept4(acceptor->native_handle(), nullptr, nullptr, SOCK_CLOEXEC);
+        if (fd < 0) break;
+        ::close(fd);
+      }
+      spare = ::open("/dev/null", O_RDONLY | O_CLOEXEC);
+    }
+    // A moment's pause, so that a table that stays full does not spin.
+    retry->expires_after(std::chrono::milliseconds(full ? 10 : 100));
+    retry->async_wait([this](beast::error_code e) {
+      if (!e && acceptor->is_open()) accept();
     });
   }
 
@@ -715,7 +1012,26 @@ Server::Server(const ServerOptions& options) : impl_(new Impl) {
   for (unsigned i = 0; i < n; ++i) {
     m.contexts.push_back(std::make_unique<net::io_context>(1));
     m.guards.push_back(net::make_work_guard(*m.contexts.back()));
+    // Its reactor's descriptors now, not with its first connection, when none may be left.
+    net::steady_timer warm(*m.contexts.back());
   }
+  m.slots = std::make_unique<AddressSlots>(options.perAddress);
+  if (!options.cert.empty()) {
+    m.tls = std::make_unique<net::ssl::context>(net::ssl::context::tls_server);
+    m.tls->set_options(net::ssl::context::default_workarounds | net::ssl::context::no_sslv2 |
+                       net::ssl::context::no_sslv3 | net::ssl::context::no_tlsv1 |
+                       net::ssl::context::no_tlsv1_1 | net::ssl::context::single_dh_use);
+    boost::system::error_code ec;
+    m.tls->use_certificate_chain_file(options.cert, ec);
+    if (ec) throw std::runtime_error("--cert " + options.cert + ": " + ec.message());
+    m.tls->use_private_key_file(options.key, net::ssl::context::pem, ec);
+    if (ec) throw std::runtime_error("--key " + options.key + ": " + ec.message());
+  } else if (!net::ip::make_address(options.listenAddress).is_loopback()) {
+    std::fprintf(stderr,
+                 "tessalin-match: no --cert: players on other machines cannot sign in over plain "
+                 "ws://\n");
+  }
+  m.spare = ::open("/dev/null", O_RDONLY | O_CLOEXEC);
   // Several servers keep their records in PostgreSQL; a lone server keeps them in its SQLite
   // file. Several without a database keep them in Redis, which loses them with its data.
   std::unique_ptr<RecordStore> store;
@@ -862,10 +1178,24 @@ bool parseOptions(int argc, char** argv, ServerOptions& o, std::string& error) {
     } else if (arg == "--idle") {
       if (!number(1, 3600, n)) return false;
       o.idleSeconds = static_cast<int>(n);
+    } else if (arg == "--cert") {
+      if (!value(o.cert)) return false;
+    } else if (arg == "--key") {
+      if (!value(o.key)) return false;
+    } else if (arg == "--cell-time") {
+      if (!number(0, 10000, n)) return false;
+      o.cellMicros = n * 1000;
+    } else if (arg == "--sign-in-time") {
+      if (!number(1, 3600, n)) return false;
+      o.signInSeconds = static_cast<int>(n);
+    } else if (arg == "--per-address") {
+      if (!number(1, 1000000, n)) return false;
+      o.perAddress = static_cast<unsigned>(n);
     } else {
       return error = "unknown option " + arg, false;
     }
   }
+  if (o.cert.empty() != o.key.empty()) return error = "--cert and --key go together", false;
   return true;
 }
 

@@ -24,6 +24,10 @@ struct ServerOptions {
   std::size_t sendQueueFrames = 64;     // a reader this far behind is dropped
   double frameRate = 50;                // --frame-rate: frames a second a client may send on average
   double frameBurst = 100;              // --frame-burst: ... and at once
+  int signInSeconds = 5;                // --sign-in-time: a connection not signed in by then is closed
+  unsigned perAddress = 64;             // --per-address: connections one address may hold
+  std::string cert, key;                // --cert FILE --key FILE (PEM): wss:// instead of ws://
+  long long cellMicros = 20000;         // --cell-time MS: a board's cells are covered no faster
   double httpRate = 10;                 // --http-rate: rankings requests a second per address
   double httpBurst = 30;                // --http-burst: ... and at once
 };

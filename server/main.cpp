@@ -19,7 +19,9 @@ int main(int argc, char** argv) {
                  "usage: tessalin-match [--listen ADDR:PORT] [--db FILE] [--seed N]\n"
                  "                      [--redis HOST:PORT] [--threads N] [--idle SECONDS]\n"
                  "                      [--frame-rate N] [--frame-burst N] [--presence-ttl SECONDS]\n"
-                 "                      [--http-rate N] [--http-burst N] [--postgres CONNINFO]\n",
+                 "                      [--sign-in-time SECONDS] [--per-address N] [--cell-time MS]\n"
+                 "                      [--http-rate N] [--http-burst N] [--postgres CONNINFO]\n"
+                 "                      [--cert FILE --key FILE]\n",
                  error.c_str());
     return 2;
   }
@@ -43,11 +45,18 @@ int main(int argc, char** argv) {
       sigwait(&set, &sig);
       server.stop();
     });
-    std::printf("tessalin-match listening on %s:%u\n", options.listenAddress.c_str(), server.port());
+    std::printf("tessalin-match listening on %s:%u%s\n", options.listenAddress.c_str(), server.port(),
+                options.cert.empty() ? "" : " (wss)");
     std::fflush(stdout);
+    // The signal waiter ends with the server, however the server ends.
+    struct Join {
+      std::thread& t;
+      ~Join() {
+        pthread_kill(t.native_handle(), SIGTERM);
+        t.join();
+      }
+    } join{waiter};
     server.run();
-    pthread_kill(waiter.native_handle(), SIGTERM);
-    waiter.join();
   } catch (const std::exception& e) {
     std::fprintf(stderr, "tessalin-match: %s\n", e.what());
     return 1;

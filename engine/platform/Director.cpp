@@ -171,6 +171,21 @@ void Director::drawWholeFrame(Image& out) {
   r.endFrame();
 }
 
+void Director::recordWholeFrame(std::vector<DrawRecord>& out) {
+  if (!view_) return;
+  Renderer r;
+  r.beginClipped(frame_, view_->designToPixel(), view_->designArea());
+  r.setMeasuring(true, true);
+  r.setRecording(&out);
+  Node* roots[2] = {running_, overlay_};
+  for (Node* root : roots)
+    if (root) root->visit(r, Affine::identity(), 255, Color3B::white());
+  r.setMeasuring(false);
+  r.endFrame();
+  frameDamage().clear();
+  redrawAll_ = true;
+}
+
 bool Director::needsFrame() const {
   if (next_ || redrawAll_ || Node::anyChanges() || !frameDamage().empty()) return true;
   if (actions_.hasRunningActions()) return true;

@@ -73,6 +73,9 @@ class Director {
   bool lastFrameWasWhole() const { return lastWhole_; }
   // The next frame draws everything.
   void redrawAll() { redrawAll_ = true; }
+  // Lists every draw of the whole current frame, in order (benchmarks composite the same
+  // list elsewhere); the next frame then draws everything.
+  void recordWholeFrame(std::vector<DrawRecord>& out);
   // Called at the end of every frame of mainLoop, once it is shown (null: none).
   void setFrameObserver(std::function<void()> fn) { frameObserver_ = std::move(fn); }
 
@@ -84,8 +87,11 @@ class Director {
   // From any thread: work for the main thread has arrived (an HTTP completion, a host
   // message); a window's loop that sleeps wakes up.
   void wake();
-  // Threads that draw a large frame; 0 (the default) lets the machine decide, 1 is one thread.
-  void setRenderThreads(int n) { painter_.setThreads(n); }
+  // Threads that draw a large frame; 0 (the default) lets the machine decide, 1 is one thread;
+  // frames with fewer damaged pixels than `fromPixels` are drawn by one.
+  void setRenderThreads(int n, long long fromPixels = FramePainter::kParallelPixels) {
+    painter_.setThreads(n, fromPixels);
+  }
   unsigned long frameCount() const { return frames_; }
   double elapsedTime() const { return time_; }
 

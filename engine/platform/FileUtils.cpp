@@ -303,7 +303,8 @@ std::string FileUtils::getWritablePath() const {
   return dir;
 }
 
-bool FileUtils::writeFileAtomically(const std::string& fullPath, const void* data, size_t size) {
+bool FileUtils::writeFileAtomically(const std::string& fullPath, const void* data, size_t size,
+                                    unsigned mode) {
   if (fullPath.empty() || fullPath.back() == '/') return false;
   size_t slash = fullPath.rfind('/');
   std::string dir = slash == std::string::npos ? "." : (slash == 0 ? "/" : fullPath.substr(0, slash));
@@ -319,7 +320,7 @@ bool FileUtils::writeFileAtomically(const std::string& fullPath, const void* dat
   for (int attempt = 0; attempt < 8 && fd < 0; ++attempt) {
     temp = dir + "/." + base + kTempMarker + std::to_string(::getpid()) + "." +
            std::to_string(counter.fetch_add(1));
-    fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, static_cast<mode_t>(mode));
     if (fd < 0 && errno != EEXIST) return false;
   }
   if (fd < 0) return false;

@@ -53,7 +53,8 @@ class FileUtils {
 
   // Replaces `fullPath` atomically: writes a temporary file in the same directory, flushes and
   // syncs it, then renames it over the old one. A crash leaves either the old or the new file.
-  static bool writeFileAtomically(const std::string& fullPath, const void* data, size_t size);
+  static bool writeFileAtomically(const std::string& fullPath, const void* data, size_t size,
+                                  unsigned mode = 0666);
 
  private:
   std::vector<std::string> searchPaths_;

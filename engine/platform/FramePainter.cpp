@@ -10,8 +10,9 @@ FramePainter::FramePainter() = default;
 
 FramePainter::~FramePainter() { stopWorkers(); }
 
-void FramePainter::setThreads(int n) {
+void FramePainter::setThreads(int n, long long fromPixels) {
   if (n < 0) n = 0;
+  parallelPixels_ = fromPixels;
   if (n == threads_) return;
   stopWorkers();
   threads_ = n;
@@ -76,7 +77,7 @@ void FramePainter::paint(Image& target, const Affine& designToPixel, const Pixel
   long long pixels = 0;
   for (int i = 0; i < count; ++i) pixels += boxes[i].area();
   int threads = threads_ > 0 ? threads_ : int(std::clamp(std::thread::hardware_concurrency(), 1u, 8u));
-  if (pixels < kParallelPixels || threads <= 1) {
+  if (pixels < parallelPixels_ || threads <= 1) {
     for (int i = 0; i < count; ++i) paintJob(main_, boxes[i]);
     return;
   }

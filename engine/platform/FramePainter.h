@@ -26,10 +26,11 @@ class FramePainter {
 
   // Threads that draw a large frame (the calling one among them); 0: as many as suit the
   // machine. 1 draws everything on the calling thread.
-  void setThreads(int n);
+  // Damaged pixels from which a frame is shared out between threads (below, one thread is
+  // faster: waking the others costs more than they give).
+  static constexpr long long kParallelPixels = 1000000;
+  void setThreads(int n, long long fromPixels = kParallelPixels);
   int threads() const { return threads_; }
-  // Damaged pixels from which a frame is shared out between threads.
-  static constexpr long long kParallelPixels = 200000;
 
   // Clears each box to `clear` and draws the roots into it, clipped to the box and `area`.
   // `cull` skips nodes whose last measured pixels miss the box (true for the director's frame,
@@ -45,6 +46,7 @@ class FramePainter {
   void stopWorkers();
 
   int threads_ = 0;
+  long long parallelPixels_ = kParallelPixels;
   Renderer main_;
   std::vector<std::unique_ptr<Renderer>> renderers_;  // one per worker
   std::vector<std::thread> workers_;

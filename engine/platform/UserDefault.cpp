@@ -215,8 +215,9 @@ bool UserDefault::write() {
   std::ostringstream out;
   doc.save(out, "  ", pugi::format_default, pugi::encoding_utf8);
   const std::string text = out.str();
-  // Written while the lock is held, so two flushes never race on the same file.
-  if (!FileUtils::writeFileAtomically(path_, text.data(), text.size())) return false;
+  // Written while the lock is held, so two flushes never race on the same file. Readable by
+  // its owner only: the store holds secrets (a match server's account token).
+  if (!FileUtils::writeFileAtomically(path_, text.data(), text.size(), 0600)) return false;
   dirty_ = false;
   return true;
 }

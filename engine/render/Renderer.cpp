@@ -656,6 +656,7 @@ void Renderer::drawTexels(const Texture& tex, const Rect& src, Affine m, Color4B
   if (y0 >= y1 || bx0 >= bx1) return;
   if (measuring_) {
     addMeasured(bx0, y0, bx1, y1);
+    if (recording_) recording_->push_back(DrawRecord{&tex, src, m, color, bx0, y0, bx1, y1});
     return;
   }
   ++drawCalls_;
@@ -810,11 +811,15 @@ bool Renderer::drawSeparable(const Image& img, const Affine& inv, const float sr
   if (line_.size() < size_t(lineLength + 2) * 4) line_.resize(size_t(lineLength + 2) * 4);
   int32_t* taps = columnTexel_.data();
   uint16_t* weights = columnWeights_.data();
+  // Only the texels these columns reach are filtered (a clip may leave few of them).
+  int reachLo = lineLength, reachHi = 0;
   for (int i = 0; i < count; ++i) {
     int t, w;
     splitTap(kAl * (x0 + i + 0.5) + cAl - 0.5, t, w);
     if (t < al0) { t = al0; w = 0; }
     if (t >= al1 - 1) { t = al1 - 1; w = 0; }
+    reachLo = std::min(reachLo, t - al0);
+    reachHi = std::max(reachHi, t - al0 + 2);
     taps[i] = (t - al0) * 4;
     for (int k = 0; k < 4; ++k) {
       weights[i * 8 + k] = uint16_t(256 - w);
@@ -838,11 +843,12 @@ bool Renderer::drawSeparable(const Image& img, const Affine& inv, const float sr
     if (j != lastTap || w != lastWeight) {
       lastTap = j;
       lastWeight = w;
+      const int lo = reachLo, n = std::min(reachHi, lineLength) - reachLo;
       if (alongU) {
-        const uint32_t* r0 = texels + j * stride + al0;
-        filterRows(line, r0, w ? r0 + stride : r0, lineLength, w);
+        const uint32_t* r0 = texels + j * stride + al0 + lo;
+        filterRows(line + size_t(lo) * 4, r0, w ? r0 + stride : r0, n, w);
       } else {
-        filterColumns(line, texels + ptrdiff_t(al0) * stride + j, stride, lineLength, w);
+        filterColumns(line + size_t(lo) * 4, texels + ptrdiff_t(al0 + lo) * stride + j, stride, n, w);
       }
     }
     uint32_t* dst = frame + size_t(y) * target_->width + x0;
@@ -873,6 +879,7 @@ void Renderer::fillRect(const Rect& local, const Affine& toDesign, Color4B color
   if (y0 >= y1 || bx0 >= bx1) return;
   if (measuring_) {
     addMeasured(bx0, y0, bx1, y1);
+    if (recording_) recording_->push_back(DrawRecord{nullptr, local, m, color, bx0, y0, bx1, y1});
     return;
   }
   ++drawCalls_;

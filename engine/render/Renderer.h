@@ -12,8 +12,20 @@
 
 namespace engine {
 
+// One draw as it reaches the pixels: what a frame composites, for measuring it against other
+// compositors. `texture` null is a solid fill of `local`.
+struct DrawRecord {
+  const Texture* texture;
+  Rect src;            // texels, or the filled local rectangle
+  Affine toPixel;      // texel space (or local space) to frame pixels
+  Color4B color;
+  int x0, y0, x1, y1;  // pixels it may touch, clipped
+};
+
 class Renderer {
  public:
+  // While measuring, also lists every draw (null: none). For benchmarks.
+  void setRecording(std::vector<DrawRecord>* out) { recording_ = out; }
   // Starts a frame into `target`. designToPixel maps design units (y up, origin bottom-left)
   // to target pixels (y down, origin top-left).
   void beginFrame(Image& target, const Affine& designToPixel, Color4B clear);
@@ -97,6 +109,7 @@ class Renderer {
   int clipOverflow_ = 0;  // pushes beyond kMaxClipDepth, ignored but balanced
   int drawCalls_ = 0;
   bool measuring_ = false;
+  std::vector<DrawRecord>* recording_ = nullptr;
   bool culling_ = false;
   int changedDepth_ = 0;
   PixelBox measured_;

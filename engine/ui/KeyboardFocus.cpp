@@ -211,7 +211,17 @@ void KeyboardFocus::place() {
       overlay->addChild(ring_[i], 1 << 20);
     }
   }
+  // A button at the screen's edge keeps its whole ring in view: the ring is pulled inside.
   Rect r = worldBounds(focused_);
+  Director* d = Director::getInstance();
+  const float margin = kRingGap + kRingWidth + 1;
+  const float left = d->getVisibleOrigin().x + margin, bottom = d->getVisibleOrigin().y + margin;
+  const float right = d->getVisibleOrigin().x + d->getVisibleSize().width - margin;
+  const float top = d->getVisibleOrigin().y + d->getVisibleSize().height - margin;
+  const float x0 = std::max(r.origin.x, left), y0 = std::max(r.origin.y, bottom);
+  const float x1 = std::min(r.origin.x + r.size.width, right);
+  const float y1 = std::min(r.origin.y + r.size.height, top);
+  if (x1 > x0 && y1 > y0) r = Rect(x0, y0, x1 - x0, y1 - y0);
   auto band = [&](LayerColor* const* side, float inset, float w) {
     float x0 = r.origin.x - kRingGap - inset - w, y0 = r.origin.y - kRingGap - inset - w;
     float x1 = r.origin.x + r.size.width + kRingGap + inset + w;

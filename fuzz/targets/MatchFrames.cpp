@@ -15,7 +15,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const match::ClientFrame& f = *r.frame;
     std::string again;
     switch (f.type) {
-      case match::kHello: again = match::hello(f.name, f.country); break;
+      case match::kHello: again = match::hello(f.name, f.country, f.token); break;
       case match::kChallenge: again = match::challenge(f.name); break;
       case match::kProgress: again = f.message; break;
       case match::kResult: again = match::result(f.won); break;

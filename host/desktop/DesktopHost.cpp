@@ -267,7 +267,8 @@ void install(const Options& options) {
 
   NetworkSettings network;
   if (!options.matchServer.empty() &&
-      parseMatchServerUrl(options.matchServer, network.host, network.port)) {
+      parseMatchServerUrl(options.matchServer, network.host, network.port, &network.secure)) {
+    network.caFile = options.matchCa;
     network.playerName = options.playerName.empty() ? "Player" : options.playerName;
     network.country = s.country;
     network.challengeName = options.challengeName;

@@ -20,10 +20,13 @@ struct Options {
   float opponentPace = 0;
   long long seed = -1;
   // The network match service instead of the built-in opponent (when matchServer is set):
-  // "ws://HOST:PORT", the name to sign in with, and whom doSelectPlayers challenges.
+  // "ws://HOST:PORT" or "wss://HOST:PORT", the name to sign in with, whom doSelectPlayers
+  // challenges, and the certificate authorities a wss:// server is checked against ("" : the
+  // system's).
   std::string matchServer;
   std::string playerName;
   std::string challengeName;
+  std::string matchCa;
   // Promotion sources, fed through the phone's native setters at install (none when empty).
   std::string moreList;             // the more-games list address
   std::string crossList;            // a promotion list address (kind 0)

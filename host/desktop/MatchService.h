@@ -61,15 +61,23 @@ std::unique_ptr<MatchService> makeBuiltInOpponent(const OpponentSettings& settin
 
 // The network service: tessalin-match at host:port (server/PROTOCOL.md), signed in as
 // playerName (1..31 bytes of UTF-8) from country; challengeName is whom doSelectPlayers
-// challenges ("" : a toast says how to name someone).
+// challenges ("" : a toast says how to name someone). The account's token, which the server
+// issues at the first sign-in, is kept in the key/value store under "HOST_MATCH_TOKEN
+// HOST:PORT". secure: wss://, the server's certificate checked against caFile, or the system's
+// authorities when it is empty. Over plain ws:// the service signs in only to a server on
+// this machine, so the token never crosses a network in the clear.
 struct NetworkSettings {
   std::string host;
   unsigned short port = 0;
   std::string playerName, country, challengeName;
+  bool secure = false;
+  std::string caFile;
 };
 std::unique_ptr<MatchService> makeNetworkMatchService(const NetworkSettings& settings);
-// "ws://HOST:PORT" (a path after it is ignored); false when it is not of that form.
-bool parseMatchServerUrl(const std::string& url, std::string& host, unsigned short& port);
+// "ws://HOST:PORT" or "wss://HOST:PORT" (a path after it is ignored); false when it is not of
+// that form. secure, when given, tells which.
+bool parseMatchServerUrl(const std::string& url, std::string& host, unsigned short& port,
+                         bool* secure = nullptr);
 
 // The service the activity methods use; install() sets the built-in opponent. Tests and other
 // services replace it (null: every match request goes unanswered).

@@ -1,11 +1,14 @@
 // The network match service: versus against people through tessalin-match
-// (server/PROTOCOL.md). The socket lives on its own thread with its own io_context; what the
-// server says reaches the game through the native setters from that thread, as the phone's
-// host delivers its game service's events. Toasts and the stored record go through the main
-// thread.
+// (server/PROTOCOL.md), over ws:// or wss://. The socket lives on its own thread with its own
+// io_context; what the server says reaches the game through the native setters from that
+// thread, as the phone's host delivers its game service's events. Toasts, the stored record
+// and the account's token (kept per server address) go through the main thread.
 #include <boost/asio.hpp>
+#include <boost/asio/ssl.hpp>
 #include <boost/beast/core.hpp>
+#include <boost/beast/ssl.hpp>
 #include <boost/beast/websocket.hpp>
+#include <boost/beast/websocket/ssl.hpp>
 
 #include <chrono>
 #include <deque>
@@ -15,6 +18,7 @@
 #include "bridge/MessageQueue.h"
 #include "bridge/NativeSetters.h"
 #include "engine/platform/Director.h"
+#include "engine/platform/UserDefault.h"
 #include "host/desktop/DesktopHost.h"
 #include "host/desktop/MatchService.h"
 #include "server/Protocol.h"
@@ -36,10 +40,36 @@ void onMainThread(std::function<void()> fn) {
   engine::Director::getInstance()->getScheduler()->performFunctionInMainThread(std::move(fn));
 }
 
+// The service's state that the main thread owns. Callbacks posted to the main thread hold it,
+// never the service, which may be gone by the time they run: what the server said (a record,
+// a new token) is still stored then.
+struct MainSide {
+  PlayerRecord record;  // the record the game was last handed
+};
+
+std::string tokenKey(const NetworkSettings& s) {
+  return "HOST_MATCH_TOKEN " + s.host + ":" + std::to_string(s.port);
+}
+
 class NetworkMatch : public MatchService {
  public:
   explicit NetworkMatch(const NetworkSettings& s)
-      : settings_(s), guard_(net::make_work_guard(ioc_)), thread_([this] { ioc_.run(); }) {}
+      : settings_(s),
+        main_(std::make_shared<MainSide>()),
+        token_(engine::UserDefault::instance().getStringForKey(tokenKey(s).c_str())),
+        guard_(net::make_work_guard(ioc_)) {
+    if (!match::validToken(token_)) token_.clear();
+    if (settings_.secure) {
+      tls_.set_verify_mode(net::ssl::verify_peer);
+      beast::error_code ec;
+      if (settings_.caFile.empty())
+        tls_.set_default_verify_paths(ec);
+      else
+        tls_.load_verify_file(settings_.caFile, ec);
+      if (ec) caError_ = "cannot read the certificate authorities: " + ec.message();
+    }
+    thread_ = std::thread([this] { ioc_.run(); });
+  }
 
   ~NetworkMatch() override {
     // Frames already handed over (a result, a leave) still go out, for at most a second.
@@ -56,11 +86,11 @@ class NetworkMatch : public MatchService {
     net::post(ioc_, [this] { closeThen([] {}); });
   }
   void quickMatch() override {
-    record_ = loadPlayerRecord();
+    main_->record = loadPlayerRecord();
     submit(match::simple(match::kQuick), Phase::Waiting);
   }
   void challenge() override {
-    record_ = loadPlayerRecord();
+    main_->record = loadPlayerRecord();
     if (settings_.challengeName.empty()) {
       showToast("Start the game with --challenge NAME to challenge a player");
       return;
@@ -68,7 +98,7 @@ class NetworkMatch : public MatchService {
     submit(match::challenge(settings_.challengeName), Phase::Waiting);
   }
   void inbox() override {
-    record_ = loadPlayerRecord();
+    main_->record = loadPlayerRecord();
     submit(match::simple(match::kInbox), Phase::Keep);
   }
   void sendProgress(const unsigned char* message) override {
@@ -76,19 +106,20 @@ class NetworkMatch : public MatchService {
            Phase::Keep);
   }
   void forfeitRestart() override {
-    record_ = loadPlayerRecord();
+    main_->record = loadPlayerRecord();
     submit(match::simple(match::kForfeit), Phase::Keep);
   }
   void rematch() override {
-    record_ = loadPlayerRecord();
+    main_->record = loadPlayerRecord();
     submit(match::simple(match::kRematch), Phase::Keep);
   }
   void leave() override { submit(match::simple(match::kLeave), Phase::Idle); }
   void reportResult(int wins, int losses, int) override {
     // The game counted a win when its wins went up since the record it was handed.
-    bool won = wins > record_.wins;
-    record_.wins = wins;
-    record_.losses = losses;
+    PlayerRecord& record = main_->record;
+    bool won = wins > record.wins;
+    record.wins = wins;
+    record.losses = losses;
     submit(match::result(won), Phase::Keep);
   }
   void connectTimeOut() override { submit(match::simple(match::kCancel), Phase::Keep); }
@@ -96,6 +127,35 @@ class NetworkMatch : public MatchService {
  private:
   enum class Phase { Keep, Idle, Waiting, Playing };
   enum class Link { Down, Connecting, Up, Closing };
+  using Plain = websocket::stream<beast::tcp_stream>;
+  using Secure = websocket::stream<beast::ssl_stream<beast::tcp_stream>>;
+
+  // Main-thread work may capture values and main_, never `this`.
+  static void onMain(std::function<void()> fn) { onMainThread(std::move(fn)); }
+  static void toast(std::string text) {
+    onMain([text = std::move(text)] { showToast(text); });
+  }
+
+  // The current connection's stream, whichever kind it is.
+  template <class Fn>
+  void withStream(Fn&& fn) {
+    if (secure_)
+      fn(*secure_);
+    else
+      fn(*plain_);
+  }
+  beast::tcp_stream& tcp() {
+    return secure_ ? beast::get_lowest_layer(*secure_) : beast::get_lowest_layer(*plain_);
+  }
+
+  // A completion of an earlier connection's operation: it must touch nothing of this one.
+  template <class Fn>
+  auto current(Fn fn) {
+    return [this, generation = generation_, fn = std::move(fn)](auto&&... args) mutable {
+      if (generation != generation_) return;
+      fn(std::forward<decltype(args)>(args)...);
+    };
+  }
 
   // Main thread: hands a frame to the socket thread, connecting (and signing in) first when
   // needed. An empty frame only connects.
@@ -115,29 +175,62 @@ class NetworkMatch : public MatchService {
   }
 
   void connect() {
+    if (!caError_.empty()) {
+      toast("Match server: " + caError_);
+      link_ = Link::Connecting;
+      return lost();
+    }
     link_ = Link::Connecting;
-    ws_ = std::make_unique<websocket::stream<beast::tcp_stream>>(ioc_);
+    ++generation_;
+    plain_.reset();
+    secure_.reset();
+    if (settings_.secure)
+      secure_ = std::make_unique<Secure>(ioc_, tls_);
+    else
+      plain_ = std::make_unique<Plain>(ioc_);
     resolver_ = std::make_unique<tcp::resolver>(ioc_);
     resolver_->async_resolve(settings_.host, std::to_string(settings_.port),
-                             [this](beast::error_code ec, tcp::resolver::results_type results) {
+                             current([this](beast::error_code ec, tcp::resolver::results_type results) {
       if (ec) return lost();
-      beast::get_lowest_layer(*ws_).expires_after(std::chrono::seconds(5));
-      beast::get_lowest_layer(*ws_).async_connect(results, [this](beast::error_code ec,
-                                                                   const tcp::endpoint&) {
+      tcp().expires_after(std::chrono::seconds(5));
+      tcp().async_connect(results, current([this](beast::error_code ec, const tcp::endpoint& at) {
         if (ec) return lost();
-        beast::get_lowest_layer(*ws_).expires_never();
-        ws_->set_option(websocket::stream_base::timeout::suggested(beast::role_type::client));
-        ws_->async_handshake(settings_.host + ":" + std::to_string(settings_.port), "/",
-                             [this](beast::error_code ec) {
-          if (ec) return lost();
-          ws_->binary(true);
-          link_ = Link::Up;
-          write(match::hello(settings_.playerName, settings_.country));
-          for (const auto& f : pending_) write(f);
-          pending_.clear();
-          read();
-        });
-      });
+        loopback_ = at.address().is_loopback();
+        if (!secure_) return handshake();
+        // The certificate must be the server's, for the name the player gave.
+        auto& tls = secure_->next_layer();
+        if (!SSL_set_tlsext_host_name(tls.native_handle(), settings_.host.c_str())) return lost();
+        tls.set_verify_callback(net::ssl::host_name_verification(settings_.host));
+        tls.async_handshake(net::ssl::stream_base::client, current([this](beast::error_code ec) {
+          if (ec) {
+            toast("Match server: the secure connection failed (" + ec.message() + ")");
+            return lost();
+          }
+          handshake();
+        }));
+      }));
+    }));
+  }
+
+  void handshake() {
+    tcp().expires_never();
+    withStream([this](auto& ws) {
+      ws.set_option(websocket::stream_base::timeout::suggested(beast::role_type::client));
+      ws.async_handshake(settings_.host + ":" + std::to_string(settings_.port), "/",
+                         current([this](beast::error_code ec) {
+        if (ec) return lost();
+        withStream([](auto& s) { s.binary(true); });
+        // The token is the account: it crosses the network only encrypted.
+        if (!secure_ && !loopback_) {
+          toast("Match server: use wss:// to sign in to a server on another machine");
+          return lost();
+        }
+        link_ = Link::Up;
+        write(match::hello(settings_.playerName, settings_.country, token_));
+        for (const auto& f : pending_) write(f);
+        pending_.clear();
+        read();
+      }));
     });
   }
 
@@ -146,24 +239,31 @@ class NetworkMatch : public MatchService {
     if (!writing_) writeNext();
   }
 
+  // The frame being written lives in its handler, not in the queue, so that a connection lost
+  // meanwhile may empty the queue.
   void writeNext() {
     writing_ = true;
-    ws_->async_write(net::buffer(out_.front()), [this](beast::error_code ec, std::size_t) {
-      writing_ = false;
-      out_.pop_front();
-      if (ec) return;  // the read sees it too
-      if (!out_.empty()) return writeNext();
-      if (link_ == Link::Closing) finishClose();
+    auto frame = std::make_shared<std::string>(std::move(out_.front()));
+    out_.pop_front();
+    withStream([this, frame](auto& ws) {
+      ws.async_write(net::buffer(*frame), current([this, frame](beast::error_code ec, std::size_t) {
+        writing_ = false;
+        if (ec) return;  // the read sees it too
+        if (!out_.empty()) return writeNext();
+        if (link_ == Link::Closing) finishClose();
+      }));
     });
   }
 
   void read() {
-    ws_->async_read(buffer_, [this](beast::error_code ec, std::size_t) {
-      if (ec) return lost();
-      std::string bytes = beast::buffers_to_string(buffer_.data());
-      buffer_.consume(buffer_.size());
-      handle(bytes);
-      read();
+    withStream([this](auto& ws) {
+      ws.async_read(buffer_, current([this](beast::error_code ec, std::size_t) {
+        if (ec) return lost();
+        std::string bytes = beast::buffers_to_string(buffer_.data());
+        buffer_.consume(buffer_.size());
+        handle(bytes);
+        read();
+      }));
     });
   }
 
@@ -175,9 +275,15 @@ class NetworkMatch : public MatchService {
         PlayerRecord record{int(f->record.win), int(f->record.loss)};
         // The server keeps the records; this host's copy follows it.
         setMultiPlayMyScore(record.wins, record.losses);
-        onMainThread([this, record] {
-          record_ = record;
+        std::string token;
+        if (!f->token.empty()) token = token_ = f->token;  // the account's, from now on
+        onMain([main = main_, record, token, key = tokenKey(settings_)] {
+          main->record = record;
           savePlayerRecord(record);
+          if (!token.empty()) {
+            engine::UserDefault::instance().setStringForKey(key.c_str(), token);
+            engine::UserDefault::instance().flush();
+          }
         });
         queueKind('g', 1);
         break;
@@ -210,11 +316,11 @@ class NetworkMatch : public MatchService {
         setMultiPlayReStart(f->offsets.stage[0], f->offsets.stage[1], f->offsets.stage[2]);
         break;
       case match::kInvited:
-        onMainThread([name = f->name] { showToast(name + " challenges you"); });
+        toast(f->name + " challenges you");
         break;
       case match::kPending:
         // Each waiting challenge as a toast; the oldest is taken up.
-        onMainThread([names = f->names] {
+        onMain([names = f->names] {
           if (names.empty()) showToast("No challenges waiting");
           for (const auto& n : names) showToast("Challenge from " + n);
         });
@@ -226,7 +332,13 @@ class NetworkMatch : public MatchService {
         break;
       case match::kRefused:
         // The reason, so that a challenge to nobody is not met with silence.
-        onMainThread([text = f->text] { showToast("Match server: " + text); });
+        toast("Match server: " + f->text);
+        if (f->code == match::kNotYours) {
+          // Not signed in, and never will be under this name: the connection goes.
+          phase_ = Phase::Idle;
+          queueKind('e');
+          return closeThen([] {});
+        }
         if (phase_ == Phase::Waiting) phase_ = Phase::Idle;
         queueKind('e');
         break;
@@ -235,15 +347,21 @@ class NetworkMatch : public MatchService {
     }
   }
 
-  // The connection failed or dropped: a wait or a match on this side ends with 'd'.
+  // The connection failed or dropped: a wait or a match on this side ends with 'd'. Whatever
+  // of the old connection is still under way completes later and is ignored (current()).
   void lost() {
     if (link_ == Link::Down) return;
     bool closingOnPurpose = link_ == Link::Closing;
     link_ = Link::Down;
+    ++generation_;
     pending_.clear();
     out_.clear();
     writing_ = false;
-    if (closingOnPurpose) return;
+    if (plain_ || secure_) {
+      beast::error_code ignored;
+      tcp().socket().close(ignored);
+    }
+    if (closingOnPurpose) return finishedClosing();
     if (phase_ != Phase::Idle && phase_ != Phase::Keep) queueKind('d');
     else if (signInAsked_) queueKind('g', 0);
     phase_ = Phase::Idle;
@@ -253,7 +371,10 @@ class NetworkMatch : public MatchService {
   void closeThen(std::function<void()> done) {
     closed_ = std::move(done);
     if (link_ != Link::Up) {
-      link_ = Link::Down;
+      if (link_ != Link::Closing) {
+        link_ = Link::Down;
+        ++generation_;
+      }
       return finishedClosing();
     }
     link_ = Link::Closing;
@@ -261,9 +382,12 @@ class NetworkMatch : public MatchService {
   }
 
   void finishClose() {
-    ws_->async_close(websocket::close_code::normal, [this](beast::error_code) {
-      link_ = Link::Down;
-      finishedClosing();
+    withStream([this](auto& ws) {
+      ws.async_close(websocket::close_code::normal, current([this](beast::error_code) {
+        link_ = Link::Down;
+        ++generation_;
+        finishedClosing();
+      }));
     });
   }
 
@@ -274,27 +398,33 @@ class NetworkMatch : public MatchService {
   }
 
   NetworkSettings settings_;
-  PlayerRecord record_;  // main thread: the record the game was last handed
+  std::shared_ptr<MainSide> main_;  // main thread
+  std::string token_;                // socket thread, once the service is built
+  std::string caError_;
   net::io_context ioc_;
+  net::ssl::context tls_{net::ssl::context::tls_client};
   net::executor_work_guard<net::io_context::executor_type> guard_;
   // Socket thread only, from here on.
-  std::unique_ptr<websocket::stream<beast::tcp_stream>> ws_;
+  std::unique_ptr<Plain> plain_;
+  std::unique_ptr<Secure> secure_;
   std::unique_ptr<tcp::resolver> resolver_;
   beast::flat_buffer buffer_;
   std::deque<std::string> pending_, out_;
-  bool writing_ = false, signInAsked_ = false;
+  std::uint64_t generation_ = 0;  // one per connection, and once more when it is given up
+  bool writing_ = false, signInAsked_ = false, loopback_ = false;
   Link link_ = Link::Down;
   Phase phase_ = Phase::Idle;
   std::function<void()> closed_;
-  std::thread thread_;  // last: it starts once everything above exists
+  std::thread thread_;  // started last, once everything above exists
 };
 
 }  // namespace
 
-bool parseMatchServerUrl(const std::string& url, std::string& host, unsigned short& port) {
-  const std::string scheme = "ws://";
-  if (url.compare(0, scheme.size(), scheme) != 0) return false;
-  std::string rest = url.substr(scheme.size());
+bool parseMatchServerUrl(const std::string& url, std::string& host, unsigned short& port,
+                         bool* secure) {
+  bool tls = url.compare(0, 6, "wss://") == 0;
+  if (!tls && url.compare(0, 5, "ws://") != 0) return false;
+  std::string rest = url.substr(tls ? 6 : 5);
   auto slash = rest.find('/');
   if (slash != std::string::npos) rest.resize(slash);
   auto colon = rest.rfind(':');
@@ -304,6 +434,7 @@ bool parseMatchServerUrl(const std::string& url, std::string& host, unsigned sho
   if (*end || p < 1 || p > 65535) return false;
   host = rest.substr(0, colon);
   port = static_cast<unsigned short>(p);
+  if (secure) *secure = tls;
   return true;
 }
 

@@ -100,3 +100,39 @@ TEST_F(KeyboardPlayTest, ABoardOfEverySizeIsSolvedWithKeysAlone) {
 }
 
 }  // namespace
+
+// The title's first launch reaches the online button with keys alone: Tab shows the focus on
+// the first daily reward's button, Enter takes it and the second; the focus then waits on the
+// top-left button, from where the arrows walk down the left column and across to the race.
+constexpr const char* kToTheRace =
+    "wait 2\nkey tab\nkey enter\nwait 1\nkey enter\nwait 1\n"
+    "key down\nkey down\nkey down\nkey right\nkey enter\n";
+
+TEST_F(KeyboardPlayTest, AVersusRaceIsWonWithKeysAlone) {
+  // A slow opponent and a fixed seed: the same three boards each run, and a player who draws
+  // them straight away wins. The first run learns the boards.
+  const std::string options = "--country us --lang en --seed 5 --opponent-pace 3";
+  std::string probe = play(std::string(kToTheRace) + "await versus levels\nquit\n", options);
+  int levels[3] = {-1, -1, -1};
+  std::size_t at = probe.find("versus levels ");
+  ASSERT_NE(at, std::string::npos) << "the online button was not pressed:\n" << probe;
+  ASSERT_EQ(std::sscanf(probe.c_str() + at, "versus levels %d %d %d", &levels[0], &levels[1],
+                        &levels[2]), 3);
+
+  // The countdown runs three seconds on the game clock after the race screen comes up; each
+  // later board shows itself with its board line.
+  std::string script = std::string(kToTheRace) + "await versus levels\nwait 3.5\n";
+  for (int i = 0; i < 3; ++i) {
+    if (i > 0) script += "await board \n";
+    script += solvingKeys(levels[i]);
+  }
+  script += "await host doPlayResult\nquit\n";
+  fs::remove_all(dir_ / "data");
+  int status = 0;
+  std::string out = play(script, options, &status);
+  EXPECT_EQ(status, 0) << out;
+  EXPECT_NE(out.find("versus levels " + std::to_string(levels[0])), std::string::npos) << out;
+  EXPECT_NE(out.find("host doPlayResult 1 0"), std::string::npos) << out;
+  EXPECT_NE(out.find("sound effect snd/multi_win.ogg"), std::string::npos) << out;
+  EXPECT_EQ(out.find("sound effect snd/multi_lose.ogg"), std::string::npos) << out;
+}

@@ -318,3 +318,33 @@ TEST_F(ClearTest, ForegroundPausesPlayButNotTheResultScreen) {
 }
 
 }  // namespace
+
+namespace {
+
+// A board solved with the keys: the cursor walks the snake, so each flow's cells follow one
+// another and each step is one arrow. The cleared board keeps no cursor over the result.
+TEST_F(ClearTest, TheKeyCursorGoesWithTheBoardItSolved) {
+  BoardLayer* b = open(0);
+  driver.key(engine::KeyCode::Right);  // shows the cursor on the top-left cell
+  ASSERT_TRUE(b->m_bKeyCursor);
+  int col = 0, row = 0;
+  auto stepTo = [&](int cell) {
+    const int n = ex_cGrid, c = cell % n, r = cell / n;
+    for (; col < c; ++col) driver.key(engine::KeyCode::Right);
+    for (; col > c; --col) driver.key(engine::KeyCode::Left);
+    for (; row < r; ++row) driver.key(engine::KeyCode::Down);
+    for (; row > r; --row) driver.key(engine::KeyCode::Up);
+  };
+  for (int k = 0; k < ex_cColor; ++k) {
+    std::vector<int> path = snakePath(ex_cGrid, ex_cColor, k);
+    stepTo(path.front());
+    driver.key(engine::KeyCode::Space);
+    for (std::size_t i = 1; i < path.size(); ++i) stepTo(path[i]);
+  }
+  wait(2.0f);
+  ASSERT_TRUE(b->m_pResultMenu->isVisible()) << "the keys did not solve the board";
+  EXPECT_FALSE(b->m_bKeyCursor);
+  for (engine::LayerColor* side : b->m_pKeyRing) EXPECT_FALSE(side->isVisible());
+}
+
+}  // namespace

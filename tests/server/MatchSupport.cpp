@@ -2,6 +2,7 @@
 
 #include <boost/asio.hpp>
 #include <boost/beast/core.hpp>
+#include <boost/beast/http.hpp>
 #include <boost/beast/websocket.hpp>
 #include <fcntl.h>
 #include <poll.h>
@@ -111,6 +112,27 @@ bool Client::sendText(const std::string& text) {
   return done && !ec;
 }
 
+bool Client::ping() {
+  if (!impl_->ok || impl_->closed) return false;
+  beast::error_code ec;
+  impl_->ws.ping({}, ec);
+  return !ec;
+}
+
+bool Client::pong() {
+  if (!impl_->ok || impl_->closed) return false;
+  beast::error_code ec;
+  impl_->ws.pong({}, ec);
+  return !ec;
+}
+
+bool Client::sendFragment(const std::string& bytes) {
+  if (!impl_->ok || impl_->closed) return false;
+  beast::error_code ec;
+  impl_->ws.write_some(false, net::buffer(bytes), ec);
+  return !ec;
+}
+
 std::optional<std::string> Client::next(std::chrono::milliseconds wait) {
   if (!impl_->ok || impl_->closed) return std::nullopt;
   impl_->startRead();
@@ -159,6 +181,24 @@ std::string progress(int stage, int covered, std::uint8_t tail) {
   for (int i = 0; i < covered && i < 49; ++i) m[2 + i] = 1;
   m[51] = static_cast<char>(tail);
   return m;
+}
+
+std::vector<std::string> solvedRound() {
+  return {progress(0, 25), progress(1, 36), progress(2, 30), progress(3, 49)};
+}
+
+bool winRound(Client& winner, Client& other) {
+  for (const auto& frame : solvedRound()) {
+    if (!winner.send(frame)) return false;
+    auto got = other.next();
+    if (!got || *got != frame) return false;
+  }
+  return true;
+}
+
+std::vector<std::string> anyPace(std::vector<std::string> extra) {
+  extra.insert(extra.end(), {"--cell-time", "0"});
+  return extra;
 }
 
 ChildProcess::~ChildProcess() { stop(SIGKILL); }
@@ -313,6 +353,20 @@ std::string PostgresServer::conninfo() const {
   return "host=127.0.0.1 port=" + std::to_string(port_) + " dbname=postgres user=tessalin";
 }
 
+bool makeCertificate(const std::string& dir, const std::string& name, std::string& cert,
+                     std::string& key) {
+  cert = dir + "/" + name + ".crt";
+  key = dir + "/" + name + ".key";
+  ChildProcess openssl;
+  if (!openssl.start({"/usr/bin/openssl", "req", "-x509", "-newkey", "ec", "-pkeyopt",
+                      "ec_paramgen_curve:prime256v1", "-nodes", "-days", "1", "-subj",
+                      "/CN=127.0.0.1", "-addext", "subjectAltName=IP:127.0.0.1", "-keyout", key,
+                      "-out", cert}))
+    return false;
+  openssl.output(std::chrono::seconds(30));  // until it exits
+  return access(cert.c_str(), R_OK) == 0 && access(key.c_str(), R_OK) == 0;
+}
+
 unsigned short freePort() {
   net::io_context ioc;
   tcp::acceptor a(ioc, tcp::endpoint(net::ip::make_address("127.0.0.1"), 0));
@@ -348,6 +402,40 @@ bool RedisServer::start(const std::string& dir, unsigned short port) {
     process_.stop(SIGKILL);
   }
   return false;
+}
+
+std::string HttpAnswer::header(const std::string& name) const {
+  for (const auto& [key, value] : headers)
+    if (boost::beast::iequals(key, name)) return value;
+  return std::string();
+}
+
+HttpAnswer httpRequest(unsigned short port, const std::string& target, const std::string& method,
+                       std::size_t padding) {
+  namespace http = boost::beast::http;
+  HttpAnswer answer;
+  boost::asio::io_context io;
+  boost::beast::tcp_stream stream(io);
+  boost::beast::error_code ec;
+  stream.expires_after(std::chrono::seconds(10));
+  stream.connect({boost::asio::ip::make_address("127.0.0.1"), port}, ec);
+  if (ec) return answer;
+  http::request<http::empty_body> req(http::string_to_verb(method), target, 11);
+  req.set(http::field::host, "127.0.0.1");
+  if (padding) req.set("X-Padding", std::string(padding, 'x'));
+  http::write(stream, req, ec);
+  if (ec) return answer;
+  boost::beast::flat_buffer buffer;
+  http::response_parser<http::string_body> parser;
+  parser.skip(req.method() == http::verb::head);  // the length is announced, no body follows
+  http::read(stream, buffer, parser, ec);
+  if (ec) return answer;
+  auto res = parser.release();
+  answer.ok = true;
+  answer.status = static_cast<int>(res.result_int());
+  for (const auto& field : res) answer.headers.emplace_back(field.name_string(), field.value());
+  answer.body = std::move(res.body());
+  return answer;
 }
 
 }  // namespace match_test

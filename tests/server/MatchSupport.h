@@ -26,13 +26,18 @@ class Client {
   bool ok() const;
   bool send(const std::string& frame);       // binary
   bool sendText(const std::string& text);
+  // Control and partial frames, as a flood would send them.
+  bool ping();
+  bool pong();
+  bool sendFragment(const std::string& bytes);  // a frame of a message that never ends
   // The next frame within `wait`; nullopt on time-out or when the connection closed.
   std::optional<std::string> next(std::chrono::milliseconds wait = 5s);
   std::optional<match::ServerFrame> nextFrame(std::chrono::milliseconds wait = 5s);
   // The next frame's type, 0 when no frame came or it did not decode: a check on it fails
   // instead of crashing.
   std::uint8_t nextType(std::chrono::milliseconds wait = 5s);
-  // Reads until the server closes (true) or `wait` passes; the close reason after that.
+  // Reads until the server closes (true) or `wait` passes; the close reason after that. A
+  // close without a close frame counts too, with an empty reason.
   bool waitClosed(std::chrono::milliseconds wait = 5s);
   const std::string& closeReason() const;
   int closeCode() const;  // the WebSocket close code, 0 without a close frame
@@ -45,6 +50,13 @@ class Client {
 
 // A progress message of kind 'm': stage, then `covered` cells set, the rest zero.
 std::string progress(int stage, int covered, std::uint8_t tail = 0);
+// The frames of a round won: each board shown whole, the last with stage 3 after a stroke
+// on it.
+std::vector<std::string> solvedRound();
+// `winner` sends them and `other` receives each; false when one did not arrive.
+bool winRound(Client& winner, Client& other);
+// Server options with the per-cell floor off, for tests that win rounds at once.
+std::vector<std::string> anyPace(std::vector<std::string> extra = {});
 
 class ChildProcess {
  public:
@@ -114,7 +126,23 @@ class PostgresServer {
   unsigned short port_ = 0;
 };
 
+// One HTTP/1.1 request to 127.0.0.1:port and its answer (ok false when none came: refused,
+// closed or timed out after 10 s). `padding` bytes of an extra header make a request too big.
+struct HttpAnswer {
+  bool ok = false;
+  int status = 0;
+  std::vector<std::pair<std::string, std::string>> headers;
+  std::string body;
+  std::string header(const std::string& name) const;  // "" when absent; names in any case
+};
+HttpAnswer httpRequest(unsigned short port, const std::string& target,
+                       const std::string& method = "GET", std::size_t padding = 0);
+
 unsigned short freePort();
+// A throw-away certificate for 127.0.0.1 and its key (PEM) in dir, made with the openssl
+// command; false when it cannot be made.
+bool makeCertificate(const std::string& dir, const std::string& name, std::string& cert,
+                     std::string& key);
 // The server binary: TESSALIN_MATCH_SERVER, else the build tree's.
 std::string matchServerPath();
 

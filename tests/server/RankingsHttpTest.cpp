@@ -1,11 +1,9 @@
 // The rankings over HTTP on the match server's own port: the real binary, records made by
 // playing through the WebSocket side, read back as a page and as JSON.
 #include <gtest/gtest.h>
-#include <json/json.h>
 
-#include <boost/asio.hpp>
-#include <boost/beast/core.hpp>
-#include <boost/beast/http.hpp>
+#include <map>
+#include <json/json.h>
 
 #include <memory>
 
@@ -14,41 +12,11 @@
 
 using namespace match;
 using namespace match_test;
-namespace net = boost::asio;
-namespace beast = boost::beast;
-namespace http = beast::http;
-
 namespace {
 
-struct HttpAnswer {
-  bool ok = false;  // an answer arrived
-  int status = 0;
-  http::response<http::string_body> response;
-};
-
 HttpAnswer get(unsigned short port, const std::string& target, std::size_t padding = 0,
-               http::verb verb = http::verb::get) {
-  HttpAnswer answer;
-  net::io_context io;
-  beast::tcp_stream stream(io);
-  beast::error_code ec;
-  stream.expires_after(std::chrono::seconds(10));
-  stream.connect(net::ip::tcp::endpoint(net::ip::make_address("127.0.0.1"), port), ec);
-  if (ec) return answer;
-  http::request<http::empty_body> req(verb, target, 11);
-  req.set(http::field::host, "127.0.0.1");
-  if (padding) req.set("X-Padding", std::string(padding, 'x'));
-  http::write(stream, req, ec);
-  if (ec) return answer;
-  beast::flat_buffer buffer;
-  http::response_parser<http::string_body> parser;
-  parser.skip(verb == http::verb::head);  // the length is announced, no body follows
-  http::read(stream, buffer, parser, ec);
-  if (ec) return answer;
-  answer.response = parser.release();
-  answer.ok = true;
-  answer.status = static_cast<int>(answer.response.result_int());
-  return answer;
+               const std::string& method = "GET") {
+  return httpRequest(port, target, method, padding);
 }
 
 class RankingsHttpTest : public ::testing::Test {
@@ -57,14 +25,17 @@ class RankingsHttpTest : public ::testing::Test {
     ASSERT_TRUE(server_.start(dir_.file("records.db"), extra));
   }
 
+  // With the token the name's first sign-in was given.
   std::unique_ptr<Client> signIn(const std::string& name) {
     auto c = std::make_unique<Client>(server_.port());
     EXPECT_TRUE(c->ok());
-    c->send(hello(name, "kr"));
+    c->send(hello(name, "kr", tokens_[name]));
     auto f = c->nextFrame();
     EXPECT_TRUE(f && f->type == kWelcome) << name;
+    if (f && !f->token.empty()) tokens_[name] = f->token;
     return c;
   }
+  std::map<std::string, std::string> tokens_;
 
   static void expect(Client& c, std::uint8_t type) {
     auto f = c.nextFrame();
@@ -104,10 +75,9 @@ TEST_F(RankingsHttpTest, ThePageListsThePlayersInOrderWithTheirNamesAsText) {
   HttpAnswer page = get(server_.port(), "/rankings");
   ASSERT_TRUE(page.ok);
   EXPECT_EQ(page.status, 200);
-  EXPECT_NE(std::string(page.response["Content-Security-Policy"]).find("default-src 'none'"),
-            std::string::npos);
-  EXPECT_EQ(page.response["X-Content-Type-Options"], "nosniff");
-  const std::string& body = page.response.body();
+  EXPECT_NE(page.header("Content-Security-Policy").find("default-src 'none'"), std::string::npos);
+  EXPECT_EQ(page.header("X-Content-Type-Options"), "nosniff");
+  const std::string& body = page.body;
   EXPECT_EQ(body.find("<b>x</b>"), std::string::npos);
   auto escaped = body.find("&lt;b&gt;x&lt;/b&gt;&quot;&#39;&amp;");
   auto ana = body.find("<bdi>Ana</bdi>"), bo = body.find("<bdi>Bo</bdi>");
@@ -124,7 +94,7 @@ TEST_F(RankingsHttpTest, ThePageListsThePlayersInOrderWithTheirNamesAsText) {
   std::string errors;
   Json::CharReaderBuilder b;
   std::unique_ptr<Json::CharReader> reader(b.newCharReader());
-  const std::string& text = json.response.body();
+  const std::string& text = json.body;
   ASSERT_TRUE(reader->parse(text.data(), text.data() + text.size(), &v, &errors)) << errors;
   ASSERT_EQ(v["players"].size(), 3u);
   EXPECT_EQ(v["players"][0]["name"].asString(), hostile);
@@ -134,7 +104,7 @@ TEST_F(RankingsHttpTest, ThePageListsThePlayersInOrderWithTheirNamesAsText) {
 
   HttpAnswer found = get(server_.port(), "/rankings.json?q=an");
   ASSERT_TRUE(found.ok);
-  EXPECT_NE(found.response.body().find("\"rank\":2,\"name\":\"Ana\""), std::string::npos);
+  EXPECT_NE(found.body.find("\"rank\":2,\"name\":\"Ana\""), std::string::npos);
 }
 
 TEST_F(RankingsHttpTest, RequestsOutsideTheRulesGetNoPage) {
@@ -142,17 +112,17 @@ TEST_F(RankingsHttpTest, RequestsOutsideTheRulesGetNoPage) {
   struct Case {
     const char* target;
     std::size_t padding;
-    http::verb verb;
+    const char* method;
     int status;  // 0: the connection closes without an answer
   } cases[] = {
-      {"/", 0, http::verb::get, 404},
-      {"/rankings?page=0", 0, http::verb::get, 404},
-      {"/rankings", 0, http::verb::post, 405},
-      {"/rankings", 0, http::verb::head, 200},
-      {"/rankings", 16 * 1024, http::verb::get, 0},  // headers beyond what a browser sends
+      {"/", 0, "GET", 404},
+      {"/rankings?page=0", 0, "GET", 404},
+      {"/rankings", 0, "POST", 405},
+      {"/rankings", 0, "HEAD", 200},
+      {"/rankings", 16 * 1024, "GET", 0},  // headers beyond what a browser sends
   };
   for (const auto& c : cases) {
-    HttpAnswer a = get(server_.port(), c.target, c.padding, c.verb);
+    HttpAnswer a = get(server_.port(), c.target, c.padding, c.method);
     EXPECT_EQ(a.ok ? a.status : 0, c.status) << c.target;
   }
   // The WebSocket side of the same port is unharmed.
@@ -171,7 +141,7 @@ TEST_F(RankingsHttpTest, AnAddressThatAsksTooOftenIsToldToWait) {
     if (a.status == 200) ++served;
     if (a.status == 429) {
       limited = true;
-      EXPECT_EQ(a.response[http::field::retry_after], "1");
+      EXPECT_EQ(a.header("Retry-After"), "1");
     }
   }
   EXPECT_GE(served, 3);

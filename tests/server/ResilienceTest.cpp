@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
+#include <chrono>
+#include <cstdio>
+#include <map>
 #include <memory>
 #include <thread>
 
@@ -19,11 +22,16 @@ struct Player {
   std::optional<ServerFrame> answer;  // to the sign-in: W, or E while it cannot be had
 };
 
+// The tokens the names were given, as each player's host keeps its own.
+std::map<std::string, std::string> tokens;
+
 Player signInAt(unsigned short port, const std::string& name) {
   Player p{std::make_unique<Client>(port), std::nullopt};
   EXPECT_TRUE(p.client->ok());
-  p.client->send(hello(name, "kr"));
+  p.client->send(hello(name, "kr", tokens[name]));
   p.answer = p.client->nextFrame();
+  if (p.answer && p.answer->type == kWelcome && !p.answer->token.empty())
+    tokens[name] = p.answer->token;
   return p;
 }
 
@@ -75,7 +83,7 @@ class ScaleOut : public ::testing::Test {
     if (!redis_.start(dir_.path())) GTEST_SKIP() << "redis-server could not be started";
   }
   std::vector<std::string> shared(const char* seed) {
-    return {"--redis", redis_.hostPort(), "--seed", seed, "--presence-ttl", "3"};
+    return anyPace({"--redis", redis_.hostPort(), "--seed", seed, "--presence-ttl", "3"});
   }
   platform_test::TestDir dir_;
   RedisServer redis_;
@@ -106,8 +114,14 @@ TEST_F(ScaleOut, RedisRestartedEmptyUnderLoadKeepsLocalMatchesAndSignInsComeBack
   EXPECT_EQ(expect(*late.client, kRefused).code, kNotSignedIn);
 
   ASSERT_TRUE(redis_.start(dir_.path(), port));  // back, and empty
+  auto back = std::chrono::steady_clock::now();
   Player c = signInOnceBack(one.port(), "Cy");
   ASSERT_TRUE(c.client);
+  // A figure for the README, not a check: the time it takes depends on the machine.
+  std::printf("sign-ins back %lld ms after Redis\n",
+              static_cast<long long>(std::chrono::duration_cast<std::chrono::milliseconds>(
+                                         std::chrono::steady_clock::now() - back)
+                                         .count()));
   // The players each server had are there again for the other: a challenge across finds Far.
   c.client->send(challenge("Far"));
   bool found = false;
@@ -128,8 +142,7 @@ TEST_F(ScaleOut, RedisRestartedEmptyUnderLoadKeepsLocalMatchesAndSignInsComeBack
   expectRelay(c, far, 5);
   expectRelay(far, c, 6);
   // The match that lived through it is counted as it ends.
-  a.client->send(progress(3, 0));
-  ASSERT_TRUE(b.client->next());
+  ASSERT_TRUE(winRound(*a.client, *b.client));
   a.client->send(simple(kLeave));
   expect(*b.client, kOpponentLeft);
   Player again = signInOnceBack(two.port(), "Ana");
@@ -147,6 +160,7 @@ TEST_F(ScaleOut, AKilledServerLeavesNoGhostsToMatchOrChallenge) {
     expect(*ghost.client, kWaiting);
     two.stop(SIGKILL);
   }
+  auto killed = std::chrono::steady_clock::now();
   // The waiter the dead server left in the queue is not taken: the two live players are
   // matched with each other.
   Player a = welcomed(one.port(), "Ana"), b = welcomed(one.port(), "Bo");
@@ -161,9 +175,6 @@ TEST_F(ScaleOut, AKilledServerLeavesNoGhostsToMatchOrChallenge) {
   expect(*b.client, kOpponentLeft);
   // A challenge to one of its players is refused at once, and once the presence has run out
   // the name is unknown everywhere.
-  struct Step {
-    std::string reason;
-  };
   bool expired = false;
   for (int attempt = 0; attempt < 200 && !expired; ++attempt) {
     a.client->send(challenge("Idle"));
@@ -175,6 +186,27 @@ TEST_F(ScaleOut, AKilledServerLeavesNoGhostsToMatchOrChallenge) {
     if (!expired) std::this_thread::sleep_for(50ms);
   }
   EXPECT_TRUE(expired) << "the dead server's players never expired";
+  // And nothing of them is left in Redis once their presence has run out.
+  auto presenceLeft = [&] {
+    std::string cmd = "redis-cli -p " + std::to_string(redis_.port()) +
+                      " --raw exists tessalin:online:Idle tessalin:online:Ghost";
+    FILE* out = popen(cmd.c_str(), "r");
+    if (!out) return std::string("?");
+    char line[32] = {};
+    std::string got = fgets(line, sizeof line, out) ? line : "?";
+    pclose(out);
+    return got.substr(0, got.find('\n'));
+  };
+  std::string left = presenceLeft();
+  for (int attempt = 0; attempt < 200 && left != "0"; ++attempt) {
+    std::this_thread::sleep_for(50ms);
+    left = presenceLeft();
+  }
+  EXPECT_EQ(left, "0") << "the dead server's presence never expired";
+  std::printf("a killed server's presence gone from Redis %lld ms after (time to live 3 s)\n",
+              static_cast<long long>(std::chrono::duration_cast<std::chrono::milliseconds>(
+                                         std::chrono::steady_clock::now() - killed)
+                                         .count()));
   // Nobody lost anything to the ghosts.
   Player ghostAgain = welcomed(one.port(), "Ghost");
   ASSERT_TRUE(ghostAgain.answer);
@@ -182,9 +214,9 @@ TEST_F(ScaleOut, AKilledServerLeavesNoGhostsToMatchOrChallenge) {
   EXPECT_EQ(ghostAgain.answer->record.win, 0u);
 }
 
-// Several servers keep the records in PostgreSQL: a Redis that comes back empty takes nothing
+// Several servers keep records and accounts in PostgreSQL: a Redis that comes back empty takes nothing
 // with it, and a round is still counted once.
-TEST_F(ScaleOut, RecordsInPostgresOutliveARedisRestartedEmpty) {
+TEST_F(ScaleOut, RecordsAndAccountsInPostgresOutliveARedisRestartedEmpty) {
   PostgresServer postgres;
   if (!postgres.start()) GTEST_SKIP() << "PostgreSQL could not be started (scripts/setup.sh installs it)";
   setenv("PGPASSWORD", postgres.password().c_str(), 1);  // the servers take it from there
@@ -200,8 +232,7 @@ TEST_F(ScaleOut, RecordsInPostgresOutliveARedisRestartedEmpty) {
   {
     Player a = welcomed(one.port(), "Ana"), b = welcomed(two.port(), "Bo");
     quickMatch(a, b);
-    a.client->send(progress(3, 0));
-    ASSERT_TRUE(b.client->next());
+    ASSERT_TRUE(winRound(*a.client, *b.client));
     b.client->send(result(false));  // the same round, reported by the other side too
     a.client->send(simple(kLeave));
     expect(*b.client, kOpponentLeft);
@@ -215,18 +246,66 @@ TEST_F(ScaleOut, RecordsInPostgresOutliveARedisRestartedEmpty) {
   EXPECT_EQ(a.answer->record.loss, 0u);
   EXPECT_EQ(b.answer->record.win, 0u);
   EXPECT_EQ(b.answer->record.loss, 1u);
+  // The accounts are there too: Ana's name is still hers alone.
+  Client stranger(one.port());
+  stranger.send(hello("Ana", "kr"));
+  auto refused = stranger.nextFrame();
+  ASSERT_TRUE(refused);
+  EXPECT_EQ(refused->type, kRefused);
+  EXPECT_EQ(refused->code, kNotYours);
+}
+
+TEST_F(ScaleOut, EveryServerShowsTheSameRankingsFromTheSharedRecords) {
+  PostgresServer postgres;
+  if (!postgres.start()) GTEST_SKIP() << "PostgreSQL could not be started (scripts/setup.sh installs it)";
+  setenv("PGPASSWORD", postgres.password().c_str(), 1);
+  MatchServer one, two;
+  auto args = [&](const char* seed) {
+    auto a = shared(seed);
+    a.insert(a.end(), {"--postgres", postgres.conninfo()});
+    return a;
+  };
+  ASSERT_TRUE(one.start(dir_.file("one.db"), args("1")));
+  ASSERT_TRUE(two.start(dir_.file("two.db"), args("2")));
+  unsetenv("PGPASSWORD");
+  // Rounds counted on either server: Ana beats Bo across the two, Cy beats Bo on one alone.
+  for (auto [winner, loser, winnerAt, loserAt] :
+       {std::tuple{"Ana", "Bo", &one, &two}, std::tuple{"Cy", "Bo", &two, &two}}) {
+    Player w = welcomed(winnerAt->port(), winner), l = welcomed(loserAt->port(), loser);
+    quickMatch(w, l);
+    l.client->send(simple(kForfeit));  // the round goes to the winner, who hears of it
+    expect(*w.client, kOpponentForfeit);
+    w.client->send(simple(kLeave));
+    expect(*l.client, kOpponentLeft);
+  }
+  // Each server answers from the shared records (a page is kept a second, so ask until both
+  // have the second round; bounded).
+  std::string pages[2];
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    pages[0] = httpRequest(one.port(), "/rankings.json").body;
+    pages[1] = httpRequest(two.port(), "/rankings.json").body;
+    if (pages[0].find("\"Cy\"") != std::string::npos && pages[1].find("\"Cy\"") != std::string::npos)
+      break;
+    std::this_thread::sleep_for(50ms);
+  }
+  for (const std::string& page : pages) {
+    auto ana = page.find("\"rank\":1,\"name\":\"Ana\""), cy = page.find("\"rank\":2,\"name\":\"Cy\"");
+    auto bo = page.find("\"rank\":3,\"name\":\"Bo\",\"wins\":0,\"losses\":2");
+    EXPECT_NE(ana, std::string::npos) << page;
+    EXPECT_NE(cy, std::string::npos) << page;
+    EXPECT_NE(bo, std::string::npos) << page;
+  }
 }
 
 TEST(StopTest, SigtermTellsEveryPlayerAndKeepsWhatWasDecidedOnly) {
   platform_test::TestDir dir;
   MatchServer server;
-  ASSERT_TRUE(server.start(dir.file("records.db"), {"--seed", "3"}));
+  ASSERT_TRUE(server.start(dir.file("records.db"), anyPace({"--seed", "3"})));
   Player a = welcomed(server.port(), "Ana"), b = welcomed(server.port(), "Bo");
   Player idle = welcomed(server.port(), "Idle");
   quickMatch(a, b);
   // Round 0 is Ana's; round 1 is still open when the server stops.
-  a.client->send(progress(3, 0));
-  ASSERT_TRUE(b.client->next());
+  ASSERT_TRUE(winRound(*a.client, *b.client));
   a.client->send(simple(kRematch));
   b.client->send(simple(kRematch));
   expect(*a.client, kRestart);
@@ -243,7 +322,7 @@ TEST(StopTest, SigtermTellsEveryPlayerAndKeepsWhatWasDecidedOnly) {
     EXPECT_NE(p->client->closeReason().find("shutting down"), std::string::npos);
   }
   stopper.join();
-  ASSERT_TRUE(server.start(dir.file("records.db"), {"--seed", "3"}));
+  ASSERT_TRUE(server.start(dir.file("records.db"), anyPace({"--seed", "3"})));
   Player ana = welcomed(server.port(), "Ana"), bo = welcomed(server.port(), "Bo");
   EXPECT_EQ(ana.answer->record.win, 1u);
   EXPECT_EQ(ana.answer->record.loss, 0u);

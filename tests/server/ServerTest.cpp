@@ -4,6 +4,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <map>
 #include <memory>
 #include <thread>
 
@@ -24,18 +25,20 @@ struct Player {
 class ServerTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    ASSERT_TRUE(server_.start(dir_.file("records.db"), {"--seed", "7"}));
+    ASSERT_TRUE(server_.start(dir_.file("records.db"), anyPace({"--seed", "7"})));
   }
 
+  // Signs in with the token the name was given at its first sign-in, as a host keeps it.
   Player signIn(const std::string& name, const std::string& country = "kr",
                 unsigned short port = 0) {
     Player p;
     p.client = std::make_unique<Client>(port ? port : server_.port());
     EXPECT_TRUE(p.client->ok());
-    p.client->send(hello(name, country));
+    p.client->send(hello(name, country, tokens_[name]));
     auto f = p.client->nextFrame();
     EXPECT_TRUE(f && f->type == kWelcome) << name;
     if (f) p.welcome = *f;
+    if (f && !f->token.empty()) tokens_[name] = f->token;
     return p;
   }
 
@@ -66,6 +69,7 @@ class ServerTest : public ::testing::Test {
 
   platform_test::TestDir dir_;
   MatchServer server_;
+  std::map<std::string, std::string> tokens_;
 };
 
 TEST(ProtocolTest, ClientFramesAreCheckedFieldByField) {
@@ -82,6 +86,11 @@ TEST(ProtocolTest, ClientFramesAreCheckedFieldByField) {
   const Case cases[] = {
       {"hello", hello("Mina", "kr"), true},
       {"hello, no country", hello("Mina", ""), true},
+      {"hello, token", hello("Mina", "kr", std::string(32, 'a')), true},
+      {"hello, short token", hello("Mina", "kr", std::string(31, 'a')), false},
+      {"hello, token not hex", hello("Mina", "kr", std::string(32, 'g')), false},
+      {"hello, token in capitals", hello("Mina", "kr", std::string(32, 'A')), false},
+      {"hello, no token field", hello("Mina", "kr").substr(0, 9), false},
       {"hello, 31-byte name", hello(std::string(31, 'x'), "us"), true},
       {"hello, UTF-8 name", hello("\xed\x95\x9c\xea\xb8\x80", "kr"), true},
       {"hello, 32-byte name", hello(longName, "kr"), false},
@@ -157,11 +166,11 @@ TEST_F(ServerTest, QuickMatchPairsTheTwoOldestWithTheSameLevels) {
 TEST_F(ServerTest, ProgressReachesTheOpponentUnchangedAndInOrder) {
   Player a = signIn("Ana"), b = signIn("Bo");
   quickMatch(a, b);
-  for (int i = 0; i < 30; ++i) a.client->send(progress(i / 10, i % 25 + 1, std::uint8_t(i)));
+  for (int i = 0; i < 30; ++i) a.client->send(progress(0, i % 25 + 1, std::uint8_t(i)));
   for (int i = 0; i < 30; ++i) {
     auto f = b.client->next();
     ASSERT_TRUE(f) << i;
-    EXPECT_EQ(*f, progress(i / 10, i % 25 + 1, std::uint8_t(i))) << i;
+    EXPECT_EQ(*f, progress(0, i % 25 + 1, std::uint8_t(i))) << i;
   }
   expectRelay(b, a, 4);
 }
@@ -170,8 +179,7 @@ TEST_F(ServerTest, AResultIsCountedOnceAndSurvivesARestart) {
   {
     Player a = signIn("Ana"), b = signIn("Bo");
     quickMatch(a, b);
-    a.client->send(progress(3, 0));
-    ASSERT_TRUE(b.client->next());
+    ASSERT_TRUE(winRound(*a.client, *b.client));
     // Both sides report, the winner twice; the loser's own claim of a win is not believed.
     a.client->send(result(true));
     a.client->send(result(true));
@@ -181,7 +189,7 @@ TEST_F(ServerTest, AResultIsCountedOnceAndSurvivesARestart) {
     expect(*b.client, kOpponentLeft);
   }
   server_.stop();
-  ASSERT_TRUE(server_.start(dir_.file("records.db"), {"--seed", "7"}));
+  ASSERT_TRUE(server_.start(dir_.file("records.db"), anyPace({"--seed", "7"})));
   Player a = signIn("Ana"), b = signIn("Bo");
   EXPECT_EQ(a.welcome.record.win, 1u);
   EXPECT_EQ(a.welcome.record.loss, 0u);
@@ -196,7 +204,7 @@ TEST_F(ServerTest, ADroppedPlayerGivesTheOtherLeftAndAWin) {
   {
     Player a = signIn("Ana"), b = signIn("Bo");
     quickMatch(a, b);
-    a.client->send(progress(1, 20));
+    a.client->send(progress(0, 20));
     ASSERT_TRUE(b.client->next());
     a.client->drop();
     expect(*b.client, kOpponentLeft);
@@ -219,8 +227,7 @@ TEST_F(ServerTest, ForfeitAndRestartThenRematchRestartBothOnTheSameLevels) {
   auto sa = expect(*a.client, kRestart), sb = expect(*b.client, kRestart);
   for (int k = 0; k < 3; ++k) EXPECT_EQ(sa.offsets.stage[k], sb.offsets.stage[k]);
   // The new round is played and won by Ana; then both ask for a rematch.
-  a.client->send(progress(3, 0));
-  ASSERT_TRUE(b.client->next());
+  ASSERT_TRUE(winRound(*a.client, *b.client));
   a.client->send(simple(kRematch));
   EXPECT_FALSE(b.client->next(200ms));  // one request is not enough
   b.client->send(simple(kRematch));
@@ -295,8 +302,9 @@ TEST_F(ServerTest, AcceptingAChallengeWhoseSenderHasGoneLeavesNobodyStuck) {
     }
   }
   ASSERT_TRUE(gone);
+  // Her challenge left Cy's list with her.
   c.client->send(simple(kAccept));
-  EXPECT_EQ(expect(*c.client, kRefused).code, kNoSuchPlayer);
+  EXPECT_EQ(expect(*c.client, kRefused).code, kNoChallenge);
   // Cy is free to play someone else.
   Player d = signIn("Di");
   quickMatch(c, d);
@@ -374,7 +382,7 @@ TEST_F(ServerTest, AReaderThatFallsBehindIsDroppedNotBuffered) {
   // Senders may go fast here, so that one reader can fall far behind quickly.
   server_.stop();
   ASSERT_TRUE(server_.start(dir_.file("records.db"),
-                            {"--frame-rate", "1000000", "--frame-burst", "1000000"}));
+                            anyPace({"--frame-rate", "1000000", "--frame-burst", "1000000"})));
   Player sender = signIn("Fast");
   Player reader;
   reader.client = std::make_unique<Client>(server_.port(), 4096);
@@ -428,6 +436,318 @@ TEST_F(ServerTest, ASilentPeerTimesOut) {
   expect(*a.client, kPending);
 }
 
+TEST_F(ServerTest, ANameBelongsToWhoeverHoldsItsToken) {
+  Player a = signIn("Ana"), b = signIn("Bo");
+  EXPECT_TRUE(validToken(a.welcome.token));
+  EXPECT_EQ(a.welcome.token.size(), kTokenBytes);
+  EXPECT_NE(a.welcome.token, b.welcome.token);
+  // Bo wins a round by Ana's forfeit: 0/1 for her.
+  quickMatch(a, b);
+  a.client->send(simple(kForfeit));
+  expect(*b.client, kOpponentForfeit);
+  a.client->send(simple(kLeave));
+  expect(*b.client, kOpponentLeft);
+
+  std::string wrong = tokens_["Ana"];
+  wrong[0] = wrong[0] == 'a' ? 'b' : 'a';
+  struct Case {
+    const char* what;
+    std::string token;
+  };
+  for (const Case& c : {Case{"no token", ""}, Case{"a wrong token", wrong},
+                        Case{"Bo's token", tokens_["Bo"]}}) {
+    Client impostor(server_.port());
+    impostor.send(hello("Ana", "kr", c.token));
+    auto f = impostor.nextFrame();
+    ASSERT_TRUE(f) << c.what;
+    EXPECT_EQ(f->type, kRefused) << c.what;
+    EXPECT_EQ(f->code, kNotYours) << c.what;
+    EXPECT_FALSE(f->text.empty()) << c.what;
+    // Refused, it is nobody: it can neither play nor report.
+    impostor.send(simple(kQuick));
+    EXPECT_EQ(expect(impostor, kRefused).code, kNotSignedIn) << c.what;
+    impostor.send(result(false));
+    EXPECT_EQ(expect(impostor, kRefused).code, kNotSignedIn) << c.what;
+  }
+  // Challenges still reach the real Ana, and her record is as she left it.
+  Player c = signIn("Cy");
+  c.client->send(challenge("Ana"));
+  expect(*c.client, kWaiting);
+  EXPECT_EQ(expect(*a.client, kInvited).name, "Cy");
+  Player again = signIn("Ana");
+  EXPECT_TRUE(again.welcome.token.empty()) << "a token is issued once";
+  EXPECT_EQ(again.welcome.record.win, 0u);
+  EXPECT_EQ(again.welcome.record.loss, 1u);
+}
+
+TEST_F(ServerTest, ADroppedPlayerSignsInAgainAtOnceAndKeepsItsInbox) {
+  Player a = signIn("Ana"), b = signIn("Bo"), c = signIn("Cy");
+  quickMatch(a, b);
+  c.client->send(challenge("Ana"));
+  expect(*c.client, kWaiting);
+  expect(*a.client, kInvited);
+  // Ana's old connection is dead but still open, as after a lost network: the server has not
+  // noticed. Her sign-in from a new one takes over at once.
+  Player back = signIn("Ana");
+  ASSERT_TRUE(a.client->waitClosed());
+  EXPECT_NE(a.client->closeReason().find("signed in again"), std::string::npos)
+      << a.client->closeReason();
+  expect(*b.client, kOpponentLeft);  // the match of the old connection is over
+  EXPECT_EQ(expect(*back.client, kInvited).name, "Cy");  // its inbox came along
+  back.client->send(simple(kInbox));
+  EXPECT_EQ(expect(*back.client, kPending).names, std::vector<std::string>{"Cy"});
+  back.client->send(simple(kAccept));
+  EXPECT_EQ(expect(*back.client, kMatched).matchedInfo.name, "Cy");
+  EXPECT_EQ(expect(*c.client, kMatched).matchedInfo.name, "Ana");
+  expectRelay(back, c, 4);
+  // The round the old connection left was Bo's.
+  Player bo = signIn("Bo");
+  EXPECT_EQ(bo.welcome.record.win, 1u);
+}
+
+TEST_F(ServerTest, AChallengeLeavesTheListWithItsChallenger) {
+  Player target = signIn("Target");
+  auto waitingNames = [&] {
+    target.client->send(simple(kInbox));
+    return expect(*target.client, kPending).names;
+  };
+  // Sixteen challenges given up, half by cancelling, half by going away.
+  for (int i = 0; i < 16; ++i) {
+    Player p = signIn("Ghost" + std::to_string(i));
+    p.client->send(challenge("Target"));
+    expect(*p.client, kWaiting);
+    expect(*target.client, kInvited);
+    if (i % 2 == 0) {
+      p.client->send(simple(kCancel));
+      expect(*p.client, kWaitOver);
+    } else {
+      p.client->drop();
+    }
+  }
+  // The server sees the dropped ones go on its own time.
+  std::vector<std::string> names = waitingNames();
+  for (int i = 0; i < 100 && !names.empty(); ++i) {
+    std::this_thread::sleep_for(20ms);
+    names = waitingNames();
+  }
+  EXPECT_TRUE(names.empty()) << names.size() << " left, the first " << names[0];
+
+  // A real challenger is heard, and holds one place however often it comes back.
+  Player real = signIn("Real");
+  real.client->send(challenge("Target"));
+  expect(*real.client, kWaiting);
+  EXPECT_EQ(expect(*target.client, kInvited).name, "Real");
+  Player again = signIn("Real");
+  ASSERT_TRUE(real.client->waitClosed());
+  again.client->send(challenge("Target"));
+  expect(*again.client, kWaiting);
+  EXPECT_EQ(expect(*target.client, kInvited).name, "Real");
+  EXPECT_EQ(waitingNames(), std::vector<std::string>{"Real"});
+  target.client->send(simple(kAccept));
+  EXPECT_EQ(expect(*target.client, kMatched).matchedInfo.name, "Real");
+  EXPECT_EQ(expect(*again.client, kMatched).matchedInfo.name, "Target");
+}
+
+TEST_F(ServerTest, AFullListTurnsANewChallengerAwayWithAReason) {
+  Player target = signIn("Target");
+  std::vector<Player> waiting;
+  for (int i = 0; i < 16; ++i) {
+    waiting.push_back(signIn("Fan" + std::to_string(i)));
+    waiting.back().client->send(challenge("Target"));
+    expect(*waiting.back().client, kWaiting);
+    expect(*target.client, kInvited);
+  }
+  Player late = signIn("Late");
+  late.client->send(challenge("Target"));
+  expect(*late.client, kWaiting);
+  EXPECT_EQ(expect(*late.client, kRefused).code, kListFull);
+  // Refused, it is free again.
+  late.client->send(simple(kQuick));
+  expect(*late.client, kWaiting);
+}
+
+TEST_F(ServerTest, FloodsOfControlAndPartialFramesAreClosed) {
+  Player a = signIn("Ana"), b = signIn("Bo");
+  quickMatch(a, b);
+  struct Case {
+    const char* what;
+    bool (Client::*send)();
+    std::string fragment;
+  };
+  const Case cases[] = {
+      {"pings", &Client::ping, ""},
+      {"pongs", &Client::pong, ""},
+      {"empty fragments", nullptr, ""},
+      {"one-byte fragments", nullptr, "m"},
+  };
+  for (const auto& c : cases) {
+    Player f = signIn("Flood");
+    for (int i = 0; i < 2000; ++i) {
+      bool sent = c.send ? (f.client.get()->*c.send)() : f.client->sendFragment(c.fragment);
+      if (!sent) break;
+    }
+    ASSERT_TRUE(f.client->waitClosed()) << c.what;
+    EXPECT_NE(f.client->closeReason().find("too many"), std::string::npos)
+        << c.what << ": " << f.client->closeReason();
+    expectRelay(a, b, 2);
+  }
+}
+
+TEST_F(ServerTest, ConnectionsThatDoNotSignInAreClosed) {
+  server_.stop();
+  ASSERT_TRUE(server_.start(dir_.file("records.db"), {"--sign-in-time", "1"}));
+  Player a = signIn("Ana");
+  Client silent(server_.port());
+  ASSERT_TRUE(silent.ok());
+  ASSERT_TRUE(silent.waitClosed());
+  EXPECT_NE(silent.closeReason().find("sign in"), std::string::npos) << silent.closeReason();
+  // One that never even completes the WebSocket handshake goes the same way.
+  int fd = socket(AF_INET, SOCK_STREAM, 0);
+  sockaddr_in at{};
+  at.sin_family = AF_INET;
+  at.sin_port = htons(server_.port());
+  at.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  ASSERT_EQ(connect(fd, reinterpret_cast<sockaddr*>(&at), sizeof at), 0);
+  ASSERT_EQ(write(fd, "GET / HTTP/1.1\r\n", 16), 16);
+  timeval limit{10, 0};
+  setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &limit, sizeof limit);
+  char buf[256];
+  ssize_t n;
+  while ((n = read(fd, buf, sizeof buf)) > 0) {
+  }
+  close(fd);
+  EXPECT_EQ(n, 0) << "the server did not close the connection";
+  // The signed-in player is served on.
+  a.client->send(simple(kInbox));
+  expect(*a.client, kPending);
+}
+
+// A raw TCP connection to the server on loopback; -1 when connect fails.
+int rawConnect(unsigned short port) {
+  int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  sockaddr_in at{};
+  at.sin_family = AF_INET;
+  at.sin_port = htons(port);
+  at.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  if (connect(fd, reinterpret_cast<sockaddr*>(&at), sizeof at) != 0) {
+    close(fd);
+    return -1;
+  }
+  return fd;
+}
+
+// True when the server closes the connection before `seconds` pass.
+bool closedBy(int fd, int seconds) {
+  timeval limit{seconds, 0};
+  setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &limit, sizeof limit);
+  char buf[64];
+  return read(fd, buf, sizeof buf) == 0;
+}
+
+TEST_F(ServerTest, OneAddressHoldsAtMostItsShareOfConnections) {
+  server_.stop();
+  ASSERT_TRUE(server_.start(dir_.file("records.db"), {"--per-address", "3"}));
+  Player a = signIn("Ana"), b = signIn("Bo"), c = signIn("Cy");
+  Client fourth(server_.port());
+  EXPECT_FALSE(fourth.ok());
+  // A place comes free when a connection goes.
+  c.client->drop();
+  bool in = false;
+  for (int i = 0; i < 100 && !in; ++i) {
+    Client again(server_.port());
+    in = again.ok();
+    if (!in) std::this_thread::sleep_for(20ms);
+  }
+  EXPECT_TRUE(in);
+  a.client->send(simple(kInbox));
+  expect(*a.client, kPending);
+}
+
+TEST_F(ServerTest, OutOfDescriptorsNewConnectionsAreClosedAtOnce) {
+  server_.stop();
+  // A server with few descriptors and callers that never sign in to use them up.
+  ChildProcess limited;
+  ASSERT_TRUE(limited.start({"/usr/bin/prlimit", "--nofile=48", matchServerPath(), "--listen",
+                             "127.0.0.1:0", "--db", dir_.file("few.db"), "--sign-in-time", "60",
+                             "--per-address", "1000", "--threads", "1"}));
+  std::string line = limited.waitForLine("listening on");
+  ASSERT_FALSE(line.empty());
+  auto port = static_cast<unsigned short>(std::atoi(line.c_str() + line.rfind(':') + 1));
+  std::vector<int> held;
+  for (int i = 0; i < 60; ++i) {
+    int fd = rawConnect(port);
+    ASSERT_GE(fd, 0);
+    held.push_back(fd);
+  }
+  // Whatever the server could not take is closed, not left waiting.
+  int late = rawConnect(port);
+  ASSERT_GE(late, 0);
+  EXPECT_TRUE(closedBy(late, 5)) << "a caller beyond the descriptors was left hanging";
+  close(late);
+  for (int fd : held) close(fd);
+}
+
+TEST_F(ServerTest, ResultsThatNobodyCouldHaveDrawnDoNotCount) {
+  server_.stop();
+  // 5 ms a cell: a round's 110 cells take at least 0.55 s.
+  ASSERT_TRUE(server_.start(dir_.file("records.db"), {"--cell-time", "5"}));
+  struct Frame {
+    std::string bytes;
+    int waitMs;  // before it is sent: the time its new cells took to draw
+  };
+  struct Case {
+    const char* what;
+    std::vector<Frame> frames;
+    bool wins;
+  };
+  std::string holed = progress(0, 25);
+  holed[2 + 12] = 0;
+  const Case cases[] = {
+      {"stage 3 at once", {{progress(3, 49), 0}}, false},
+      {"stage 3 with an empty board", {{progress(0, 25), 150}, {progress(1, 36), 200},
+                                       {progress(2, 30), 170}, {progress(3, 0), 100}}, false},
+      {"a board skipped", {{progress(0, 25), 150}, {progress(2, 49), 250}}, false},
+      {"a board never shown whole", {{holed, 150}, {progress(1, 36), 200}}, false},
+      {"every board whole at once", {{progress(0, 25), 0}, {progress(1, 36), 0},
+                                     {progress(2, 30), 0}, {progress(3, 49), 0}}, false},
+      {"drawn at a person's pace", {{progress(0, 10), 60}, {progress(0, 25), 90},
+                                    {progress(1, 36), 200}, {progress(2, 30), 170},
+                                    {progress(3, 49), 110}}, true},
+  };
+  int n = 0;
+  for (const auto& c : cases) {
+    std::string mine = "Racer" + std::to_string(n), theirs = "Rival" + std::to_string(n++);
+    Player a = signIn(mine), b = signIn(theirs);
+    quickMatch(a, b);
+    bool refused = false;
+    for (const auto& f : c.frames) {
+      // The pace is the subject here: the frames go out as slowly as a hand would draw them.
+      std::this_thread::sleep_for(std::chrono::milliseconds(f.waitMs));
+      a.client->send(f.bytes);
+      auto got = b.client->nextFrame();
+      ASSERT_TRUE(got) << c.what;
+      if (got->type == kOpponentLeft) {
+        refused = true;
+        break;
+      }
+      EXPECT_EQ(got->type, kRelay) << c.what;
+    }
+    EXPECT_EQ(refused, !c.wins) << c.what;
+    if (refused) {
+      auto why = a.client->nextFrame();
+      ASSERT_TRUE(why) << c.what;
+      EXPECT_EQ(why->type, kRefused) << c.what;
+      EXPECT_EQ(why->code, kImplausible) << c.what;
+    }
+    a.client->send(simple(kLeave));
+    // The records say who won: the claim counts only when it was plausible.
+    Player again = signIn(mine), other = signIn(theirs);
+    EXPECT_EQ(again.welcome.record.win, c.wins ? 1u : 0u) << c.what;
+    EXPECT_EQ(again.welcome.record.loss, c.wins ? 0u : 1u) << c.what;
+    EXPECT_EQ(other.welcome.record.win, c.wins ? 0u : 1u) << c.what;
+  }
+}
+
 // Two servers on one Redis: a player on each is matched, relayed and counted once.
 TEST(ScaleOutTest, TwoServersShareQueueRelayAndRecords) {
   platform_test::TestDir dir;
@@ -435,13 +755,15 @@ TEST(ScaleOutTest, TwoServersShareQueueRelayAndRecords) {
   if (!redis.start(dir.path()))
     GTEST_SKIP() << "redis-server could not be started (scripts/setup.sh installs it)";
   MatchServer one, two;
-  ASSERT_TRUE(one.start(dir.file("one.db"), {"--redis", redis.hostPort(), "--seed", "1"}));
-  ASSERT_TRUE(two.start(dir.file("two.db"), {"--redis", redis.hostPort(), "--seed", "2"}));
-  auto signInAt = [](unsigned short port, const std::string& name) {
+  ASSERT_TRUE(one.start(dir.file("one.db"), anyPace({"--redis", redis.hostPort(), "--seed", "1"})));
+  ASSERT_TRUE(two.start(dir.file("two.db"), anyPace({"--redis", redis.hostPort(), "--seed", "2"})));
+  std::map<std::string, std::string> tokens;
+  auto signInAt = [&tokens](unsigned short port, const std::string& name) {
     auto c = std::make_unique<Client>(port);
-    c->send(hello(name, "kr"));
+    c->send(hello(name, "kr", tokens[name]));
     auto f = c->nextFrame();
     EXPECT_TRUE(f && f->type == kWelcome);
+    if (f && !f->token.empty()) tokens[name] = f->token;
     return std::make_pair(std::move(c), f ? f->record : Record{});
   };
   {
@@ -459,14 +781,13 @@ TEST(ScaleOutTest, TwoServersShareQueueRelayAndRecords) {
     EXPECT_EQ(mb->matchedInfo.name, "Ana");
     for (int k = 0; k < 3; ++k)
       EXPECT_EQ(ma->matchedInfo.offsets.stage[k], mb->matchedInfo.offsets.stage[k]);
-    for (int i = 0; i < 20; ++i) a->send(progress(i / 8, i + 1, std::uint8_t(i)));
+    for (int i = 0; i < 20; ++i) a->send(progress(0, i + 1, std::uint8_t(i)));
     for (int i = 0; i < 20; ++i) {
       auto f = b->next();
       ASSERT_TRUE(f) << i;
-      EXPECT_EQ(*f, progress(i / 8, i + 1, std::uint8_t(i))) << i;
+      EXPECT_EQ(*f, progress(0, i + 1, std::uint8_t(i))) << i;
     }
-    b->send(progress(3, 0));
-    EXPECT_EQ(*a->next(), progress(3, 0));
+    EXPECT_TRUE(winRound(*b, *a));
     a->send(result(false));
     b->send(result(true));
     // A challenge across the servers, then a dropped connection on the other one.

@@ -27,7 +27,8 @@ const char kToTheMatch[] =
     "wait 2\ndown 240 183\nup\nwait 1\ndown 240 183\nup\nwait 1\n"
     "down 360 280\nup\nwait 0.2\n"
     "await versus levels\n"  // both are paired, the title took 'c' and opened the board
-    "wait 3.3\n";            // the countdown
+    "wait 3.3\n"             // the countdown
+    "sleep 0.3\n";           // and, in real time, a hand on its way to the board
 
 // The drags that solve one board, one per flow, from its level file's stored solution.
 std::vector<std::string> solvingDrags(int level, float top) {
@@ -113,13 +114,15 @@ class VersusRaceTest : public ::testing::Test {
     std::ostringstream s;
     for (int stage = 0; stage < 3; ++stage)
       for (const auto& d : solvingDrags(stage * 150 + offsets.stage[stage], top_))
-        s << d << "\nwait " << pause << "\n";
+        // A person's pace in real time too: the server counts no board drawn faster.
+        s << "sleep 0.15\n" << d << "\nwait " << pause << "\n";
     return s.str();
   }
 
-  Record recordOf(const std::string& name) {
+  // The record the server keeps for a game's player, signed in with the token its host keeps.
+  Record recordOf(const Game& g, const std::string& name) {
     Client c(server_.port());
-    c.send(hello(name, ""));
+    c.send(hello(name, "", tokenOf(g)));
     auto w = c.nextFrame();
     EXPECT_TRUE(w && w->type == kWelcome) << name;
     return w ? w->record : Record{};
@@ -139,6 +142,15 @@ class VersusRaceTest : public ::testing::Test {
     std::string content;
     platform_test::readFile(g.dataDir + "/UserDefault.xml", &content);
     return content;
+  }
+  static std::string tokenOf(const Game& g) {
+    std::string s = stored(g);
+    const std::string key = "<entry key=\"HOST_MATCH_TOKEN ";
+    auto at = s.find(key);
+    if (at == std::string::npos) return "";
+    at = s.find('>', at);
+    auto end = s.find('<', at);
+    return at == std::string::npos || end == std::string::npos ? "" : s.substr(at + 1, end - at - 1);
   }
   static std::string entry(const char* key, int value) {
     return std::string("<entry key=\"") + key + "\">" + std::to_string(value) + "</entry>";
@@ -176,7 +188,7 @@ TEST_F(VersusRaceTest, TheFasterScriptWinsAndBothSidesAgree) {
 
   // The server counted it once, and keeps it across a restart.
   for (int run = 0; run < 2; ++run) {
-    Record f = recordOf("Fast"), s = recordOf("Slow");
+    Record f = recordOf(fast, "Fast"), s = recordOf(slow, "Slow");
     EXPECT_EQ(f.win, 1u) << run;
     EXPECT_EQ(f.loss, 0u) << run;
     EXPECT_EQ(s.win, 0u) << run;
@@ -240,7 +252,7 @@ TEST_F(VersusRaceTest, AKilledClientGivesTheOtherLeftAndAWin) {
   stayer.process.stop();
   EXPECT_TRUE(has(out, "scene BoardLayer")) << out;
   EXPECT_TRUE(has(out, "host doPlayResult 1 0 ")) << out;
-  Record s = recordOf("Stayer"), d = recordOf("Doomed");
+  Record s = recordOf(stayer, "Stayer"), d = recordOf(doomed, "Doomed");
   EXPECT_EQ(s.win, 1u);
   EXPECT_EQ(d.loss, 1u);
 }
@@ -277,7 +289,7 @@ TEST_F(RankingsBrowserTest, ARaceShowsOnThePageInOrderWithMarkupAsText) {
             "hostile");
   fast.process.output();
   slow.process.output();
-  ASSERT_EQ(recordOf("Fast").win, 1u);
+  ASSERT_EQ(recordOf(fast, "Fast").win, 1u);
 
   const std::string url = "http://127.0.0.1:" + std::to_string(server_.port()) + "/rankings";
   std::string dom = browse({"--dump-dom"}, url);

@@ -108,6 +108,23 @@ TEST_F(KeyboardFocusTest, EnterTapsTheFocusedButtonAndATouchHidesTheRing) {
   EXPECT_NE(at(240, 300 + 20 + 3.5f), (std::vector<int>{255, 214, 10}));
 }
 
+// A close button in the screen's corner: its ring is pulled inside the screen, not cut off.
+TEST_F(KeyboardFocusTest, TheRingOfAButtonAtTheScreensEdgeStaysInView) {
+  menu(scene, {item("corner", 430, 780)});  // reaches past the right edge
+  frame();
+  key(KeyCode::Tab);
+  ASSERT_EQ(focused(), "corner");
+  const Image& f = director()->frameBuffer();
+  auto at = [&](float x, float y) {
+    Color4B c = f.colorAt(int(x * f.width / 480), int((800 - y) * f.height / 800));
+    return std::vector<int>{c.r, c.g, c.b};
+  };
+  const std::vector<int> ring{255, 214, 10};
+  EXPECT_EQ(at(478, 780), ring);     // the right side, inside the edge
+  EXPECT_EQ(at(430, 797.5f), ring);  // the top side, inside the edge
+  EXPECT_EQ(at(430, 760 - 3.5f), ring);  // the bottom side where it always was
+}
+
 TEST_F(KeyboardFocusTest, OnlyButtonsATapCouldReachAreFocused) {
   Menu* title = menu(scene, {item("open", 120, 600), item("hidden", 360, 600),
                              item("disabled", 120, 400), item("aside", 560, 400)});

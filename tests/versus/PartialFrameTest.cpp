@@ -144,7 +144,7 @@ TEST_F(PartialFrameTest, EveryFrameOfEveryScreenEqualsAFullRedraw) {
     Director* d = Director::getInstance();
     d->getView()->setPixelSize(size.w, size.h);
     d->getView()->setDesignResolutionSize(480, 800, size.policy);
-    d->setRenderThreads(size.threads);
+    d->setRenderThreads(size.threads, 20000);  // strips even for a partial frame
     for (const Sequence& s : sequences) {
       step = std::string(s.name) + " at " + std::to_string(size.w) + "x" + std::to_string(size.h);
       SCOPED_TRACE(step);

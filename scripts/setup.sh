@@ -18,6 +18,7 @@ PACKAGES=(
   clang libclang-rt-dev
   appstream desktop-file-utils file  # the install test validates the desktop entry and the metadata; cpack reads ELF types with file
   libboost-dev libboost-system-dev libsqlite3-dev libhiredis-dev redis-server  # tessalin-match
+  libssl-dev openssl  # accounts' token hashes, wss://; scripts/match-server --tls makes its certificate
   libpq-dev postgresql  # tessalin-match's records when several servers share their players
   chromium  # the rankings page is read by a real browser in the server tests
 )

@@ -59,6 +59,7 @@ enum RefuseCode : std::uint8_t {
   kNotYours = 9,        // the name is registered and the token was missing or wrong
   kListFull = 10,       // the challenged player has too many challenges waiting
   kImplausible = 11,    // progress faster than anyone draws: the round went to the other side
+  kInsecure = 12,       // a sign-in over plain ws:// from another machine
 };
 
 struct Offsets {

@@ -90,6 +90,10 @@ bool SqliteStore::registerName(const std::string& name, const std::string& token
 
 SqliteStore::~SqliteStore() { sqlite3_close(db_); }
 
+void SqliteStore::begin() { exec("BEGIN IMMEDIATE"); }
+void SqliteStore::commit() { exec("COMMIT"); }
+void SqliteStore::rollback() { sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr); }
+
 void SqliteStore::exec(const char* sql) {
   char* error = nullptr;
   if (sqlite3_exec(db_, sql, nullptr, nullptr, &error) != SQLITE_OK) {
@@ -209,7 +213,7 @@ void Records::finish() {
   if (thread_.joinable()) thread_.join();
 }
 
-bool Records::post(std::function<void(RecordStore&)> task) {
+bool Records::post(Task task) {
   {
     std::lock_guard<std::mutex> lock(mutex_);
     if (stopping_) return false;
@@ -221,21 +225,22 @@ bool Records::post(std::function<void(RecordStore&)> task) {
 
 void Records::lookup(std::vector<std::string> names, std::function<void(std::vector<Record>)> done) {
   std::size_t n = names.size();
-  auto task = [names = std::move(names), done](RecordStore& store) {
+  auto task = [names = std::move(names), done](RecordStore& store) -> std::function<void()> {
     std::vector<Record> found(names.size());
     try {
       found = store.lookup(names);
     } catch (const std::exception& e) {
       std::fprintf(stderr, "tessalin-match: records: %s\n", e.what());
     }
-    done(std::move(found));
+    return [done, found = std::move(found)]() mutable { done(std::move(found)); };
   };
   if (!post(std::move(task))) done(std::vector<Record>(n));
 }
 
 void Records::checkAccount(std::string name, std::string token,
                            std::function<void(AccountCheck)> done) {
-  auto task = [name = std::move(name), token = std::move(token), done](RecordStore& store) {
+  auto task = [name = std::move(name), token = std::move(token),
+               done](RecordStore& store) -> std::function<void()> {
     AccountCheck c;
     try {
       std::string stored = store.tokenHash(name);
@@ -254,13 +259,13 @@ void Records::checkAccount(std::string name, std::string token,
       std::fprintf(stderr, "tessalin-match: accounts: %s\n", e.what());
       c.result = AccountCheck::Failed;
     }
-    done(std::move(c));
+    return [done, c = std::move(c)]() mutable { done(std::move(c)); };
   };
   if (!post(std::move(task))) done(AccountCheck{});
 }
 
 void Records::claimName(std::string name, std::function<void(AccountCheck)> done) {
-  auto task = [name = std::move(name), done](RecordStore& store) {
+  auto task = [name = std::move(name), done](RecordStore& store) -> std::function<void()> {
     AccountCheck c;
     try {
       std::string fresh = newToken();
@@ -275,7 +280,7 @@ void Records::claimName(std::string name, std::function<void(AccountCheck)> done
       std::fprintf(stderr, "tessalin-match: accounts: %s\n", e.what());
       c.result = AccountCheck::Failed;
     }
-    done(std::move(c));
+    return [done, c = std::move(c)]() mutable { done(std::move(c)); };
   };
   if (!post(std::move(task))) done(AccountCheck{});
 }
@@ -283,11 +288,12 @@ void Records::claimName(std::string name, std::function<void(AccountCheck)> done
 RankingPage Records::rankings(const RankingQuery& query) {
   auto result = std::make_shared<std::promise<RankingPage>>();
   auto answer = result->get_future();
-  bool queued = post([query, result](RecordStore& store) {
+  bool queued = post([query, result](RecordStore& store) -> std::function<void()> {
     try {
-      result->set_value(store.rankings(query));
+      auto page = std::make_shared<RankingPage>(store.rankings(query));
+      return [result, page] { result->set_value(std::move(*page)); };
     } catch (...) {
-      result->set_exception(std::current_exception());
+      return [result, error = std::current_exception()] { result->set_exception(error); };
     }
   });
   if (!queued) throw std::runtime_error("records: the server is stopping");
@@ -305,29 +311,56 @@ void Records::count(Outcome outcome) {
 
 void Records::run() {
   std::vector<Outcome> batch;
+  std::vector<Task> tasks;
   for (;;) {
-    Job lookup;
     {
       std::unique_lock<std::mutex> lock(mutex_);
       wake_.wait(lock, [this] { return stopping_ || !jobs_.empty(); });
       if (jobs_.empty()) return;  // stopping, and everything is written
-      // The results queued before the next read go in one transaction.
+      // The results queued before the next read go in one transaction; so do the reads and
+      // registrations queued before the next result.
       while (!jobs_.empty() && !jobs_.front().task) {
         batch.push_back(std::move(jobs_.front().outcome));
         jobs_.pop_front();
       }
-      if (batch.empty()) {
-        lookup = std::move(jobs_.front());
+      while (batch.empty() && !jobs_.empty() && jobs_.front().task) {
+        tasks.push_back(std::move(jobs_.front().task));
         jobs_.pop_front();
       }
     }
     if (!batch.empty()) {
       countWithRetry(batch);
       batch.clear();
-      continue;
+    } else {
+      runTasks(tasks);
+      tasks.clear();
     }
+  }
+}
+
+void Records::runTasks(std::vector<Task>& tasks) {
+  std::vector<std::function<void()>> then;
+  auto runAll = [&] {
+    then.clear();
+    for (auto& task : tasks) then.push_back(task(*store_));
+  };
+  try {
+    store_->begin();
+    runAll();
+    store_->commit();
+  } catch (const std::exception& e) {
+    // Each on its own then, so every answer says what is really on disk.
     try {
-      lookup.task(*store_);
+      store_->rollback();
+    } catch (const std::exception&) {
+    }
+    std::fprintf(stderr, "tessalin-match: records: %s; one at a time\n", e.what());
+    runAll();
+  }
+  for (auto& done : then) {
+    if (!done) continue;
+    try {
+      done();
     } catch (const std::exception& e) {
       std::fprintf(stderr, "tessalin-match: records: %s\n", e.what());
     }

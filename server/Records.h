@@ -41,6 +41,11 @@ class RecordStore {
   virtual std::string tokenHash(const std::string& name) = 0;
   // Registers `name` under tokenHash unless someone has; true when this call registered it.
   virtual bool registerName(const std::string& name, const std::string& tokenHash) = 0;
+  // Reads and registrations queued together share one transaction (one sync to disk for a
+  // crowd signing in at once); a store that commits each statement cheaply keeps these empty.
+  virtual void begin() {}
+  virtual void commit() {}
+  virtual void rollback() {}
 };
 
 // What a sign-in's account check found.
@@ -61,6 +66,9 @@ class SqliteStore : public RecordStore {
   RankingPage rankings(const RankingQuery& query) override;
   std::string tokenHash(const std::string& name) override;
   bool registerName(const std::string& name, const std::string& tokenHash) override;
+  void begin() override;
+  void commit() override;
+  void rollback() override;
 
  private:
   void exec(const char* sql);
@@ -90,11 +98,15 @@ class Records {
   void finish();  // writes what is queued and stops taking more
 
  private:
+  // A read or a registration; what it returns runs once its transaction is committed, so no
+  // one hears of a registration that is not on disk.
+  using Task = std::function<std::function<void()>(RecordStore&)>;
   struct Job {
-    std::function<void(RecordStore&)> task;  // a read ...
-    Outcome outcome;                         // ... or, without one, a result
+    Task task;        // a read or a registration ...
+    Outcome outcome;  // ... or, without one, a result
   };
-  bool post(std::function<void(RecordStore&)> task);
+  bool post(Task task);
+  void runTasks(std::vector<Task>& tasks);
   void run();
   void countWithRetry(const std::vector<Outcome>& batch);
 

@@ -2,8 +2,11 @@
 
 #include <boost/asio.hpp>
 #include <boost/beast/core.hpp>
+#include <boost/asio/ssl.hpp>
 #include <boost/beast/http.hpp>
+#include <boost/beast/ssl.hpp>
 #include <boost/beast/websocket.hpp>
+#include <boost/beast/websocket/ssl.hpp>
 
 #include <fcntl.h>
 #include <malloc.h>
@@ -19,6 +22,7 @@
 #include <future>
 #include <map>
 #include <mutex>
+#include <type_traits>
 
 #include "server/FrameMeter.h"
 #include "server/Plausible.h"
@@ -112,18 +116,41 @@ class Session : public EventSink, public FrameBudget,
   // The first request decides what the connection is: a WebSocket upgrade is a player, any
   // other request is a reader of the rankings, answered once and closed.
   void start() {
-    // A connection that does not sign in soon is closed: each one holds a descriptor.
-    signInTimer_.expires_after(std::chrono::seconds(options_.signInSeconds));
-    signInTimer_.async_wait([self = this->shared_from_this()](beast::error_code ec) {
-      if (ec || self->signedIn_ || self->finished_) return;
-      if (self->accepted_) return self->closeWith(kPolicy, "sign in first");
-      self->drop();
-    });
+    armSignInTimer();
     startTransport();
   }
 
+  // A connection that does not sign in soon is closed: each one holds a descriptor. One whose
+  // sign-in is being checked waits for the answer (the records writer may be busy).
+  void armSignInTimer() {
+    signInTimer_.expires_after(std::chrono::seconds(options_.signInSeconds));
+    signInTimer_.async_wait([self = this->shared_from_this()](beast::error_code ec) {
+      if (ec || self->signedIn_ || self->finished_) return;
+      if (self->paused_) return self->armSignInTimer();
+      if (self->accepted_) return self->closeWith(kPolicy, "sign in first");
+      self->drop();
+    });
+  }
+
   // Reads the first request, beneath the WebSocket stream.
+  // Over TLS the handshake comes first; the request and everything after are read through it.
+  static constexpr bool kSecure = !std::is_same_v<Next, beast::tcp_stream>;
+
   void startTransport() {
+    if constexpr (kSecure) {
+      beast::get_lowest_layer(ws_).expires_after(kHttpTimeout);
+      ws_.next_layer().next_layer().async_handshake(
+          net::ssl::stream_base::server,
+          [self = this->shared_from_this()](beast::error_code ec) {
+            if (ec) return self->endHttp();
+            self->readRequest();
+          });
+    } else {
+      readRequest();
+    }
+  }
+
+  void readRequest() {
     http_ = std::make_unique<HttpPhase>();
     http_->parser.header_limit(kMaxHttpRequestBytes);
     http_->parser.body_limit(0);
@@ -340,6 +367,9 @@ class Session : public EventSink, public FrameBudget,
 
   void onHello(const ClientFrame& f) {
     if (signedIn_ || checking_) return sendFrame(refused(kSignedInAlready, "signed in already"));
+    // A token crosses the network only encrypted: plain ws:// signs in from this machine only.
+    if (!kSecure && !peerLoopback())
+      return sendFrame(refused(kInsecure, "sign in over wss://: tokens do not cross plain connections"));
     name_ = f.name;
     country_ = f.country;
     checking_ = true;
@@ -347,6 +377,15 @@ class Session : public EventSink, public FrameBudget,
     hub_.records().checkAccount(name_, f.token, [self = this->shared_from_this()](AccountCheck c) {
       self->onOwnThread([c = std::move(c)](Session& s) { s.onAccount(c); });
     });
+  }
+
+  bool peerLoopback() {
+    beast::error_code ec;
+    auto peer = beast::get_lowest_layer(ws_).socket().remote_endpoint(ec);
+    if (ec) return false;
+    auto a = peer.address();
+    return a.is_loopback() || (a.is_v6() && a.to_v6().is_v4_mapped() &&
+                               net::ip::make_address_v4(net::ip::v4_mapped, a.to_v6()).is_loopback());
   }
 
   void refuseAccount(const AccountCheck& c) {
@@ -856,6 +895,7 @@ struct Server::Impl {
   std::vector<net::executor_work_guard<net::io_context::executor_type>> guards;
   std::unique_ptr<RankingDesk> desk;
   std::unique_ptr<AddressSlots> slots;
+  std::unique_ptr<net::ssl::context> tls;  // with --cert and --key: wss:// and https://
   std::unique_ptr<tcp::acceptor> acceptor;
   std::unique_ptr<net::steady_timer> retry;
   std::size_t next = 0;
@@ -913,9 +953,14 @@ struct Server::Impl {
     // What the kernel holds for a peer is bounded too: a frame is 60 bytes at most, so this
     // is still hundreds of frames, yet a reader that stops costs little before it is dropped.
     socket.set_option(net::socket_base::send_buffer_size(kSocketSendBuffer), ignored);
-    std::make_shared<Session<beast::tcp_stream>>(*hub, *desk, options, std::move(slot),
-                                                 std::move(socket))
-        ->start();
+    if (tls)
+      std::make_shared<Session<beast::ssl_stream<beast::tcp_stream>>>(
+          *hub, *desk, options, std::move(slot), std::move(socket), *tls)
+          ->start();
+    else
+      std::make_shared<Session<beast::tcp_stream>>(*hub, *desk, options, std::move(slot),
+                                                   std::move(socket))
+          ->start();
   }
 
   // Out of descriptors: the callers waiting are closed at once, with the one held back,
@@ -971,6 +1016,21 @@ Server::Server(const ServerOptions& options) : impl_(new Impl) {
     net::steady_timer warm(*m.contexts.back());
   }
   m.slots = std::make_unique<AddressSlots>(options.perAddress);
+  if (!options.cert.empty()) {
+    m.tls = std::make_unique<net::ssl::context>(net::ssl::context::tls_server);
+    m.tls->set_options(net::ssl::context::default_workarounds | net::ssl::context::no_sslv2 |
+                       net::ssl::context::no_sslv3 | net::ssl::context::no_tlsv1 |
+                       net::ssl::context::no_tlsv1_1 | net::ssl::context::single_dh_use);
+    boost::system::error_code ec;
+    m.tls->use_certificate_chain_file(options.cert, ec);
+    if (ec) throw std::runtime_error("--cert " + options.cert + ": " + ec.message());
+    m.tls->use_private_key_file(options.key, net::ssl::context::pem, ec);
+    if (ec) throw std::runtime_error("--key " + options.key + ": " + ec.message());
+  } else if (!net::ip::make_address(options.listenAddress).is_loopback()) {
+    std::fprintf(stderr,
+                 "tessalin-match: no --cert: players on other machines cannot sign in over plain "
+                 "ws://\n");
+  }
   m.spare = ::open("/dev/null", O_RDONLY | O_CLOEXEC);
   // Several servers keep their records in PostgreSQL; a lone server keeps them in its SQLite
   // file. Several without a database keep them in Redis, which loses them with its data.
@@ -1118,6 +1178,10 @@ bool parseOptions(int argc, char** argv, ServerOptions& o, std::string& error) {
     } else if (arg == "--idle") {
       if (!number(1, 3600, n)) return false;
       o.idleSeconds = static_cast<int>(n);
+    } else if (arg == "--cert") {
+      if (!value(o.cert)) return false;
+    } else if (arg == "--key") {
+      if (!value(o.key)) return false;
     } else if (arg == "--cell-time") {
       if (!number(0, 10000, n)) return false;
       o.cellMicros = n * 1000;
@@ -1131,6 +1195,7 @@ bool parseOptions(int argc, char** argv, ServerOptions& o, std::string& error) {
       return error = "unknown option " + arg, false;
     }
   }
+  if (o.cert.empty() != o.key.empty()) return error = "--cert and --key go together", false;
   return true;
 }
 

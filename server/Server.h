@@ -26,6 +26,7 @@ struct ServerOptions {
   double frameBurst = 100;              // --frame-burst: ... and at once
   int signInSeconds = 5;                // --sign-in-time: a connection not signed in by then is closed
   unsigned perAddress = 64;             // --per-address: connections one address may hold
+  std::string cert, key;                // --cert FILE --key FILE (PEM): wss:// instead of ws://
   long long cellMicros = 20000;         // --cell-time MS: a board's cells are covered no faster
   double httpRate = 10;                 // --http-rate: rankings requests a second per address
   double httpBurst = 30;                // --http-burst: ... and at once

@@ -20,7 +20,8 @@ int main(int argc, char** argv) {
                  "                      [--redis HOST:PORT] [--threads N] [--idle SECONDS]\n"
                  "                      [--frame-rate N] [--frame-burst N] [--presence-ttl SECONDS]\n"
                  "                      [--sign-in-time SECONDS] [--per-address N] [--cell-time MS]\n"
-                 "                      [--http-rate N] [--http-burst N] [--postgres CONNINFO]\n",
+                 "                      [--http-rate N] [--http-burst N] [--postgres CONNINFO]\n"
+                 "                      [--cert FILE --key FILE]\n",
                  error.c_str());
     return 2;
   }
@@ -44,7 +45,8 @@ int main(int argc, char** argv) {
       sigwait(&set, &sig);
       server.stop();
     });
-    std::printf("tessalin-match listening on %s:%u\n", options.listenAddress.c_str(), server.port());
+    std::printf("tessalin-match listening on %s:%u%s\n", options.listenAddress.c_str(), server.port(),
+                options.cert.empty() ? "" : " (wss)");
     std::fflush(stdout);
     // The signal waiter ends with the server, however the server ends.
     struct Join {

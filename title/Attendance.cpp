@@ -59,7 +59,10 @@ void TitleLayer::attend_openPopup() {
   playEffect(sfx::kAttendance);
 }
 
-void TitleLayer::cb_attendmenu_touched(Ref*) { attend_take(true); }
+void TitleLayer::cb_attendmenu_touched(Ref*) {
+  if (inputQuiet()) return;
+  attend_take(true);
+}
 
 void TitleLayer::attend_take(bool withSound) {
   if (m_cAttendState == 1) {
@@ -75,6 +78,9 @@ void TitleLayer::attend_take(bool withSound) {
       m_pAddmapSprite->setVisible(true);
       m_pOpenAddmap->setVisible(true);
       m_cAttendState = 2;
+      // The extra map takes the hint's place under the same button: a double tap on GET must
+      // not take it unseen.
+      beginInputQuiet();
       if (withSound) playEffect(sfx::kAttendance);
       return;
     }

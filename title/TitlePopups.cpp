@@ -120,6 +120,10 @@ void TitleLayer::checkPopupProcess() {
 }
 
 void TitleLayer::cb_TitleCdnBtn_touched(Ref*) {
+  // The next picture appears where this one was: the second tap of a double tap must not open
+  // the store page of a game the player has not seen.
+  if (inputQuiet()) return;
+  beginInputQuiet();
   CrossManager* cross = CrossManager::getInstance();
   // The index already points past the picture on screen.
   const std::string package = cross->getCrossPackage(cross->getCrossIndex() - 1);
@@ -129,6 +133,7 @@ void TitleLayer::cb_TitleCdnBtn_touched(Ref*) {
 }
 
 void TitleLayer::cb_TitleCdnCloseBtn_touched(Ref*) {
+  if (inputQuiet()) return;
   beginInputQuiet();
   checkPopupProcess();
 }

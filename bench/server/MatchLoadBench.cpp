@@ -13,7 +13,10 @@
 #include <atomic>
 #include <boost/asio.hpp>
 #include <boost/beast/core.hpp>
+#include <boost/asio/ssl.hpp>
+#include <boost/beast/ssl.hpp>
 #include <boost/beast/websocket.hpp>
+#include <boost/beast/websocket/ssl.hpp>
 #include <cstdlib>
 #include <deque>
 #include <fstream>
@@ -128,9 +131,26 @@ long residentKiB(int pid) {
   return 0;
 }
 
+using PlainWs = websocket::stream<tcp::socket>;
+using SecureWs = websocket::stream<beast::ssl_stream<tcp::socket>>;
+
 struct Player : std::enable_shared_from_this<Player> {
-  Player(net::io_context& ioc, int index) : ws(ioc), timer(ioc), index(index) {}
-  websocket::stream<tcp::socket> ws;
+  Player(net::io_context& ioc, int index, net::ssl::context* tls) : timer(ioc), index(index) {
+    if (tls)
+      secure = std::make_unique<SecureWs>(ioc, *tls);
+    else
+      plain = std::make_unique<PlainWs>(ioc);
+  }
+  std::unique_ptr<PlainWs> plain;
+  std::unique_ptr<SecureWs> secure;  // wss://
+  template <class F>
+  void with(F&& f) {
+    if (secure)
+      f(*secure);
+    else
+      f(*plain);
+  }
+  tcp::socket& socket() { return secure ? secure->next_layer().next_layer() : plain->next_layer(); }
   net::steady_timer timer;
   beast::flat_buffer buffer;
   std::deque<std::string> out;
@@ -148,20 +168,24 @@ struct Player : std::enable_shared_from_this<Player> {
   }
   void writeNext() {
     writing = true;
-    ws.async_write(net::buffer(out.front()), [self = shared_from_this()](beast::error_code ec, std::size_t) {
-      self->writing = false;
-      self->out.pop_front();
-      if (ec) return void(self->failed = true);
-      if (!self->out.empty()) self->writeNext();
+    with([this](auto& ws) {
+      ws.async_write(net::buffer(out.front()), [self = shared_from_this()](beast::error_code ec, std::size_t) {
+        self->writing = false;
+        self->out.pop_front();
+        if (ec) return void(self->failed = true);
+        if (!self->out.empty()) self->writeNext();
+      });
     });
   }
   void read() {
-    ws.async_read(buffer, [self = shared_from_this()](beast::error_code ec, std::size_t) {
-      if (ec) return void(self->failed = true);
-      std::string bytes = beast::buffers_to_string(self->buffer.data());
-      self->buffer.consume(self->buffer.size());
-      self->onFrame(bytes);
-      self->read();
+    with([this](auto& ws) {
+      ws.async_read(buffer, [self = shared_from_this()](beast::error_code ec, std::size_t) {
+        if (ec) return void(self->failed = true);
+        std::string bytes = beast::buffers_to_string(self->buffer.data());
+        self->buffer.consume(self->buffer.size());
+        self->onFrame(bytes);
+        self->read();
+      });
     });
   }
   void onFrame(const std::string& bytes) {
@@ -210,7 +234,7 @@ bool waitFor(Done done, std::chrono::seconds limit) {
   return true;
 }
 
-enum class Relay { Match, MatchTwoOnRedis, WsAnchor };
+enum class Relay { Match, MatchTls, MatchTwoOnRedis, WsAnchor };
 
 void runLoad(benchmark::State& state, Relay relay) {
   const int servers = relay == Relay::MatchTwoOnRedis ? 2 : 1;
@@ -237,11 +261,24 @@ void runLoad(benchmark::State& state, Relay relay) {
     state.SkipWithError("redis-server could not be started");
     return;
   }
+  // wss://: a throw-away certificate, which the players take as their authority.
+  std::unique_ptr<net::ssl::context> tls;
+  std::string cert, key;
+  if (relay == Relay::MatchTls) {
+    if (!match_test::makeCertificate(dir, "load", cert, key)) {
+      state.SkipWithError("no certificate (the openssl command)");
+      return;
+    }
+    tls = std::make_unique<net::ssl::context>(net::ssl::context::tls_client);
+    tls->load_verify_file(cert);
+    tls->set_verify_mode(net::ssl::verify_peer);
+  }
   for (int s = 0; relay != Relay::WsAnchor && s < servers; ++s) {
     procs.push_back(std::make_unique<match_test::MatchServer>());
     // Every player comes from 127.0.0.1 here; the cap per address is for the world.
     std::vector<std::string> extra = words(std::getenv("TESSALIN_LOAD_SERVER_ARGS"));
     extra.insert(extra.end(), {"--per-address", "1000000"});
+    if (tls) extra.insert(extra.end(), {"--cert", cert, "--key", key});
     if (servers > 1) extra.insert(extra.end(), {"--redis", redis.hostPort()});
     if (!procs.back()->start(dir + "/s" + std::to_string(s) + ".db", extra)) {
       state.SkipWithError("tessalin-match could not be started");
@@ -266,19 +303,20 @@ void runLoad(benchmark::State& state, Relay relay) {
   std::vector<std::shared_ptr<Player>> players;
   bool ok = true;
   for (int i = 0; i < connections && ok; ++i) {
-    auto p = std::make_shared<Player>(*contexts[i % threads], i);
+    auto p = std::make_shared<Player>(*contexts[i % threads], i, tls.get());
     unsigned short port = ports[i % servers];
     beast::error_code ec;
-    p->ws.next_layer().connect(tcp::endpoint(net::ip::make_address("127.0.0.1"), port), ec);
-    if (!ec) p->ws.handshake("127.0.0.1", "/", ec);
+    p->socket().connect(tcp::endpoint(net::ip::make_address("127.0.0.1"), port), ec);
+    if (!ec && p->secure) p->secure->next_layer().handshake(net::ssl::stream_base::client, ec);
+    if (!ec) p->with([&ec](auto& ws) { ws.handshake("127.0.0.1", "/", ec); });
     if (ec) {
       ok = false;
       break;
     }
-    p->ws.binary(true);
+    p->with([](auto& ws) { ws.binary(true); });
     std::string name = "load" + std::to_string(i);
     // Sign-in and the request go through the player's own context, like everything after.
-    net::post(p->ws.get_executor(), [p, name] {
+    net::post(p->timer.get_executor(), [p, name] {
       p->send(match::hello(name, "kr"));
       p->send(match::simple(match::kQuick));
       p->read();
@@ -298,7 +336,7 @@ void runLoad(benchmark::State& state, Relay relay) {
       for (auto& p : players) {
         // Spread the senders over the 100 ms period.
         auto delay = std::chrono::microseconds((p->index * 100000LL / connections));
-        net::post(p->ws.get_executor(), [p, delay, until] {
+        net::post(p->timer.get_executor(), [p, delay, until] {
           p->sending = true;
           p->timer.expires_after(delay);
           p->timer.async_wait([p, until](beast::error_code ec) {
@@ -333,7 +371,7 @@ void runLoad(benchmark::State& state, Relay relay) {
       // Every connection closes; what the relay keeps after that, once it has settled.
       for (auto& p : players) {
         beast::error_code ignored;
-        p->ws.next_layer().close(ignored);
+        p->socket().close(ignored);
       }
       players.clear();
       long afterKiB = 0;
@@ -368,10 +406,12 @@ void runLoad(benchmark::State& state, Relay relay) {
 }
 
 void BM_RelayOneServer(benchmark::State& state) { runLoad(state, Relay::Match); }
+void BM_RelayOneServerTls(benchmark::State& state) { runLoad(state, Relay::MatchTls); }
 void BM_RelayTwoServersOneRedis(benchmark::State& state) { runLoad(state, Relay::MatchTwoOnRedis); }
 void BM_RelayWsAnchor(benchmark::State& state) { runLoad(state, Relay::WsAnchor); }
 
 BENCHMARK(BM_RelayOneServer)->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
+BENCHMARK(BM_RelayOneServerTls)->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
 BENCHMARK(BM_RelayTwoServersOneRedis)->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
 BENCHMARK(BM_RelayWsAnchor)->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
 

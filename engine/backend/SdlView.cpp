@@ -114,7 +114,7 @@ class SdlView : public View {
     return false;
   }
 
-  void waitEvent(int ms) override { SDL_WaitEventTimeout(nullptr, ms); }
+  bool waitEvent(int ms) override { return SDL_WaitEventTimeout(nullptr, ms) == 1; }
 
   void wake() override { wakeWindow(); }
 

@@ -66,6 +66,7 @@ int Application::run(std::function<int()> driver) {
     // the loop chose to sleep until a timer was due is time that passed, though.
     d->mainLoop(std::min(dt, 0.25f + slept));
     slept = 0;
+    if (d->isEnded()) break;
     auto next = now + std::chrono::duration_cast<Clock::duration>(
                           std::chrono::duration<double>(d->getAnimationInterval()));
     auto after = Clock::now();

@@ -53,8 +53,9 @@ class View {
   virtual int pixelHeight() const = 0;
   // Next pending event, false when none. The offscreen view never has any of its own.
   virtual bool pollEvent(ViewEvent& out) = 0;
-  // Waits up to `ms` for an event (the loop idles with this while animation is stopped).
-  virtual void waitEvent(int ms) {}
+  // Waits up to `ms` for an event (the loop sleeps in it while nothing changes); true when one
+  // is there (input, or a wake from another thread).
+  virtual bool waitEvent(int ms) { return false; }
   // Shows the frame. `changed` lists the pixel boxes that differ from the last frame shown
   // (count 0 with a null list: all of it).
   virtual void present(const Image& frame, const PixelBox* changed = nullptr, int count = 0) = 0;

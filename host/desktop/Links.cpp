@@ -86,9 +86,9 @@ void openLink(const std::string& url) {
 std::string rankingsUrl(const std::string& matchServer) {
   std::string host;
   unsigned short port = 0;
-  if (!parseMatchServerUrl(matchServer, host, port)) return std::string();
+  bool tls = false;
+  if (!parseMatchServerUrl(matchServer, host, port, &tls)) return std::string();
   // The server answers plain HTTP beside its WebSocket, over TLS when it speaks wss.
-  bool tls = matchServer.rfind("wss://", 0) == 0;
   return (tls ? "https://" : "http://") + host + ":" + std::to_string(port) + "/rankings";
 }
 

@@ -248,6 +248,7 @@ TEST(RankingsUrlTest, TheMatchServersOwnPortOverHttp) {
   const std::pair<const char*, const char*> cases[] = {
       {"ws://127.0.0.1:7788", "http://127.0.0.1:7788/rankings"},
       {"ws://games.example:80/any/path", "http://games.example:80/rankings"},
+      {"wss://games.example:7788", "https://games.example:7788/rankings"},
       {"", ""},
       {"http://127.0.0.1:7788", ""},
       {"ws://127.0.0.1", ""},

@@ -5,8 +5,10 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
+#include <thread>
 #include <vector>
 
+#include "engine/core/Wake.h"
 #include "engine/input/Event.h"
 #include "engine/platform/View.h"
 
@@ -177,6 +179,30 @@ TEST(SdlViewMinimumTest, TheWindowKeepsAReadableLeastSize) {
   SDL_GetWindowSize(window, &w, &h);
   EXPECT_GE(w, View::kMinWindowWidth);
   EXPECT_GE(h, View::kMinWindowHeight);
+  view.reset();
+  unsetenv("SDL_VIDEODRIVER");
+}
+}  // namespace
+
+namespace {
+// Work that arrives on another thread ends the window's wait at once, whether it comes before
+// the wait or during it.
+TEST(SdlViewWakeTest, AWakeFromAnotherThreadEndsTheWait) {
+  setenv("SDL_VIDEODRIVER", "offscreen", 1);
+  View::setBackendKind(BackendKind::Sdl);
+  std::unique_ptr<View> view = View::create("wake");
+  View::setBackendKind(BackendKind::Offscreen);
+  if (!view || view->kind() != BackendKind::Sdl) {
+    unsetenv("SDL_VIDEODRIVER");
+    GTEST_SKIP() << "no SDL offscreen video driver";
+  }
+  ViewEvent e;
+  while (view->pollEvent(e)) {
+  }
+  std::thread other([] { wakeMainLoop(); });
+  other.join();
+  EXPECT_TRUE(view->waitEvent(5000));
+  EXPECT_FALSE(view->pollEvent(e)) << "the wake is no input";
   view.reset();
   unsetenv("SDL_VIDEODRIVER");
 }

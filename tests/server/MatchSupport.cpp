@@ -353,6 +353,20 @@ std::string PostgresServer::conninfo() const {
   return "host=127.0.0.1 port=" + std::to_string(port_) + " dbname=postgres user=tessalin";
 }
 
+bool makeCertificate(const std::string& dir, const std::string& name, std::string& cert,
+                     std::string& key) {
+  cert = dir + "/" + name + ".crt";
+  key = dir + "/" + name + ".key";
+  ChildProcess openssl;
+  if (!openssl.start({"/usr/bin/openssl", "req", "-x509", "-newkey", "ec", "-pkeyopt",
+                      "ec_paramgen_curve:prime256v1", "-nodes", "-days", "1", "-subj",
+                      "/CN=127.0.0.1", "-addext", "subjectAltName=IP:127.0.0.1", "-keyout", key,
+                      "-out", cert}))
+    return false;
+  openssl.output(std::chrono::seconds(30));  // until it exits
+  return access(cert.c_str(), R_OK) == 0 && access(key.c_str(), R_OK) == 0;
+}
+
 unsigned short freePort() {
   net::io_context ioc;
   tcp::acceptor a(ioc, tcp::endpoint(net::ip::make_address("127.0.0.1"), 0));

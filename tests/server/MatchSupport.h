@@ -139,6 +139,10 @@ HttpAnswer httpRequest(unsigned short port, const std::string& target,
                        const std::string& method = "GET", std::size_t padding = 0);
 
 unsigned short freePort();
+// A throw-away certificate for 127.0.0.1 and its key (PEM) in dir, made with the openssl
+// command; false when it cannot be made.
+bool makeCertificate(const std::string& dir, const std::string& name, std::string& cert,
+                     std::string& key);
 // The server binary: TESSALIN_MATCH_SERVER, else the build tree's.
 std::string matchServerPath();
 

@@ -39,14 +39,15 @@ class NetworkMatchTest : public BridgeTest {
     BridgeTest::TearDown();
   }
 
-  void install(unsigned short port) {
+  void install(unsigned short port, const std::string& scheme = "ws", const std::string& ca = "") {
     hostdesktop::uninstall();
     hostdesktop::Options options;
     options.dataDir = dir_.path();
     options.headless = true;
     options.country = "KR";
     options.lang = "en";
-    options.matchServer = "ws://127.0.0.1:" + std::to_string(port);
+    options.matchServer = scheme + "://127.0.0.1:" + std::to_string(port);
+    options.matchCa = ca;
     options.playerName = "Me";
     hostdesktop::install(options);
     messageClear();
@@ -261,6 +262,37 @@ TEST_F(NetworkMatchTest, WhatTheServerSaidIsStoredEvenWhenTheServiceWentFirst) {
   hostdesktop::setMatchService(nullptr);
   runMainThread();
   EXPECT_TRUE(validToken(storedToken()) && !storedToken().empty());
+}
+
+TEST_F(NetworkMatchTest, OverWssTheServerMustShowACertificateThePlayerTrusts) {
+  std::string cert, key, otherCert, otherKey;
+  ASSERT_TRUE(makeCertificate(dir_.path(), "server", cert, key));
+  ASSERT_TRUE(makeCertificate(dir_.path(), "stranger", otherCert, otherKey));
+  server_.stop();
+  ASSERT_TRUE(server_.start(dir_.file("records.db"), {"--cert", cert, "--key", key}));
+  struct Case {
+    const char* what;
+    const char* scheme;
+    std::string ca;
+    bool signedIn;
+  };
+  const Case cases[] = {
+      {"its own certificate as the authority", "wss", cert, true},
+      {"another authority", "wss", otherCert, false},
+      {"the system's authorities", "wss", "", false},
+      {"plain ws:// to a wss:// server", "ws", "", false},
+  };
+  for (const auto& c : cases) {
+    install(server_.port(), c.scheme, c.ca);
+    service().signIn();
+    EXPECT_EQ(next(), 'g') << c.what;
+    EXPECT_EQ(ex_cMultiPlayMsg[1], c.signedIn ? 1 : 0) << c.what;
+  }
+  // Signed in over TLS, a match is played as over plain ws://.
+  install(server_.port(), "wss", cert);
+  service().quickMatch();
+  EXPECT_EQ(next(), 'g');
+  EXPECT_EQ(next(), 'w');
 }
 
 }  // namespace

@@ -59,7 +59,9 @@ TEST_F(TitlePopupsTest, PromotionsShowOneByOneSkippingAMissingPictureThenTheRewa
   EXPECT_FALSE(cross->getCrossOn()) << "the last one switches the promotion off";
   EXPECT_TRUE(t->m_pCdnCloseMenu->isVisible());
 
-  // Pressing the third opens its store page and moves on to the reward.
+  // Pressing the third, once the player has seen it, opens its store page and moves on to the
+  // reward.
+  wait(0.3f);
   lines.clear();
   tap(cdnPicture());
   EXPECT_TRUE(traced("host cross_goMarketApp 4 com.quenral.app2"));
@@ -207,6 +209,7 @@ TEST_F(TitlePopupsTest, FirstLaunchOffersBothRewardsHintFirst) {
   EXPECT_TRUE(t->m_pOpenAddmap->isVisible());
   EXPECT_EQ(tracedCount("sound effect snd/attendance.ogg"), 1);
 
+  wait(0.3f);
   lines.clear();
   tap(getButton());
   EXPECT_EQ(ex_cProb[1801], kProbLocked) << "1800 is still open and unsolved";
@@ -233,6 +236,7 @@ TEST_F(TitlePopupsTest, TheSecondTapOfADoubleTapOnGetPressesNothingUnderneath) {
   initGameState();
   TitleLayer* t = open();
   tap(getButton());
+  wait(0.3f);
   const engine::Vec2 get = worldOf(getButton());
   tap(getButton());
   ASSERT_EQ(t->m_cAttendState, 0);
@@ -251,6 +255,53 @@ TEST_F(TitlePopupsTest, TheSecondTapOfADoubleTapOnGetPressesNothingUnderneath) {
   driver.tap(get);
   frame();
   EXPECT_TRUE(traced("host doRecommand")) << "a tap after the quiet time counts";
+}
+
+TEST_F(TitlePopupsTest, TheSecondTapOfADoubleTapLeavesTheNextPopUpToBeSeen) {
+  // Each pop-up of the chain appears where the one before it was, under the finger.
+  struct Case {
+    const char* name;
+    bool promotions;                // two pictures stored, else both rewards due
+    std::function<Node*()> button;  // pressed twice in a row
+  };
+  const Case cases[] = {
+      {"the first promotion's picture", true, [this] { return cdnPicture(); }},
+      {"the first promotion's close button", true, [this] { return cdnClose(); }},
+      {"get, on the hint", false, [this] { return getButton(); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    if (c.promotions) {
+      takeTodaysRewards();
+      storePromotions({true, true});
+    } else {
+      rewardsDue();
+      ex_cProb[1800] = 2;
+    }
+    TitleLayer* t = open();
+    const Vec2 at = worldOf(c.button());
+    lines.clear();
+    driver.tap(at);
+    frame();
+    driver.tap(at);
+    frame();
+    if (c.promotions) {
+      EXPECT_NE(cdnPicture(), nullptr) << "the second picture is still shown";
+      EXPECT_EQ(CrossManager::getInstance()->getCrossIndex(), 2);
+      EXPECT_FALSE(traced("host cross_goMarketApp 4 com.quenral.app1"));
+    } else {
+      EXPECT_EQ(t->m_cAttendState, 2) << "the extra map is still offered";
+      EXPECT_TRUE(t->m_pAddmapSprite->isVisible());
+      EXPECT_EQ(ex_cProb[1801], kProbAddmapHidden);
+    }
+    // A press after a look counts.
+    wait(0.3f);
+    tap(c.button());
+    if (c.promotions)
+      EXPECT_EQ(cdnPicture(), nullptr);
+    else
+      EXPECT_EQ(t->m_cAttendState, 0);
+  }
 }
 
 TEST_F(TitlePopupsTest, RewardsDueAndWhatTheyGrant) {
@@ -287,7 +338,10 @@ TEST_F(TitlePopupsTest, RewardsDueAndWhatTheyGrant) {
     EXPECT_EQ(t->m_pShine != nullptr, c.firstState != 0);
     EXPECT_EQ(t->m_pAddmapSprite != nullptr, !c.allGranted && std::string(c.addmapDay) != "TODAY");
     // Take whatever is offered, with the get button.
-    for (int presses = 0; t->m_cAttendState != 0 && presses < 3; ++presses) tap(getButton());
+    for (int presses = 0; t->m_cAttendState != 0 && presses < 3; ++presses) {
+      tap(getButton());
+      wait(0.3f);
+    }
     EXPECT_EQ(t->m_cAttendState, 0);
     EXPECT_EQ(ex_cInfo[2], c.hintsAfter);
     EXPECT_EQ(ex_cProb[1801], c.prob1801After);

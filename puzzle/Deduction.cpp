@@ -2,6 +2,19 @@
 
 namespace puzzle {
 
+const char* techniqueName(int technique) {
+  static const char* const kNames[kTechniqueCount] = {"glance",   "lookahead", "regions",
+                                                      "corridor", "chain",     "two-step"};
+  return technique >= 0 && technique < kTechniqueCount ? kNames[technique] : "?";
+}
+
+double humanGrade(const Deduction& d) {
+  if (!d.solved()) return double(kTechniqueCount) + d.undecidedShare();
+  if (d.technique <= kGlance) return 0.0;
+  double uses = d.uses[d.technique];
+  return double(d.technique) + uses / (uses + 4.0);
+}
+
 namespace {
 
 // The board as a player sees it while solving: pipes already drawn are chains of cells joined
@@ -9,9 +22,17 @@ namespace {
 // empty cells (a corner, say) has no colour yet. Each chain end knows the chain's other end and
 // its colour, so a loop or a join of two colours is refused at once. A cell needs two edges, a
 // dot one; a cell with all it needs closes its other edges.
+//
+// Trial moves write every change to a trail and are taken back from it, so a trial may run the
+// glance moves it forces, and a trial may hold a trial of its own.
 class Deducer {
  public:
-  explicit Deducer(const Puzzle& p) {
+  void reset(const Puzzle& p, int maxTechnique) {
+    maxTechnique_ = maxTechnique;
+    valid_ = true;
+    contradiction_ = false;
+    queueSize_ = cursor_ = trailSize_ = depth_ = 0;
+    overflow_ = false;
     n_ = p.size;
     cells_ = n_ * n_;
     colours_ = p.colours;
@@ -53,30 +74,17 @@ class Deducer {
     }
     for (int c = 0; c < cells_; ++c) push(c);
     propagate();
-    // Look ahead only when the plain moves are used up, and go back to them after every find.
+    // The weakest technique that finds a move makes it; then back to the glance moves.
     while (!contradiction_) {
-      bool progress = false;
-      for (int c = 0; c < cells_ && !contradiction_; ++c) {
-        if (!isOpenEnd(c)) continue;
-        int ways[4], m = 0;
-        for (int d = 0; d < 4; ++d)
-          if (canJoin(c, d)) ways[m++] = d;
-        if (m < 2) continue;
-        bool bad[4];
-        for (int i = 0; i < m; ++i) bad[i] = !survives(c, ways[i]);
-        bool dropped = false;
-        for (int i = 0; i < m; ++i)
-          if (bad[i]) {
-            dropWay(c, ways[i]);
-            dropped = true;
-          }
-        if (dropped) {
-          ++result.lookahead;
-          progress = true;
-          propagate();
-        }
-      }
-      if (!progress) break;
+      int used = -1;
+      for (int t = kLookahead; t <= maxTechnique_ && used < 0 && !contradiction_; ++t)
+        if (findMove(t)) used = t;
+      if (used < 0) break;
+      if (result.openAtFirstUse[used] < 0) result.openAtFirstUse[used] = settleCount(nullptr);
+      ++result.uses[used];
+      ++result.lookahead;
+      if (used > result.technique) result.technique = used;
+      propagate();
     }
     result.contradiction = contradiction_;
     result.undecided = settleCount(colour);
@@ -99,12 +107,15 @@ class Deducer {
   }
 
   void set(int& slot, int value) {
-    if (trying_) trail_[trailSize_++] = {&slot, slot};
+    if (depth_ > 0) {
+      if (trailSize_ < kTrailSize) trail_[trailSize_++] = {&slot, slot};
+      else overflow_ = true;
+    }
     slot = value;
   }
 
   void push(int c) {
-    if (trying_ || queued_[c] || deg_[c] >= need_[c]) return;
+    if (queued_[c] || deg_[c] >= need_[c]) return;
     queued_[c] = true;
     queue_[queueSize_++] = c;
   }
@@ -113,6 +124,9 @@ class Deducer {
     push(c);
     for (int d = 0; d < 4; ++d)
       if (nb_[c][d] >= 0) push(nb_[c][d]);
+  }
+  void clearQueue() {
+    while (queueSize_ > 0) queued_[queue_[--queueSize_]] = false;
   }
 
   void setEdge(int c, int d, int state) {
@@ -142,12 +156,10 @@ class Deducer {
     set(col_[mx], merged);
     if (deg_[c] == need_[c]) closeCell(c);
     if (deg_[x] == need_[x]) closeCell(x);
-    if (!trying_) {
-      touch(c);
-      touch(x);
-      touch(mc);
-      touch(mx);
-    }
+    touch(c);
+    touch(x);
+    touch(mc);
+    touch(mx);
     return true;
   }
 
@@ -157,7 +169,7 @@ class Deducer {
     touch(nb_[c][d]);
   }
 
-  // Rules 1 and 2 until nothing changes.
+  // The glance moves until nothing changes.
   void propagate() {
     while (queueSize_ > 0 && !contradiction_) {
       int c = queue_[--queueSize_];
@@ -183,26 +195,91 @@ class Deducer {
       else if (m == 0) contradiction_ = true;
       else if (m == 1) turnOn(c, ways[0]);
     }
-    if (contradiction_) {
-      while (queueSize_ > 0) queued_[queue_[--queueSize_]] = false;
-    }
+    if (contradiction_) clearQueue();
   }
 
-  // Rule 3: takes the way from c in direction d on trial and looks at the board after it.
-  bool survives(int c, int d) {
-    int x = nb_[c][d];
-    int mc = mate_[c], mx = mate_[x];
-    trying_ = true;
-    trailSize_ = 0;
-    turnOn(c, d);
-    bool ok = !deadEndAround(c) && !deadEndAround(x) && !deadEndAround(mc) && !deadEndAround(mx) &&
-              coloursCanMeet();
-    while (trailSize_ > 0) {
+  // --- trials -----------------------------------------------------------------------------
+
+  struct Mark {
+    int trail;
+    bool contradiction;
+  };
+  Mark begin() {
+    ++depth_;
+    return {trailSize_, contradiction_};
+  }
+  void undo(Mark m) {
+    while (trailSize_ > m.trail) {
       --trailSize_;
       *trail_[trailSize_].slot = trail_[trailSize_].old;
     }
-    trying_ = false;
+    clearQueue();
+    contradiction_ = m.contradiction;
+    --depth_;
+  }
+
+  // Takes the way from c in direction d on trial with the given technique's eyes; true when the
+  // board after it still looks solvable.
+  bool survives(int c, int d, int technique) {
+    int x = nb_[c][d];
+    int mc = mate_[c], mx = mate_[x];
+    Mark m = begin();
+    turnOn(c, d);
+    bool ok;
+    if (technique < kChain) {
+      ok = !deadEndAround(c) && !deadEndAround(x) && !deadEndAround(mc) && !deadEndAround(mx) &&
+           regionsHold(technique >= kRegions);
+    } else {
+      propagate();
+      ok = !contradiction_ && regionsHold(true);
+      if (ok && technique >= kTwoStep) ok = everyEndHasAWay();
+    }
+    // A trail that ran out proves nothing: the way stays.
+    if (overflow_) ok = true;
+    undo(m);
+    if (depth_ == 0) overflow_ = false;
     return ok;
+  }
+
+  // After a trial and its forced moves: each open end still has a way on that survives a region
+  // lookahead.
+  bool everyEndHasAWay() {
+    for (int c = 0; c < cells_; ++c) {
+      if (!isOpenEnd(c)) continue;
+      bool any = false;
+      for (int d = 0; d < 4 && !any; ++d)
+        if (canJoin(c, d) && survives(c, d, kRegions)) any = true;
+      if (!any) return false;
+    }
+    return true;
+  }
+
+  // One move of technique t (lookahead, regions, chain or two-step: drop the ways of one open end
+  // that do not survive; corridor: keep other colours out of owned cells). Open ends are visited
+  // round-robin from where the last find was, so every end gets its turn.
+  bool findMove(int t) {
+    if (t == kCorridor) return corridorMove();
+    for (int i = 0; i < cells_ && !contradiction_; ++i) {
+      int c = (cursor_ + i) % cells_;
+      if (!isOpenEnd(c)) continue;
+      int ways[4], m = 0;
+      for (int d = 0; d < 4; ++d)
+        if (canJoin(c, d)) ways[m++] = d;
+      if (m < 2) continue;
+      bool bad[4];
+      bool dropped = false;
+      for (int j = 0; j < m; ++j) bad[j] = !survives(c, ways[j], t);
+      for (int j = 0; j < m; ++j)
+        if (bad[j]) {
+          dropWay(c, ways[j]);
+          dropped = true;
+        }
+      if (dropped) {
+        cursor_ = c;
+        return true;
+      }
+    }
+    return false;
   }
 
   // A move only closes edges at its two cells and recolours the two ends of the joined chain,
@@ -226,12 +303,11 @@ class Deducer {
     return ways == 0;
   }
 
-  // Every unfinished colour's tips still meet through empty cells and colourless pipes. Those
-  // cells carry no colour, so one pass splits them into regions for all colours at once; a
-  // colourless pipe links the regions at its two ends. Two tips meet when they touch or border
-  // a common region.
-  bool coloursCanMeet() const {
-    int region[kMaxCells];
+  // An empty cell or an end of a pipe of no colour yet: any flow may pass.
+  bool isPassable(int c) const { return col_[c] < 0 && deg_[c] < need_[c]; }
+
+  // Splits the passable cells into regions; a colourless pipe links the regions at its two ends.
+  int labelRegions(int* region) const {
     int stack[kMaxCells];
     for (int c = 0; c < cells_; ++c) region[c] = -1;
     int regions = 0;
@@ -256,30 +332,145 @@ class Deducer {
       }
       ++regions;
     }
+    return regions;
+  }
+
+  // Every unfinished colour's tips still meet: they touch, or border a common region. With
+  // fill, also every region has some colour with both tips on its border, since a flow that
+  // covers a cell of the region runs inside it from tip to tip.
+  bool regionsHold(bool fill) const {
+    int region[kMaxCells];
+    int regions = labelRegions(region);
+    bool filled[kMaxCells] = {};
     for (int k = 0; k < colours_; ++k) {
       int t0 = mate_[dot_[k][0]], t1 = mate_[dot_[k][1]];
       if (t0 == dot_[k][1]) continue;  // joined already
-      int near[4], m = 0;
+      int near0[4], m0 = 0, near1[4], m1 = 0;
       bool met = false;
-      for (int d = 0; d < 4 && !met; ++d) {
+      for (int d = 0; d < 4; ++d) {
         if (edge_[t0][d] != kUnknown) continue;
         int y = nb_[t0][d];
         if (y == t1) met = true;
-        else if (isPassable(y)) near[m++] = region[y];
+        else if (isPassable(y)) near0[m0++] = region[y];
       }
-      for (int d = 0; d < 4 && !met; ++d) {
+      for (int d = 0; d < 4; ++d) {
         if (edge_[t1][d] != kUnknown) continue;
         int y = nb_[t1][d];
-        if (!isPassable(y)) continue;
-        for (int i = 0; i < m && !met; ++i) met = near[i] == region[y];
+        if (isPassable(y)) near1[m1++] = region[y];
       }
+      for (int i = 0; i < m0; ++i)
+        for (int j = 0; j < m1; ++j)
+          if (near0[i] == near1[j]) {
+            met = true;
+            filled[near0[i]] = true;
+          }
       if (!met) return false;
     }
+    if (fill)
+      for (int r = 0; r < regions; ++r)
+        if (!filled[r]) return false;
     return true;
   }
 
-  // An empty cell or an end of a pipe of no colour yet: any flow may pass.
-  bool isPassable(int c) const { return col_[c] < 0 && deg_[c] < need_[c]; }
+  // Passable cells a route of colour k from tip t0 to tip t1 can reach without `avoid`.
+  bool routeExists(int t0, int t1, int avoid, int* parent) const {
+    int queue[kMaxCells], head = 0, tail = 0;
+    bool seen[kMaxCells] = {};
+    for (int d = 0; d < 4; ++d) {
+      int y = nb_[t0][d];
+      if (edge_[t0][d] == kUnknown && y != avoid && isPassable(y) && !seen[y]) {
+        seen[y] = true;
+        if (parent) parent[y] = -1;
+        queue[tail++] = y;
+      }
+    }
+    while (head < tail) {
+      int x = queue[head++];
+      for (int d = 0; d < 4; ++d)
+        if (edge_[x][d] == kUnknown && nb_[x][d] == t1) return true;
+      int next[5], m = 0;
+      if (deg_[x] == 1) next[m++] = mate_[x];
+      for (int d = 0; d < 4; ++d)
+        if (edge_[x][d] == kUnknown) next[m++] = nb_[x][d];
+      for (int i = 0; i < m; ++i) {
+        int y = next[i];
+        if (y == avoid || seen[y] || !isPassable(y)) continue;
+        seen[y] = true;
+        if (parent) parent[y] = x;
+        queue[tail++] = y;
+      }
+    }
+    return false;
+  }
+
+  // Cells every route of colour k passes through belong to k: other colours' tips next to them
+  // may not step in, and neither may two colours own the same cell.
+  bool corridorMove() {
+    int owner[kMaxCells];
+    for (int c = 0; c < cells_; ++c) owner[c] = -1;
+    int parent[kMaxCells];
+    for (int k = 0; k < colours_; ++k) {
+      int t0 = mate_[dot_[k][0]], t1 = mate_[dot_[k][1]];
+      if (t0 == dot_[k][1]) continue;
+      // The route found first; a cell no route can avoid lies on it. Its end is the passable
+      // cell next to t1.
+      int queue[kMaxCells], head = 0, tail = 0;
+      bool seen[kMaxCells] = {};
+      int last = -1;
+      for (int d = 0; d < 4; ++d) {
+        int y = nb_[t0][d];
+        if (edge_[t0][d] == kUnknown && isPassable(y) && !seen[y]) {
+          seen[y] = true;
+          parent[y] = -1;
+          queue[tail++] = y;
+        }
+      }
+      while (head < tail && last < 0) {
+        int x = queue[head++];
+        for (int d = 0; d < 4; ++d)
+          if (edge_[x][d] == kUnknown && nb_[x][d] == t1) last = x;
+        if (last >= 0) break;
+        int next[5], m = 0;
+        if (deg_[x] == 1) next[m++] = mate_[x];
+        for (int d = 0; d < 4; ++d)
+          if (edge_[x][d] == kUnknown) next[m++] = nb_[x][d];
+        for (int i = 0; i < m; ++i) {
+          int y = next[i];
+          if (seen[y] || !isPassable(y)) continue;
+          seen[y] = true;
+          parent[y] = x;
+          queue[tail++] = y;
+        }
+      }
+      if (last < 0) {
+        contradiction_ = true;  // the tips cannot meet at all
+        return true;
+      }
+      for (int x = last; x >= 0; x = parent[x]) {
+        if (routeExists(t0, t1, x, nullptr)) continue;
+        if (owner[x] >= 0 && owner[x] != k) {
+          contradiction_ = true;
+          return true;
+        }
+        owner[x] = k;
+      }
+    }
+    bool dropped = false;
+    for (int x = 0; x < cells_; ++x) {
+      if (owner[x] < 0) continue;
+      for (int d = 0; d < 4; ++d) {
+        if (edge_[x][d] != kUnknown) continue;
+        int y = nb_[x][d];
+        bool stranger = (col_[y] >= 0 && col_[y] != owner[x]) ||
+                        (owner[y] >= 0 && owner[y] != owner[x]);
+        if (stranger) {
+          dropWay(x, d);
+          dropped = true;
+        }
+      }
+    }
+    return dropped;
+  }
 
   // Cells on a pipe drawn from a dot with both their edges; fills colour if asked.
   int settleCount(int8_t* colour) const {
@@ -309,6 +500,7 @@ class Deducer {
     int old;
   };
 
+  int maxTechnique_ = kTwoStep;
   int n_ = 0, cells_ = 0, colours_ = 0;
   bool valid_ = true, contradiction_ = false;
   int need_[kMaxCells], deg_[kMaxCells], mate_[kMaxCells], col_[kMaxCells];
@@ -317,23 +509,28 @@ class Deducer {
   int queue_[kMaxCells];
   bool queued_[kMaxCells];
   int queueSize_ = 0;
-  // One trial move changes at most two cells' degrees, mates and colours and closes at most six
-  // edges on each side.
-  Saved trail_[64];
+  int cursor_ = 0;
+  // A trial and its forced moves set each edge at most once and each degree at most twice; the
+  // joins rewrite mates and colours. A trial inside a trial adds as much again.
+  static constexpr int kTrailSize = kMaxCells * 64;
+  Saved trail_[kTrailSize];
   int trailSize_ = 0;
-  bool trying_ = false;
+  int depth_ = 0;
+  bool overflow_ = false;
 };
 
 }  // namespace
 
-Deduction deduce(const Puzzle& puzzle, int8_t* colour) {
+Deduction deduce(const Puzzle& puzzle, int8_t* colour, int maxTechnique) {
   if (puzzle.size < kMinSize || puzzle.size > kMaxSize || puzzle.colours < 0 ||
       puzzle.colours > kMaxColours) {
     Deduction d;
     d.contradiction = true;
     return d;
   }
-  Deducer deducer(puzzle);
+  // The trail is large: one solver per thread, kept off the caller's stack.
+  thread_local Deducer deducer;
+  deducer.reset(puzzle, maxTechnique);
   return deducer.run(colour);
 }
 

@@ -1,6 +1,7 @@
 #include "puzzle/Generator.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "puzzle/Random.h"
 #include "puzzle/Solver.h"
@@ -91,13 +92,57 @@ struct Cover {
   }
 };
 
+// y lies inside another flow: cut that flow at y and hand one side of it to the flow ending at
+// e (the multi-path form of a backbite move). The flow count stays; the ends move, which frees
+// merges that were blocked. False, with the cover unchanged, when the joined flow would be longer
+// than cap, the rest shorter than minRest, or (unless allowed) a flow would touch itself.
+bool backbite(Cover& cover, int e, int y, bool takeTail, int cap, int minRest, bool allowTouch) {
+  int p = cover.path[e];
+  if (p == cover.path[y] || !cover.isEnd(e) || cover.isEnd(y)) return false;
+  int chainP[kMaxCells], chainQ[kMaxCells], joinedFlow[kMaxCells];
+  int np = cover.walk(e, chainP);
+  int qEnd = y;
+  while (cover.next[qEnd] >= 0) qEnd = cover.next[qEnd];
+  int nq = cover.walk(qEnd, chainQ);
+  int j = 0;
+  while (chainQ[j] != y) ++j;
+  int takeFrom = takeTail ? j : 0, takeTo = takeTail ? nq : j + 1;  // [from, to) handed over
+  int taken = takeTo - takeFrom;
+  if (np + taken > cap || nq - taken < minRest) return false;
+  int n = 0;
+  for (int i = np - 1; i >= 0; --i) joinedFlow[n++] = chainP[i];
+  if (takeTail)
+    for (int i = j; i < nq; ++i) joinedFlow[n++] = chainQ[i];
+  else
+    for (int i = j; i >= 0; --i) joinedFlow[n++] = chainQ[i];
+  if (!allowTouch) {
+    for (int i = np; i < n; ++i) {
+      int near[4], k = cover.neighbours(joinedFlow[i], near);
+      for (int t = 0; t < k; ++t)
+        if (cover.path[near[t]] == p && !(i == np && near[t] == e)) return false;
+    }
+  }
+  int rest[kMaxCells], nr = 0;
+  if (takeTail)
+    for (int i = 0; i < j; ++i) rest[nr++] = chainQ[i];
+  else
+    for (int i = j + 1; i < nq; ++i) rest[nr++] = chainQ[i];
+  cover.setChain(joinedFlow, n);
+  cover.setChain(rest, nr);
+  return true;
+}
+
+// A cap on flow length keeps lengths even, which keeps the board from being one long snake and
+// a crowd of stubs.
+int flowCap(int cells, int colours, const GeneratorOptions& opt) {
+  return std::max(opt.minFlowLength + 1, (3 * cells + 2 * colours - 1) / (2 * colours));
+}
+
 bool buildCover(Cover& cover, int size, int colours, bool allowTouch, const GeneratorOptions& opt,
                 Random& rng) {
   cover.reset(size);
   const int cells = size * size;
-  // A cap on flow length keeps lengths even, which keeps the board from being one long snake and
-  // a crowd of stubs.
-  const int cap = std::max(opt.minFlowLength + 1, (3 * cells + 2 * colours - 1) / (2 * colours));
+  const int cap = flowCap(cells, colours, opt);
   for (int move = 0; move < 400 * cells; ++move) {
     if (cover.flows == colours) {
       // Done once no flow is too short; backbite moves still reshape lengths until then.
@@ -121,42 +166,7 @@ bool buildCover(Cover& cover, int size, int colours, bool allowTouch, const Gene
         cover.merge(e, y, allowTouch);
       continue;
     }
-    // y lies inside another flow: cut that flow at y and hand one side of it to e's flow (the
-    // multi-path form of a backbite move). The flow count stays; the ends move, which frees
-    // merges that were blocked.
-    int chainP[kMaxCells], chainQ[kMaxCells], joinedFlow[kMaxCells];
-    int np = cover.walk(e, chainP);
-    int qEnd = y;
-    while (cover.next[qEnd] >= 0) qEnd = cover.next[qEnd];
-    int nq = cover.walk(qEnd, chainQ);
-    int j = 0;
-    while (chainQ[j] != y) ++j;
-    bool takeTail = rng.below(2) != 0;
-    int takeFrom = takeTail ? j : 0, takeTo = takeTail ? nq : j + 1;  // [from, to) handed over
-    int taken = takeTo - takeFrom;
-    if (np + taken > cap) continue;
-    int n = 0;
-    for (int i = np - 1; i >= 0; --i) joinedFlow[n++] = chainP[i];
-    if (takeTail)
-      for (int i = j; i < nq; ++i) joinedFlow[n++] = chainQ[i];
-    else
-      for (int i = j; i >= 0; --i) joinedFlow[n++] = chainQ[i];
-    if (!allowTouch) {
-      bool touch = false;
-      for (int i = np; i < n && !touch; ++i) {
-        int near[4], k = cover.neighbours(joinedFlow[i], near);
-        for (int t = 0; t < k; ++t)
-          if (cover.path[near[t]] == p && !(i == np && near[t] == e)) touch = true;
-      }
-      if (touch) continue;
-    }
-    int rest[kMaxCells], nr = 0;
-    if (takeTail)
-      for (int i = 0; i < j; ++i) rest[nr++] = chainQ[i];
-    else
-      for (int i = j + 1; i < nq; ++i) rest[nr++] = chainQ[i];
-    cover.setChain(joinedFlow, n);
-    cover.setChain(rest, nr);
+    backbite(cover, e, y, rng.below(2) != 0, cap, 0, allowTouch);
   }
   return false;
 }
@@ -180,6 +190,15 @@ void coverToLevel(const Cover& cover, Random& rng, Level& level) {
     }
     ++flows;
   }
+}
+
+// Whether the deduction solver finishes the board, and whether the plain rules leave no more
+// than plainOpen cells of it open; the full deduction goes to full.
+bool reasonable(const Puzzle& puzzle, int plainOpen, Deduction& full) {
+  Deduction plain = deduce(puzzle, nullptr, kPlainRules);
+  if (plain.undecided > plainOpen) return false;
+  full = plain.solved() ? plain : deduce(puzzle);
+  return full.solved();
 }
 
 int countTurns(const Level& level) {
@@ -225,7 +244,7 @@ bool hasSquareBlock(const Level& level) {
 }
 
 long deductionGrade(const Deduction& deduction) {
-  return long(deduction.undecided) * 1000 + std::min(deduction.lookahead, 999);
+  return std::lround(humanGrade(deduction) * 1000);
 }
 
 long difficultyOf(const Deduction& deduction, long branches, int turns) {
@@ -280,17 +299,26 @@ bool generateLevel(int size, int colours, uint64_t seed, GeneratedLevel& out,
     coverToLevel(cover, rng, level);
     if (hasSquareBlock(level)) continue;
     Puzzle puzzle = levelPuzzle(level);
+    // The exact proof first: it rules out most covers cheaply, and the deductions can only
+    // finish a board with one solution.
     SolveOptions so;
     so.limit = 2;
     so.nodeBudget = opt.proofBudget;
     SolveResult r = solve(puzzle, so);
     if (!r.complete || r.solutions != 1) continue;
+    Deduction full;
+    if (opt.reasonable && attempt <= opt.reasonableAttempts) {
+      int plainOpen = attempt <= opt.plainAttempts ? int(opt.plainTarget * size * size) : size * size;
+      if (!reasonable(puzzle, plainOpen, full)) continue;
+    } else {
+      full = deduce(puzzle);
+    }
     out.level = level;
     out.puzzle = puzzle;
     out.attempts = attempt;
     out.selfTouches = countSelfTouches(level);
     out.proofNodes = r.nodes;
-    out.deduction = deduce(puzzle);
+    out.deduction = full;
     out.difficulty = difficultyOf(out.deduction, r.branches, countTurns(level));
     return true;
   }

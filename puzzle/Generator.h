@@ -15,6 +15,14 @@ struct GeneratorOptions {
                                 // keeps every shipped proof fast, even on slow phones
   int maxAttempts = 5000;       // covers tried before giving up on the seed
   int touchFreeAttempts = 2000; // after this many, covers whose flows touch themselves are allowed
+  // Boards a player can reason through: for the first reasonableAttempts covers, a cover is kept
+  // only when the deduction solver finishes it, and for the first plainAttempts only when the
+  // plain rules alone leave at most plainTarget of the cells open. Later covers are kept as
+  // they come, so a seed always ends in a board.
+  bool reasonable = false;
+  int reasonableAttempts = 0;
+  double plainTarget = 1.0;
+  int plainAttempts = 0;
 };
 
 struct GeneratedLevel {
@@ -37,12 +45,11 @@ int countSelfTouches(const Level& level);
 // True when some 2x2 block of the solution is a single colour.
 bool hasSquareBlock(const Level& level);
 
-// Difficulty of a uniquely solvable level as a player meets it: the cells that deductions at a
-// glance leave undecided (which dominates), then how often they had to look a move ahead, then
-// the branch points of the exact proof and how winding the flows are.
+// Difficulty of a uniquely solvable level as a player meets it: its human grade (which
+// dominates), then the branch points of the exact proof and how winding the flows are.
 long levelDifficulty(const Level& level);
 
-// The player's grade of a level: undecided cells, then lookahead steps.
+// The player's grade of a level, humanGrade in thousandths.
 long deductionGrade(const Deduction& deduction);
 
 // Difficulty from its parts; the grade is difficulty / kGradeScale.

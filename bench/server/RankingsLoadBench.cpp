@@ -144,8 +144,9 @@ void BM_RankingsUnderReaders(benchmark::State& state) {
   char dirTemplate[] = "/tmp/tessalin-rankings-XXXXXX";
   std::string dir = mkdtemp(dirTemplate);
   std::string db = dir + "/records.db";
-  // Readers all come from 127.0.0.1: the per-address limit is lifted for them.
-  const std::vector<std::string> options = {"--http-rate", "1000000", "--http-burst", "1000000"};
+  // Readers and players all come from 127.0.0.1: the per-address limits are lifted for them.
+  const std::vector<std::string> options = {"--http-rate", "1000000", "--http-burst", "1000000",
+                                            "--per-address", "1000000"};
   {
     match_test::MatchServer first;
     if (!first.start(db, options)) return state.SkipWithError("tessalin-match could not be started");

@@ -1,5 +1,6 @@
 // What one step of the finger does, judged by the cell it enters: every row of the stroke rules,
 // on real levels, through real touches.
+#include <algorithm>
 #include <functional>
 
 #include "tests/board/BoardFixture.h"
@@ -384,7 +385,13 @@ TEST_F(StrokeRules, TouchesThatStartNoStroke) {
 TEST_F(StrokeRules, PipesAndBendsFollowTheLinks) {
   int seen[5] = {};  // straight, then the four bends
   ASSERT_TRUE(open(0));
-  for (int level : {0, 390, 150}) {
+  // Three board sizes, then further levels of the first rows until every kind has been drawn.
+  std::vector<int> levels = {0, 390, 150};
+  for (int i = 1; i < 30; ++i) levels.push_back(i);
+  for (int level : levels) {
+    if (level != 0 && level != 390 && level != 150 &&
+        std::count(seen, seen + 5, 0) == 0)
+      break;
     reload(level);
     for (int k = 0; k < int(solution.size()); ++k) drawSolution(k);
     const float s = board->cellSize();

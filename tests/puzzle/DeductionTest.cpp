@@ -18,7 +18,8 @@ puzzle::Level needsLookahead() {
   return fixtures::levelFromRows({"22200", "23330", "11130", "10110", "10000"});
 }
 
-// Uniquely solvable, but no move is plain at a glance and no single look ahead rules one out.
+// Uniquely solvable, but no move is plain at a glance and no single look ahead rules one out;
+// the region lookahead finishes it.
 puzzle::Level stallsAtOnce() {
   return fixtures::levelFromRows({"11110", "33310", "32210", "32112", "32222"});
 }
@@ -49,7 +50,7 @@ TEST(Deduction, OutcomesOnKnownBoards) {
       {"dot off the board", dots(3, {{0, 9}}), Outcome::Contradiction, false},
   };
   for (const Case& c : cases) {
-    puzzle::Deduction d = puzzle::deduce(c.puzzle);
+    puzzle::Deduction d = puzzle::deduce(c.puzzle, nullptr, puzzle::kPlainRules);
     EXPECT_EQ(d.cells, c.puzzle.size * c.puzzle.size) << c.what;
     EXPECT_EQ(d.contradiction, c.outcome == Outcome::Contradiction) << c.what;
     if (c.outcome == Outcome::Contradiction) continue;
@@ -100,16 +101,76 @@ TEST(Deduction, AgreesWithTheSolutionOfGeneratedLevels) {
   EXPECT_GT(open, 5);
 }
 
-TEST(Deduction, GradeOrdersUndecidedCellsBeforeLookahead) {
-  puzzle::Deduction easy, lookahead, open;
-  lookahead.lookahead = 7;
-  open.undecided = 1;
-  EXPECT_LT(puzzle::deductionGrade(easy), puzzle::deductionGrade(lookahead));
-  EXPECT_LT(puzzle::deductionGrade(lookahead), puzzle::deductionGrade(open));
+// Boards each finished by one technique of the ladder where every weaker one stalls, drawn as
+// their solutions.
+struct LadderCase {
+  int technique;
+  std::vector<std::string> rows;
+};
+
+const LadderCase kLadder[] = {
+    {puzzle::kLookahead, {"21111", "21331", "22301", "33301", "00001"}},
+    {puzzle::kRegions, {"33331", "00231", "02231", "02332", "02222"}},
+    {puzzle::kCorridor, {"333222", "322242", "344442", "111002", "100012", "111112"}},
+    {puzzle::kCorridor, {"4444444", "4002224", "0022524", "0555511", "0533351", "1555551", "1111111"}},
+    {puzzle::kChain, {"00000", "11130", "13330", "11111", "22222"}},
+    {puzzle::kChain, {"00003", "11103", "12223", "11123", "33333"}},
+    {puzzle::kTwoStep, {"221111", "421000", "421130", "424130", "424330", "444300"}},
+    {puzzle::kTwoStep, {"004444", "204111", "204221", "204231", "222231", "333331"}},
+};
+
+TEST(Deduction, EachTechniqueFinishesABoardTheWeakerOnesCannot) {
+  for (const LadderCase& c : kLadder) {
+    puzzle::Level level = fixtures::levelFromRows(c.rows);
+    puzzle::Puzzle p = puzzle::levelPuzzle(level);
+    std::string what = std::string(puzzle::techniqueName(c.technique)) + " on " + c.rows[0];
+    puzzle::Deduction weaker = puzzle::deduce(p, nullptr, c.technique - 1);
+    puzzle::Deduction enough = puzzle::deduce(p, nullptr, c.technique);
+    puzzle::Deduction full = puzzle::deduce(p);
+    EXPECT_FALSE(weaker.solved()) << what;
+    EXPECT_FALSE(weaker.contradiction) << what;
+    EXPECT_TRUE(enough.solved()) << what;
+    EXPECT_EQ(enough.technique, c.technique) << what;
+    EXPECT_GT(enough.uses[c.technique], 0) << what;
+    // The technique is first needed where the weaker ones stall.
+    EXPECT_EQ(enough.openAtFirstUse[c.technique], weaker.undecided) << what;
+    // The whole ladder never reaches higher than it must.
+    EXPECT_EQ(full.technique, c.technique) << what;
+    expectAgreesWithSolution(level, what);
+  }
+}
+
+TEST(Deduction, GradeRisesWithTheTechniqueThenWithItsUse) {
+  auto graded = [](int technique, int uses, int undecided = 0) {
+    puzzle::Deduction d;
+    d.cells = 25;
+    d.undecided = undecided;
+    d.technique = technique;
+    d.uses[technique] = uses;
+    return d;
+  };
+  const puzzle::Deduction order[] = {
+      graded(puzzle::kGlance, 0),   graded(puzzle::kLookahead, 1), graded(puzzle::kLookahead, 9),
+      graded(puzzle::kRegions, 1),  graded(puzzle::kChain, 2),     graded(puzzle::kTwoStep, 40),
+      graded(puzzle::kTwoStep, 1, 1), graded(puzzle::kTwoStep, 1, 20),
+  };
+  for (size_t i = 1; i < sizeof order / sizeof order[0]; ++i)
+    EXPECT_LT(puzzle::humanGrade(order[i - 1]), puzzle::humanGrade(order[i])) << i;
+  // Within a technique the grade stays below the next one; unfinished boards grade above all.
+  EXPECT_LT(puzzle::humanGrade(graded(puzzle::kChain, 1000)), double(puzzle::kTwoStep));
+  EXPECT_GE(puzzle::humanGrade(graded(puzzle::kGlance, 0, 1)), double(puzzle::kTechniqueCount));
   // The difficulty keeps the grade whole above the exact proof's measures.
-  EXPECT_EQ(puzzle::difficultyOf(lookahead, 999, 999) / puzzle::kGradeScale,
-            puzzle::deductionGrade(lookahead));
-  EXPECT_LT(puzzle::difficultyOf(lookahead, 999, 999), puzzle::difficultyOf(open, 0, 0));
+  puzzle::Deduction regions = graded(puzzle::kRegions, 3), open = graded(puzzle::kGlance, 0, 1);
+  EXPECT_EQ(puzzle::difficultyOf(regions, 999, 999) / puzzle::kGradeScale,
+            puzzle::deductionGrade(regions));
+  EXPECT_LT(puzzle::difficultyOf(regions, 999, 999), puzzle::difficultyOf(open, 0, 0));
+}
+
+TEST(Deduction, TechniqueNames) {
+  EXPECT_STREQ(puzzle::techniqueName(puzzle::kGlance), "glance");
+  EXPECT_STREQ(puzzle::techniqueName(puzzle::kTwoStep), "two-step");
+  EXPECT_STREQ(puzzle::techniqueName(puzzle::kTechniqueCount), "?");
+  EXPECT_STREQ(puzzle::techniqueName(-1), "?");
 }
 
 }  // namespace

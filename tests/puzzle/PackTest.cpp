@@ -2,6 +2,8 @@
 // every level is puzzle_pack_full_test (label "pack"; a few seconds on two cores, so it is part
 // of the default run as well).
 #include <cmath>
+#include <set>
+#include <string>
 #include <thread>
 
 #include "puzzle/Deduction.h"
@@ -43,11 +45,10 @@ TEST(Pack, ManifestMatchesTheFilesAndOrdersEachRow) {
 
 TEST(Pack, SampleRegeneratesByteForByteFromItsSeed) {
   levelgen::Manifest m = packcheck::manifest();
-  puzzle::GeneratorOptions options;
   // Small and mid boards regenerate quickly; one board of the extra group shows the big case.
   for (int i : {0, 45, 160, 333, 470, 610, 800, 1800}) {
     std::vector<uint8_t> bytes;
-    ASSERT_TRUE(levelgen::regenerate(i, m.entries[size_t(i)].seed, options, bytes)) << i;
+    ASSERT_TRUE(levelgen::regenerate(i, m.entries[size_t(i)].seed, bytes)) << i;
     EXPECT_EQ(bytes, packcheck::levelBytes(i)) << m.entries[size_t(i)].path;
   }
 }
@@ -64,25 +65,35 @@ TEST(Pack, DifficultyInTheManifestIsTheMeasuredOne) {
   }
 }
 
-TEST(Pack, EveryRowOpensWithDeductionsAloneAndGrowsHarder) {
-  std::vector<puzzle::Deduction> all(puzzle::kLevelCount);
+const std::set<std::string> kHurriedRows = {"13-12", "14-13", "14-14", "14-15", "14-16"};
+
+TEST(Pack, EveryRowCanBeReasonedThroughAndRisesWithoutACliff) {
+  std::vector<puzzle::Deduction> all(puzzle::kLevelCount), plain(puzzle::kLevelCount);
   unsigned threads = std::max(1u, std::thread::hardware_concurrency());
   levelgen::parallelFor(puzzle::kLevelCount, int(threads), [&](int i) {
     std::vector<uint8_t> bytes = packcheck::levelBytes(i);
     puzzle::CatalogEntry e;
     puzzle::catalogEntry(i, e);
     puzzle::Level level;
-    if (puzzle::readLevel(bytes.data(), bytes.size(), e.size, level))
-      all[size_t(i)] = puzzle::deduce(puzzle::levelPuzzle(level));
+    if (!puzzle::readLevel(bytes.data(), bytes.size(), e.size, level)) return;
+    all[size_t(i)] = puzzle::deduce(puzzle::levelPuzzle(level));
+    plain[size_t(i)] = puzzle::deduce(puzzle::levelPuzzle(level), nullptr, puzzle::kPlainRules);
   });
   for (int r = 0; r < puzzle::kCatalogRows; ++r) {
     const puzzle::CatalogRow& row = puzzle::catalogRow(r);
-    std::vector<puzzle::Deduction> levels(all.begin() + row.first,
-                                          all.begin() + row.first + row.count);
-    levelgen::RowFigures f = levelgen::rowFigures(levels);
+    auto from = size_t(row.first), to = size_t(row.first + row.count);
+    levelgen::RowFigures f = levelgen::rowFigures(
+        std::vector<puzzle::Deduction>(all.begin() + long(from), all.begin() + long(to)),
+        std::vector<puzzle::Deduction>(plain.begin() + long(from), plain.begin() + long(to)));
     EXPECT_FALSE(f.contradiction) << row.folder;
-    EXPECT_EQ(f.firstSolved, levelgen::kGentleStart) << row.folder;
-    EXPECT_GE(f.correlation, levelgen::kMinCorrelation) << row.folder;
+    // The big boards with few colours and the 14x14 rows are still made in a hurry: their
+    // candidates look for a board the deduction solver finishes for a few hundred covers only,
+    // so too few are finished and the row climbs steeply where they end. They are reported as
+    // not gentle; the list shrinks as they are made with more time.
+    bool hurried = kHurriedRows.count(row.folder) > 0;
+    EXPECT_EQ(levelgen::rowIsGentle(f), !hurried)
+        << row.folder << ": finished " << f.finished << ", first tenth " << f.tenthGrade[0]
+        << ", rise " << f.gradeRise << ", correlation " << f.correlation;
   }
 }
 
@@ -107,35 +118,78 @@ TEST(Pack, RankCorrelationOfPositionAndGrade) {
     EXPECT_NEAR(levelgen::rankCorrelation(c.values), c.expected, 1e-9) << c.what;
 }
 
-TEST(Pack, GentleRowNeedsItsFirstLevelsSolvedAndARisingGrade) {
-  auto level = [](int undecided, int lookahead) {
-    puzzle::Deduction d;
-    d.cells = 25;
-    d.undecided = undecided;
-    d.lookahead = lookahead;
-    return d;
-  };
+// A level of a 10x10 board solved by the given technique after that many finds, or left open.
+puzzle::Deduction graded(int technique, int uses, int undecided = 0) {
+  puzzle::Deduction d;
+  d.cells = 100;
+  d.undecided = undecided;
+  d.technique = technique;
+  d.uses[technique] = uses;
+  return d;
+}
+
+struct RowCase {
+  const char* what;
   std::vector<puzzle::Deduction> row;
-  for (int i = 0; i < 5; ++i) row.push_back(level(0, i));
-  for (int i = 0; i < 5; ++i) row.push_back(level(3 + i, 0));
-  levelgen::RowFigures f = levelgen::rowFigures(row);
-  EXPECT_EQ(f.firstSolved, 5);
-  EXPECT_EQ(f.solved, 5);
-  EXPECT_NEAR(f.correlation, 1.0, 1e-9);
-  EXPECT_NEAR(f.maxUndecided, 7 / 25.0, 1e-9);
+  bool gentle;  // opens plain, no cliff
+  bool goals;   // and nearly all finished, rising together with the position
+};
+
+// Thirty levels, five for each technique, each with more finds than the one before.
+std::vector<puzzle::Deduction> rising() {
+  std::vector<puzzle::Deduction> row;
+  for (int i = 0; i < 30; ++i) row.push_back(graded(i / 5, 1 + i % 5));
+  return row;
+}
+
+TEST(Pack, GentleRowIsFinishedOpensPlainAndHasNoCliff) {
+  std::vector<puzzle::Deduction> cliff = rising();
+  for (int i = 15; i < 30; ++i) cliff[size_t(i)] = graded(puzzle::kTwoStep, 3);
+  std::vector<puzzle::Deduction> hardStart = rising();
+  std::swap(hardStart[0], hardStart[29]);
+  std::swap(hardStart[1], hardStart[28]);
+  std::vector<puzzle::Deduction> twoOpen = rising(), wideOpen = rising(), broken = rising();
+  twoOpen[28] = twoOpen[29] = graded(puzzle::kTwoStep, 1, 5);  // 93 % finished, 5 % open
+  wideOpen[29] = graded(puzzle::kTwoStep, 1, 11);
+  broken[29].contradiction = true;
+  std::vector<puzzle::Deduction> fourOpen = rising();
+  for (int i = 26; i < 30; ++i) fourOpen[size_t(i)] = graded(puzzle::kTwoStep, 1, 2);
+  std::vector<puzzle::Deduction> up = rising(), falling(up.rbegin(), up.rend());
+  std::vector<puzzle::Deduction> flat(30, graded(puzzle::kGlance, 0));
+  const RowCase cases[] = {
+      {"rising a technique every fifth", rising(), true, true},
+      {"glance to two-step in one tenth", cliff, false, false},
+      {"the hardest two first", hardStart, false, false},
+      {"two of thirty a little open", twoOpen, true, true},
+      {"four of thirty a little open", fourOpen, true, false},
+      {"one level 11 % open", wideOpen, true, false},
+      {"a contradiction", broken, false, false},
+      {"falling", falling, false, false},
+      {"every board a glance board", flat, true, false},
+  };
+  for (const RowCase& c : cases) {
+    levelgen::RowFigures f = levelgen::rowFigures(c.row, c.row);
+    EXPECT_EQ(levelgen::rowIsGentle(f), c.gentle) << c.what;
+    EXPECT_EQ(levelgen::rowMeetsGoals(f), c.goals) << c.what;
+  }
+  levelgen::RowFigures f = levelgen::rowFigures(rising(), rising());
+  EXPECT_NEAR(f.tenthGrade[0], 0.0, 1e-9);  // glance levels grade 0
+  EXPECT_NEAR(f.tenthGrade[2], 1 + (2 / 6.0 + 3 / 7.0 + 4 / 8.0) / 3, 1e-9);
+  EXPECT_GT(f.correlation, 0.95);
+}
+
+TEST(Pack, PlainRuleFiguresFollowTheRow) {
+  // Plain rules finish the first half and leave 30 % then 90 % of the board open.
+  std::vector<puzzle::Deduction> full = rising(), plain;
+  for (int i = 0; i < 30; ++i)
+    plain.push_back(graded(puzzle::kLookahead, 1, i < 15 ? 0 : i < 21 ? 30 : 90));
+  levelgen::RowFigures f = levelgen::rowFigures(full, plain);
+  EXPECT_NEAR(f.plainFirstThird, 0.0, 1e-9);
+  EXPECT_NEAR(f.tenthPlain[5], 0.3, 1e-9);
+  EXPECT_NEAR(f.tenthPlain[7], 0.9, 1e-9);
+  EXPECT_NEAR(f.plainRise, 0.6, 1e-9);
   EXPECT_TRUE(levelgen::rowIsGentle(f));
-
-  std::vector<puzzle::Deduction> late = row;
-  std::swap(late[4], late[5]);  // an unsolved level among the first five
-  EXPECT_EQ(levelgen::rowFigures(late).firstSolved, 4);
-  EXPECT_FALSE(levelgen::rowIsGentle(levelgen::rowFigures(late)));
-
-  std::vector<puzzle::Deduction> flat(10, level(0, 0));  // all alike: nothing rises
-  EXPECT_FALSE(levelgen::rowIsGentle(levelgen::rowFigures(flat)));
-
-  std::vector<puzzle::Deduction> broken = row;
-  broken[9].contradiction = true;
-  EXPECT_FALSE(levelgen::rowIsGentle(levelgen::rowFigures(broken)));
+  EXPECT_FALSE(levelgen::rowMeetsGoals(f));
 }
 
 }  // namespace

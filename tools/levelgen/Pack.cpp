@@ -63,33 +63,57 @@ double rankCorrelation(const std::vector<long>& values) {
   return syy > 0 ? sxy / std::sqrt(sxx * syy) : 0;
 }
 
-RowFigures rowFigures(const std::vector<puzzle::Deduction>& row) {
+RowFigures rowFigures(const std::vector<puzzle::Deduction>& full,
+                      const std::vector<puzzle::Deduction>& plain) {
   RowFigures f;
-  f.levels = int(row.size());
+  const int n = int(full.size());
+  f.levels = n;
   std::vector<long> grades;
-  for (size_t i = 0; i < row.size(); ++i) {
-    const puzzle::Deduction& d = row[i];
-    if (d.solved()) {
-      ++f.solved;
-      if (int(i) < kGentleStart) ++f.firstSolved;
-    }
+  double third = 0;
+  int thirdCount = std::max(1, n / 3);
+  for (int i = 0; i < n; ++i) {
+    const puzzle::Deduction& d = full[size_t(i)];
+    if (d.solved()) ++f.finished;
+    else f.worstOpen = std::max(f.worstOpen, d.undecidedShare());
     f.contradiction |= d.contradiction;
-    f.meanUndecided += d.undecidedShare();
-    f.maxUndecided = std::max(f.maxUndecided, d.undecidedShare());
-    f.meanLookahead += d.lookahead;
     grades.push_back(puzzle::deductionGrade(d));
+    double open = i < int(plain.size()) ? plain[size_t(i)].undecidedShare() : 1.0;
+    if (i < thirdCount) third += open;
   }
-  if (!row.empty()) {
-    f.meanUndecided /= double(row.size());
-    f.meanLookahead /= double(row.size());
+  f.plainFirstThird = n ? third / thirdCount : 0;
+  for (int t = 0; t < 10; ++t) {
+    int from = t * n / 10, to = (t + 1) * n / 10;
+    if (to <= from) to = std::min(n, from + 1);
+    double g = 0, p = 0;
+    for (int i = from; i < to; ++i) {
+      g += puzzle::humanGrade(full[size_t(i)]);
+      p += i < int(plain.size()) ? plain[size_t(i)].undecidedShare() : 1.0;
+    }
+    if (to > from) {
+      f.tenthGrade[t] = g / (to - from);
+      f.tenthPlain[t] = p / (to - from);
+    }
+    if (t > 0) {
+      f.gradeRise = std::max(f.gradeRise, f.tenthGrade[t] - f.tenthGrade[t - 1]);
+      f.plainRise = std::max(f.plainRise, f.tenthPlain[t] - f.tenthPlain[t - 1]);
+    }
   }
   f.correlation = rankCorrelation(grades);
   return f;
 }
 
 bool rowIsGentle(const RowFigures& f) {
-  return !f.contradiction && f.firstSolved == std::min(kGentleStart, f.levels) &&
-         f.correlation >= kMinCorrelation;
+  double lowest = *std::min_element(f.tenthGrade, f.tenthGrade + 10);
+  double highest = *std::max_element(f.tenthGrade, f.tenthGrade + 10);
+  bool flat = highest - lowest < kFlatRow;
+  return !f.contradiction && f.levels > 0 && f.tenthGrade[0] < kFirstTenthGrade &&
+         f.gradeRise <= kMaxGradeRise && (flat || f.correlation >= kMinCorrelation);
+}
+
+bool rowMeetsGoals(const RowFigures& f) {
+  return rowIsGentle(f) && f.finished >= kMinFinished * f.levels && f.worstOpen <= kMaxOpen &&
+         f.plainRise <= kGoalPlainRise && f.plainFirstThird < kGoalPlainFirstThird &&
+         f.correlation >= kGoalCorrelation;
 }
 
 namespace {
@@ -108,63 +132,104 @@ struct Candidate {
 
 }  // namespace
 
-bool generateRow(int row, uint64_t master, int jobs, const puzzle::GeneratorOptions& options,
-                 std::vector<std::vector<uint8_t>>& files, std::vector<ManifestEntry>& entries,
-                 const Progress& progress, std::string& error) {
+int poolFactorPercent(int row) {
+  // 5-4 ... 10-11, then 11-10, 11-11, 11-12, 12-11, 12-12, 12-13, 13-12, 13-13, 13-14, 14-13,
+  // 14-14, 14-15, 14-16.
+  static const int kPercent[puzzle::kCatalogRows] = {300, 300, 300, 300, 300, 300, 300, 300, 300,
+                                                     300, 300, 300, 300, 300, 300, 300, 300, 300,
+                                                     300, 300, 300, 300, 150, 150, 300, 300, 300,
+                                                     150, 150, 100, 100};
+  return row >= 0 && row < puzzle::kCatalogRows ? kPercent[row] : 100;
+}
+
+puzzle::GeneratorOptions candidateOptions(const puzzle::CatalogRow& row, uint64_t seed) {
+  puzzle::GeneratorOptions o;
+  o.reasonable = true;
+  o.maxAttempts = 6000;
+  o.touchFreeAttempts = o.maxAttempts;  // no flow may touch itself
+  // Boards the deduction solver finishes grow rare with the size (on 14x14 with 13 colours one
+  // uniquely solvable cover in a few thousand), so big boards look for one only for a while,
+  // and the long rows of the biggest boards only briefly, which keeps the whole pack within
+  // minutes.
+  const int cells = row.size * row.size;
+  o.reasonableAttempts = cells <= 100 ? o.maxAttempts : cells <= 144 ? 1500 : row.count <= 60 ? 500 : 150;
+  // A row needs a good share of boards the plain rules finish to open with; half the seeds look
+  // for one (or for one the plain rules get half way through) before taking any other.
+  switch (puzzle::mixSeed(seed) % 4) {
+    case 0: o.plainTarget = 0.0; break;
+    case 1: o.plainTarget = 0.5; break;
+    default: o.plainTarget = 1.0; break;
+  }
+  o.plainAttempts = o.plainTarget < 1.0 ? o.reasonableAttempts / 2 : 0;
+  return o;
+}
+
+bool generateRow(int row, uint64_t master, int jobs, std::vector<std::vector<uint8_t>>& files,
+                 std::vector<ManifestEntry>& entries, const Progress& progress,
+                 std::string& error) {
   const puzzle::CatalogRow& info = puzzle::catalogRow(row);
-  std::vector<Candidate> accepted;
+  const int poolSize = (info.count * poolFactorPercent(row) + 99) / 100;
+  std::vector<Candidate> pool;
   std::unordered_set<uint64_t> keys;
-  std::map<long, int> perGrade;
   std::atomic<int> done{0};
-  int next = 0, solved = 0;
-  // The row must open with levels that deductions alone solve, so the others leave room for
-  // them; and no one grade may fill the row, or sorting by grade could not make it rise (small
-  // boards are nearly all solved without lookahead).
-  const int gentle = std::min(kGentleStart, info.count);
-  const int gradeCap = std::max(gentle, info.count * 4 / 5);
-  // Candidates are made in parallel but accepted strictly in seed order, so the thread count
-  // never changes which boards make the row.
-  while (int(accepted.size()) < info.count) {
-    if (next > 200 * info.count + 2000) {
-      error = std::string("row ") + info.folder + ": too few distinct boards of the grades needed";
+  int next = 0;
+  // Candidates are made in parallel but taken strictly in seed order, so the thread count never
+  // changes which boards make the row.
+  while (int(pool.size()) < poolSize) {
+    if (next > 20 * poolSize + 2000) {
+      error = std::string("row ") + info.folder + ": too few distinct boards a player can reason through";
       return false;
     }
-    int batch = std::max(jobs * 2, (info.count - int(accepted.size())) * 5 / 4 + 1);
+    int batch = std::max(jobs * 2, (poolSize - int(pool.size())) * 9 / 8 + 1);
     std::vector<Candidate> made(static_cast<size_t>(batch));
     parallelFor(batch, jobs, [&](int i) {
       Candidate& c = made[size_t(i)];
       c.seed = candidateSeed(master, row, next + i);
-      c.ok = puzzle::generateLevel(info.size, info.colours, c.seed, c.level, options);
+      c.ok = puzzle::generateLevel(info.size, info.colours, c.seed, c.level,
+                                   candidateOptions(info, c.seed));
       if (progress) {
-        // Candidates finished so far; the row only counts as done once it is sorted.
-        int d = std::min(info.count - 1, int(accepted.size()) + ++done);
+        // Candidates finished so far; the row only counts as done once it is chosen and sorted.
+        int d = std::min(info.count - 1, (int(pool.size()) + ++done) * info.count / poolSize);
         progress(d, info.count);
       }
     });
     next += batch;
     for (Candidate& c : made) {
-      if (!c.ok || int(accepted.size()) >= info.count) continue;
-      bool isSolved = c.level.deduction.solved();
-      if (!isSolved && int(accepted.size()) - solved >= info.count - gentle) continue;
-      long grade = c.level.difficulty / puzzle::kGradeScale;
-      if (perGrade[grade] >= gradeCap) continue;
+      if (!c.ok || int(pool.size()) >= poolSize) continue;
       if (!keys.insert(puzzle::canonicalKey(c.level.puzzle)).second) continue;
-      accepted.push_back(c);
-      ++perGrade[grade];
-      solved += isSolved;
+      pool.push_back(c);
     }
     done = 0;
   }
-  std::stable_sort(accepted.begin(), accepted.end(), [](const Candidate& a, const Candidate& b) {
+  auto easier = [](const Candidate& a, const Candidate& b) {
     if (a.level.difficulty != b.level.difficulty) return a.level.difficulty < b.level.difficulty;
     return a.seed < b.seed;
-  });
+  };
+  std::sort(pool.begin(), pool.end(), easier);
+  // Spread the grades evenly from the pool's easiest to its hardest: level i of the row aims at
+  // the grade i / (count - 1) of the way up and takes the closest board still free.
+  std::vector<double> grade;
+  for (const Candidate& c : pool) grade.push_back(puzzle::humanGrade(c.level.deduction));
+  std::vector<bool> taken(pool.size(), false);
+  std::vector<Candidate> chosen;
+  const double low = grade.front(), high = grade.back();
+  for (int i = 0; i < info.count; ++i) {
+    double aim = info.count > 1 ? low + (high - low) * i / (info.count - 1) : low;
+    int best = -1;
+    for (size_t j = 0; j < pool.size(); ++j) {
+      if (taken[j]) continue;
+      if (best < 0 || std::fabs(grade[j] - aim) < std::fabs(grade[size_t(best)] - aim)) best = int(j);
+    }
+    taken[size_t(best)] = true;
+    chosen.push_back(pool[size_t(best)]);
+  }
+  std::sort(chosen.begin(), chosen.end(), easier);
   files.clear();
   entries.clear();
   for (int i = 0; i < info.count; ++i) {
     puzzle::CatalogEntry ce;
     puzzle::catalogEntry(info.first + i, ce);
-    const Candidate& c = accepted[size_t(i)];
+    const Candidate& c = chosen[size_t(i)];
     files.push_back(encode(c.level.level));
     ManifestEntry e;
     e.path = ce.path;
@@ -177,12 +242,12 @@ bool generateRow(int row, uint64_t master, int jobs, const puzzle::GeneratorOpti
   return true;
 }
 
-bool regenerate(int probIdx, uint64_t seed, const puzzle::GeneratorOptions& options,
-                std::vector<uint8_t>& bytes) {
+bool regenerate(int probIdx, uint64_t seed, std::vector<uint8_t>& bytes) {
   puzzle::CatalogEntry ce;
   if (!puzzle::catalogEntry(probIdx, ce)) return false;
   puzzle::GeneratedLevel g;
-  if (!puzzle::generateLevel(ce.size, ce.colours, seed, g, options)) return false;
+  if (!puzzle::generateLevel(ce.size, ce.colours, seed, g, candidateOptions(puzzle::catalogRow(ce.row), seed)))
+    return false;
   bytes = encode(g.level);
   return true;
 }

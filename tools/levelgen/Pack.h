@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "puzzle/Catalog.h"
 #include "puzzle/Deduction.h"
 #include "puzzle/Generator.h"
 
@@ -36,17 +37,21 @@ bool saveManifest(const std::string& file, const Manifest& manifest);
 // Progress callback: levels done, levels in the job.
 using Progress = std::function<void(int done, int total)>;
 
+// The generator's options for one candidate of a catalogue row. Every board must be one the
+// deduction solver finishes; the seed alone picks how hard the first covers try to please the
+// plain rules too, so a file regenerates from its seed.
+puzzle::GeneratorOptions candidateOptions(const puzzle::CatalogRow& row, uint64_t seed);
+
 // Generates catalogue row `row` from the master seed: candidates in seed order, duplicates (up
-// to symmetry) skipped, at least kGentleStart of them solved by deductions and no grade
-// filling the row; the row sorted from easiest to hardest. Fills the row's manifest
-// entries and returns the file images in catalogue order.
-bool generateRow(int row, uint64_t master, int jobs, const puzzle::GeneratorOptions& options,
-                 std::vector<std::vector<uint8_t>>& files, std::vector<ManifestEntry>& entries,
-                 const Progress& progress, std::string& error);
+// to symmetry) skipped, until a pool of poolFactorPercent of the row is made; from it the levels
+// whose grades spread most evenly from the easiest to the hardest, sorted from easiest to
+// hardest. Fills the row's manifest entries and returns the file images in catalogue order.
+bool generateRow(int row, uint64_t master, int jobs, std::vector<std::vector<uint8_t>>& files,
+                 std::vector<ManifestEntry>& entries, const Progress& progress,
+                 std::string& error);
 
 // Rebuilds one file from its recorded seed.
-bool regenerate(int probIdx, uint64_t seed, const puzzle::GeneratorOptions& options,
-                std::vector<uint8_t>& bytes);
+bool regenerate(int probIdx, uint64_t seed, std::vector<uint8_t>& bytes);
 
 bool writeFile(const std::string& path, const std::vector<uint8_t>& bytes);
 bool readFile(const std::string& path, std::vector<uint8_t>& bytes);
@@ -55,23 +60,45 @@ bool readFile(const std::string& path, std::vector<uint8_t>& bytes);
 // the value; 0 when either side has no spread.
 double rankCorrelation(const std::vector<long>& values);
 
-// How a row reads to a player, from the deduction solver: the grade of each level is its count
-// of undecided cells, ties broken by its lookahead steps.
+// How a row reads to a player. Each level is measured twice: by the deduction solver with every
+// technique (its grade, puzzle::humanGrade) and by the plain rules alone (the share of the board
+// they leave open).
 struct RowFigures {
   int levels = 0;
-  int firstSolved = 0;   // of the first kGentleStart levels, how many it solves completely
-  int solved = 0;        // of all levels
-  double meanUndecided = 0, maxUndecided = 0;  // shares of the board
-  double meanLookahead = 0;
-  double correlation = 0;  // of position and grade
+  int finished = 0;          // levels the deduction solver finishes
+  double worstOpen = 0;      // largest undecided share of a level it does not finish
+  double tenthGrade[10] = {};  // mean grade of each tenth of the row
+  double tenthPlain[10] = {};  // mean share the plain rules leave open, per tenth
+  double plainFirstThird = 0;  // the same over the first third of the row
+  double plainRise = 0;        // largest rise of tenthPlain from one tenth to the next
+  double gradeRise = 0;        // largest rise of tenthGrade from one tenth to the next
+  double correlation = 0;      // of position and grade
   bool contradiction = false;  // some level sent the deductions into a dead end
 };
 
-constexpr int kGentleStart = 5;      // levels at the start of a row that deductions must solve
+constexpr double kFirstTenthGrade = 2.0; // the first tenth is solved by the plain rules
+// A tenth may grade this much above the one before: less than two levels of the ladder (corridor
+// is rarely the hardest move a board needs, so regions to chain is the usual next step).
+constexpr double kMaxGradeRise = 2.0;
+// Position and grade must rise together at least this much, unless the row is flat: on the
+// smallest boards nearly every board is a glance board.
 constexpr double kMinCorrelation = 0.5;
+constexpr double kFlatRow = 0.5;  // a row whose tenths' grades spread less than this is flat
+// Goals shown beside the figures: the deduction solver finishes this share of a row and the
+// rest leave at most kMaxOpen of their cells open; the plain rules' open share rises slowly.
+constexpr double kMinFinished = 0.9, kMaxOpen = 0.1;
+constexpr double kGoalPlainRise = 0.15, kGoalPlainFirstThird = 0.2, kGoalCorrelation = 0.8;
+// Candidates made per level of a row, in percent, by catalogue row: three times the row where
+// candidates are cheap or the grades needed the choice to spread without a gap, less where each
+// candidate costs seconds (the 12x12 and 14x14 rows).
+int poolFactorPercent(int row);
 
-RowFigures rowFigures(const std::vector<puzzle::Deduction>& row);
+RowFigures rowFigures(const std::vector<puzzle::Deduction>& full,
+                      const std::vector<puzzle::Deduction>& plain);
+// A row that opens with the plain rules and rises without a cliff.
 bool rowIsGentle(const RowFigures& f);
+// Whether the row meets the plain-rule and correlation goals as well.
+bool rowMeetsGoals(const RowFigures& f);
 
 // Runs body(i) for i in [0, count) on `jobs` threads.
 void parallelFor(int count, int jobs, const std::function<void(int)>& body);

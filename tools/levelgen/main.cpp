@@ -126,7 +126,6 @@ int runGenerate(const Args& a) {
   int total = 0;
   for (int r : rows) total += puzzle::catalogRow(r).count;
   ProgressBar bar(total);
-  puzzle::GeneratorOptions options;
   int before = 0;
   auto start = std::chrono::steady_clock::now();
   for (int r : rows) {
@@ -140,7 +139,7 @@ int runGenerate(const Args& a) {
     if (a.all || a.seedGiven) seed = a.seed;
     manifest.rowSeed[r] = seed;
     bool ok = levelgen::generateRow(
-        r, seed, jobCount(a), options, files, entries,
+        r, seed, jobCount(a), files, entries,
         [&](int done, int) { bar.show(before + done, label.c_str()); }, error);
     if (!ok) {
       bar.finish();
@@ -184,14 +183,13 @@ int runRegenerate(const Args& a) {
     if (!manifest.entries[size_t(i)].path.empty()) todo.push_back(i);
   ProgressBar bar(int(todo.size()));
   std::atomic<int> done{0}, failed{0};
-  puzzle::GeneratorOptions options;
   auto start = std::chrono::steady_clock::now();
   for (int r = 0; r < puzzle::kCatalogRows; ++r)
     makeDirs(a.out + "/data/" + puzzle::catalogRow(r).folder);
   levelgen::parallelFor(int(todo.size()), jobCount(a), [&](int k) {
     const levelgen::ManifestEntry& e = manifest.entries[size_t(todo[size_t(k)])];
     std::vector<uint8_t> bytes;
-    if (!levelgen::regenerate(todo[size_t(k)], e.seed, options, bytes) ||
+    if (!levelgen::regenerate(todo[size_t(k)], e.seed, bytes) ||
         levelgen::checksum(bytes) != e.checksum || !levelgen::writeFile(a.out + "/" + e.path, bytes)) {
       ++failed;
       std::fprintf(stderr, "\nlevelgen: %s does not match its manifest entry\n", e.path.c_str());
@@ -219,7 +217,7 @@ int runVerify(const Args& a) {
   bool haveManifest = levelgen::loadManifest(assets + "/data/manifest.txt", manifest, error);
   std::vector<std::string> problems(puzzle::kLevelCount);
   std::vector<int> touches(puzzle::kLevelCount, 0);
-  std::vector<puzzle::Deduction> deductions(puzzle::kLevelCount);
+  std::vector<puzzle::Deduction> deductions(puzzle::kLevelCount), plain(puzzle::kLevelCount);
   ProgressBar bar(puzzle::kLevelCount);
   std::atomic<int> done{0};
   auto start = std::chrono::steady_clock::now();
@@ -240,6 +238,7 @@ int runVerify(const Args& a) {
         puzzle::readLevel(bytes.data(), bytes.size(), ce.size, level);
         touches[size_t(i)] = puzzle::countSelfTouches(level);
         deductions[size_t(i)] = puzzle::deduce(puzzle::levelPuzzle(level));
+        plain[size_t(i)] = puzzle::deduce(puzzle::levelPuzzle(level), nullptr, puzzle::kPlainRules);
         if (puzzle::hasSquareBlock(level)) problem = "square-block: a 2x2 block of one colour";
         const levelgen::ManifestEntry& e = manifest.entries.empty() ? levelgen::ManifestEntry()
                                                                     : manifest.entries[size_t(i)];
@@ -262,32 +261,52 @@ int runVerify(const Args& a) {
     }
     if (touches[size_t(i)] > 0) ++touching;
   }
-  // How each row reads to a player: it must open with levels that deductions alone solve and
-  // grow harder along the row. Rows with a broken file are already reported above.
-  std::printf("%-6s %6s %10s %7s %10s %10s %10s %9s\n", "row", "levels", "first-five", "solved",
-              "undecided", "worst", "lookahead", "rank-corr");
-  int harsh = 0;
+  // How each row reads to a player: the deduction solver must finish nearly all of it, its first
+  // tenth with the plain rules, and the mean grade of each tenth may rise only a little over the
+  // one before. Rows with a broken file are already reported above.
+  std::printf("\n%-6s %6s %8s %6s %11s %10s %9s   %s\n", "row", "levels", "finished", "open",
+              "plain-third", "plain-rise", "rank-corr", "mean grade of each tenth");
+  int harsh = 0, missed = 0;
   for (int r = 0; r < puzzle::kCatalogRows; ++r) {
     const puzzle::CatalogRow& row = puzzle::catalogRow(r);
-    std::vector<puzzle::Deduction> levels;
+    std::vector<puzzle::Deduction> levels, plainLevels;
     bool intact = true;
     for (int i = row.first; i < row.first + row.count; ++i) {
       intact &= problems[size_t(i)].empty();
-      puzzle::Deduction d = deductions[size_t(i)];
-      if (d.cells == 0) d.cells = d.undecided = row.size * row.size;  // unreadable: all open
+      puzzle::Deduction d = deductions[size_t(i)], p = plain[size_t(i)];
+      if (d.cells == 0) d.cells = d.undecided = p.cells = p.undecided = row.size * row.size;
       levels.push_back(d);
+      plainLevels.push_back(p);
     }
-    levelgen::RowFigures f = levelgen::rowFigures(levels);
+    levelgen::RowFigures f = levelgen::rowFigures(levels, plainLevels);
     bool gentle = levelgen::rowIsGentle(f);
-    std::printf("%-6s %6d %8d/%d %7d %9.1f%% %9.1f%% %10.2f %9.3f%s\n", row.folder, f.levels,
-                f.firstSolved, std::min(levelgen::kGentleStart, f.levels), f.solved,
-                100 * f.meanUndecided, 100 * f.maxUndecided, f.meanLookahead, f.correlation,
+    bool goals = levelgen::rowMeetsGoals(f);
+    std::string tenths;
+    for (double g : f.tenthGrade) {
+      char buf[16];
+      std::snprintf(buf, sizeof buf, " %4.2f", g);
+      tenths += buf;
+    }
+    double finished = double(f.finished) / std::max(1, f.levels);
+    std::printf("%-6s %6d %6.1f%%%s %4.1f%%%s %10.2f%s %9.2f%s %8.3f%s %s%s\n", row.folder, f.levels,
+                100 * finished, finished >= levelgen::kMinFinished ? " " : "*", 100 * f.worstOpen,
+                f.worstOpen <= levelgen::kMaxOpen ? " " : "*", f.plainFirstThird,
+                f.plainFirstThird < levelgen::kGoalPlainFirstThird ? " " : "*", f.plainRise,
+                f.plainRise <= levelgen::kGoalPlainRise ? " " : "*", f.correlation,
+                f.correlation >= levelgen::kGoalCorrelation ? " " : "*", tenths.c_str(),
                 gentle ? "" : "  <- not gentle");
     if (intact && !gentle) ++harsh;
+    if (!goals) ++missed;
   }
+  std::printf("grades: 0 %s, 1 %s, 2 %s, 3 %s, 4 %s, 5 %s (+ a share for repeated use), 6 and up "
+              "not finished; * misses a goal (finished >= 90 %%, open <= 10 %%, plain-third < %.2f, "
+              "plain-rise <= %.2f, rank-corr >= %.2f)\n",
+              puzzle::techniqueName(0), puzzle::techniqueName(1), puzzle::techniqueName(2),
+              puzzle::techniqueName(3), puzzle::techniqueName(4), puzzle::techniqueName(5),
+              levelgen::kGoalPlainFirstThird, levelgen::kGoalPlainRise, levelgen::kGoalCorrelation);
   std::printf("levelgen: %d of %d files ok, %d broken, %d levels with a flow touching itself, "
-              "%d rows not gentle, %s%.1f s on %d threads\n",
-              puzzle::kLevelCount - broken, puzzle::kLevelCount, broken, touching, harsh,
+              "%d rows not gentle, %d rows missing a goal, %s%.1f s on %d threads\n",
+              puzzle::kLevelCount - broken, puzzle::kLevelCount, broken, touching, harsh, missed,
               a.unique ? "uniqueness proved, " : "", secs, jobCount(a));
   return broken || harsh ? 1 : 0;
 }
@@ -360,9 +379,12 @@ int runShow(const Args& a) {
     }
     std::printf("%s   %s\n", left.c_str(), right.c_str());
   }
-  if (proved)
-    std::printf("self-touches %d, difficulty %ld\n", puzzle::countSelfTouches(level),
-                puzzle::levelDifficulty(level));
+  if (proved) {
+    puzzle::Deduction d = puzzle::deduce(puzzle::levelPuzzle(level));
+    std::printf("self-touches %d, difficulty %ld, grade %.2f (%s)\n",
+                puzzle::countSelfTouches(level), puzzle::levelDifficulty(level),
+                puzzle::humanGrade(d), d.solved() ? puzzle::techniqueName(d.technique) : "not finished");
+  }
   return proved ? 0 : 1;
 }
 

@@ -457,6 +457,7 @@ class Session : public EventSink, public FrameBudget,
     signedIn_ = true;
     signInTimer_.cancel();
     sendFrame(welcome(own, issued_));
+    std::string().swap(issued_);  // the player has it now; the server keeps no copy
     // Challenges that came while the sign-in was under way, after the welcome.
     for (const auto& w : invitations_) sendFrame(invited(w.name));
     resume();

@@ -2,13 +2,16 @@
 // its size, every picture file, flags, the board pieces the game tints and places, the sounds,
 // and reproducible output.
 #include <cairo.h>
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <pugixml.hpp>
+#include <sys/file.h>
 #include <unistd.h>
 #include <vorbis/vorbisfile.h>
 #include <webp/decode.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -51,7 +54,9 @@ fs::path generate(const std::string& tag, bool* ok = nullptr) {
 }
 
 // The generated folder the checks read. Each test runs in its own process, so the output is kept
-// in the build folder, keyed by the tool binary and the terms text, and made only once per build.
+// in the build folder, keyed by the tool binary and the terms text, and made only once per build:
+// the first test process makes it while the others wait on a lock, rather than every process
+// running its own copy of the tool at the same time.
 const fs::path& out() {
   static const fs::path dir = [] {
     auto stamp = [](const fs::path& p) {
@@ -64,11 +69,23 @@ const fs::path& out() {
     if (fs::exists(keyed)) return keyed;
     std::error_code ec;
     fs::create_directories(root, ec);
+    const std::string lockName = ".lock";
+    int lock = ::open((root / lockName).c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+    struct Unlock {
+      int fd;
+      ~Unlock() {
+        if (fd >= 0) ::close(fd);  // closing lets the next waiting process in
+      }
+    } unlock{lock};
+    if (lock >= 0) {
+      while (::flock(lock, LOCK_EX) != 0 && errno == EINTR) continue;
+      if (fs::exists(keyed)) return keyed;  // made while this process waited
+    }
     // Earlier builds' output; other test processes may be clearing it at the same moment.
     for (auto it = fs::directory_iterator(root, ec); !ec && it != fs::directory_iterator(); it.increment(ec)) {
       std::string name = it->path().filename().string();
       std::error_code ignored;
-      if (name.find(".tmp") == std::string::npos && name != keyed.filename().string())
+      if (name.find(".tmp") == std::string::npos && name != lockName && name != keyed.filename().string())
         fs::remove_all(it->path(), ignored);
     }
     bool ok = false;

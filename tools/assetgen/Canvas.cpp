@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <mutex>
 #include <vector>
 
 namespace assetgen {
@@ -188,13 +189,22 @@ static const char* family(const TextStyle& s) {
   }
 }
 
+// Cairo's FreeType faces are shared by every font map in the process and are not safe to use
+// from two threads at once: one thread could close a face another was drawing with (a crash,
+// or a half-written run under load). Text is laid out and drawn one thread at a time; the
+// painting around it stays parallel.
+static std::mutex g_textLock;
+
 // Pango font maps belong to one thread; each painting thread gets its own, resolving families
 // through the game's font configuration so the art and the game's labels agree.
 static PangoFontMap* threadFontMap() {
   struct Map {
     PangoFontMap* map = pango_cairo_font_map_new();
     Map() { engine::useGameFonts(map); }
-    ~Map() { g_object_unref(map); }
+    ~Map() {
+      std::lock_guard<std::mutex> lock(g_textLock);  // a worker leaving lets its faces go
+      g_object_unref(map);
+    }
   };
   thread_local Map fonts;
   return fonts.map;
@@ -259,6 +269,7 @@ static void layoutSize(PangoLayout* layout, double* w, double* h) {
 }
 
 void measure(const std::string& utf8, const TextStyle& style, double* w, double* h) {
+  std::lock_guard<std::mutex> lock(g_textLock);
   cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 4, 4);
   cairo_t* cr = cairo_create(s);
   PangoLayout* layout = makeLayout(cr, utf8, style, style.size);
@@ -275,6 +286,7 @@ struct Box {
 }  // namespace
 
 double text(cairo_t* cr, const std::string& utf8, double cx, double cy, const TextStyle& style) {
+  std::lock_guard<std::mutex> lock(g_textLock);
   // The box: the frame (what the clip allows, in this painter's coordinates) narrowed by the
   // style's limits around the centre.
   Box box;

@@ -2,7 +2,8 @@
 //   Uniqueness/<size>      proof of every pack level of one board size: median and worst ms
 //   VerifyPack/threads:2   the whole pack, format and uniqueness, on two threads
 //   Deduction/<size>       the player-style deduction solver on every level of one board size
-//   DeductionExtraGroup    the same on the 14x14 16-colour group: median at most 1 ms
+//   DeductionExtraGroup    the same on the 14x14 16-colour group (the whole ladder: about 6 ms
+//                          median here; a board it cannot finish tries every technique)
 //   SatRatio/<solver>/<size>  a sample of the same levels through minisat or cadical with a
 //                          standard CNF; ratio = SAT time (wall less process start-up, all
 //                          calls of one proof) / our solver's time

@@ -68,19 +68,25 @@ void KeyboardFocus::collect(Node* n) {
 // take the touch first. A menu in front takes it only over one of its items, a widget only
 // inside itself; any other swallowing listener takes what falls inside its node.
 bool KeyboardFocus::reachable(Node* candidate, Vec2 point) const {
-  Node* owner = dynamic_cast<MenuItem*>(candidate) ? candidate->getParent() : candidate;
-  bool reached = false;
+  // One reference captured, so the visitor fits in std::function's own storage: the ring
+  // follows its button every frame and a frame allocates nothing.
+  struct Probe {
+    Node* owner;
+    Vec2 point;
+    bool reached;
+  } probe{dynamic_cast<MenuItem*>(candidate) ? candidate->getParent() : candidate, point, false};
   Director::getInstance()->getEventDispatcher()->visitTouchListeners(
-      [&](EventListenerTouchOneByOne& l) {
+      [&probe](EventListenerTouchOneByOne& l) {
         Node* n = l.getAssociatedNode();
-        if (n == owner) return reached = true, false;
+        if (n == probe.owner) return probe.reached = true, false;
         if (!l.isEnabled() || !l.isSwallowTouches() || !n || !ancestorsVisible(n)) return true;
-        if (auto* menu = dynamic_cast<Menu*>(n)) return !(menu->isEnabled() && menu->itemAt(point));
+        if (auto* menu = dynamic_cast<Menu*>(n))
+          return !(menu->isEnabled() && menu->itemAt(probe.point));
         if (auto* w = dynamic_cast<ui::Widget*>(n))
-          return !(w->isTouchEnabled() && w->isEnabled() && w->hitTest(point));
-        return !worldBounds(n).containsPoint(point);
+          return !(w->isTouchEnabled() && w->isEnabled() && w->hitTest(probe.point));
+        return !worldBounds(n).containsPoint(probe.point);
       });
-  return reached;
+  return probe.reached;
 }
 
 const std::vector<Node*>& KeyboardFocus::candidates() {
@@ -99,18 +105,21 @@ const std::vector<Node*>& KeyboardFocus::candidates() {
                     candidates_.end());
   // Reading order: rows from the top, then left to right. A row is every button whose centre
   // lies within a small height of the row's highest one, so slightly uneven rows stay rows.
-  std::stable_sort(candidates_.begin(), candidates_.end(), [](Node* a, Node* b) {
-    return centre(worldBounds(a)).y > centre(worldBounds(b)).y;
+  // std::sort, not stable_sort: it needs no buffer, and the ring is placed every frame.
+  std::sort(candidates_.begin(), candidates_.end(), [](Node* a, Node* b) {
+    Vec2 ca = centre(worldBounds(a)), cb = centre(worldBounds(b));
+    return ca.y != cb.y ? ca.y > cb.y : ca.x < cb.x;
   });
   std::size_t rowStart = 0;
   for (std::size_t i = 1; i <= candidates_.size(); ++i) {
     if (i < candidates_.size() && centre(worldBounds(candidates_[rowStart])).y -
                                           centre(worldBounds(candidates_[i])).y <= kRowTolerance)
       continue;
-    std::stable_sort(candidates_.begin() + long(rowStart), candidates_.begin() + long(i),
-                     [](Node* a, Node* b) {
-                       return centre(worldBounds(a)).x < centre(worldBounds(b)).x;
-                     });
+    std::sort(candidates_.begin() + long(rowStart), candidates_.begin() + long(i),
+              [](Node* a, Node* b) {
+                Vec2 ca = centre(worldBounds(a)), cb = centre(worldBounds(b));
+                return ca.x != cb.x ? ca.x < cb.x : ca.y > cb.y;
+              });
     rowStart = i;
   }
   return candidates_;

@@ -61,3 +61,28 @@ TEST_F(UiFrameAllocation, GlidingAndCoastingFramesAllocateNothing) {
   EXPECT_EQ(pv->getCurPageIndex(), 1);
   EXPECT_GT(sv->getInnerContainerPosition().y, 80 - 2000 + 72);  // it coasted on
 }
+
+// The keyboard's focus follows its button every frame, over a screen with a dialog in front of
+// some of its buttons: that costs no allocation either.
+TEST_F(UiFrameAllocation, FramesWithTheKeyboardFocusShownAllocateNothing) {
+  std::string pic = testPicture("alloc_focus", 60, 60, 0xff808080);
+  for (int i = 0; i < 12; ++i) {
+    Button* b = Button::create(pic);
+    b->setPosition(80 + 80 * (i % 4), 600 - 100 * (i / 4));
+    scene->addChild(b);
+  }
+  LayerColor* dialog = LayerColor::create(Color4B(0, 0, 0, 128), 480, 200);
+  auto* swallow = EventListenerTouchOneByOne::create();
+  swallow->setSwallowTouches(true);
+  swallow->onTouchBegan = [](Touch*, Event*) { return true; };
+  input()->addEventListenerWithSceneGraphPriority(swallow, dialog);
+  scene->addChild(dialog, 5);
+  frames(2);
+  input()->dispatchKey(KeyCode::Tab, true);
+  input()->dispatchKey(KeyCode::Tab, false);
+  frames(2);
+  ASSERT_TRUE(director()->getKeyboardFocus()->isShown());
+  counting::start();
+  frames(60);
+  EXPECT_EQ(counting::stop(), 0);
+}

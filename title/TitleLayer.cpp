@@ -201,6 +201,14 @@ void TitleLayer::buildListeners() {
   dispatcher->addEventListenerWithSceneGraphPriority(m_pKeyListener, this);
 }
 
+void TitleLayer::placePanelDim() {
+  const screen::Visible v(m_visibleSize, m_visibleOrigin);
+  m_pDimSprite->setPosition(v.cx, v.cy + 29);
+  m_pDimSprite->setScale(15, 23);
+  m_pDimSprite->setVisible(true);
+  if (m_pDimSprite->getLocalZOrder() != 3) reorderChild(m_pDimSprite, 3);
+}
+
 void TitleLayer::placeDim(float scaleY, int z) {
   const screen::Visible v(m_visibleSize, m_visibleOrigin);
   m_pDimSprite->setPosition(v.cx, v.cy);
@@ -282,13 +290,7 @@ void TitleLayer::cb_bottommenu_touched(Ref* sender) {
     case kBottomControl:
       // Pressed while the panel is out, step one has already sent it back.
       if (m_bSlideMoving || !panelAtRest()) return;
-      {
-        const screen::Visible v(m_visibleSize, m_visibleOrigin);
-        m_pDimSprite->setPosition(v.cx, v.cy + 29);
-        m_pDimSprite->setScale(15, 23);
-        m_pDimSprite->setVisible(true);
-        if (m_pDimSprite->getLocalZOrder() != 3) reorderChild(m_pDimSprite, 3);
-      }
+      placePanelDim();
       m_pMainMenu->setEnabled(false);
       m_pBottomMenu->setEnabled(false);
       slidePanel(true);

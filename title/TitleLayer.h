@@ -160,4 +160,5 @@ class TitleLayer : public engine::Layer {
   void buildWaitPanel();
   void buildListeners();
   void placeDim(float scaleY, int z);  // shows the darkening at (cx, cy)
+  void placePanelDim();                // the darkening beside the slide panel, clear of the bottom menu
 };

@@ -33,13 +33,15 @@ void TitleLayer::showWaitPanel() {
 
 void TitleLayer::closeWaitPanel(bool banner) {
   if (!waiting()) return;
-  m_pDimSprite->setVisible(false);
   m_pWaitLabel->setVisible(false);
   m_pLoadingSprite->setVisible(false);
   if (panelOut()) {
+    // Started from the slide panel, which is still out: the title beside it stays dark.
+    placePanelDim();
     m_pSlideMenu->setEnabled(true);
     if (m_pTouchListener) m_pTouchListener->setEnabled(true);
   } else {
+    m_pDimSprite->setVisible(false);
     m_pMainMenu->setEnabled(true);
   }
   m_pBottomMenu->setEnabled(true);

@@ -126,7 +126,7 @@ bool KeyboardFocus::onKey(KeyCode key) {
   if (!shown_ || !known) {
     // The first key shows where the focus is; it does not move it yet.
     if (press && !shown_) return false;
-    focused_ = candidates_.front();
+    focused_ = shown_ ? successor() : candidates_.front();
     shown_ = true;
     place();
     if (!press) return true;
@@ -178,6 +178,15 @@ void KeyboardFocus::tap() {
   tapping_ = false;
 }
 
+// The button that takes over from one that went: its sibling now where it was (a switch that
+// shows its other state as another button of its menu), otherwise the first. The old parent
+// is only compared, never touched: it may be gone with its screen.
+Node* KeyboardFocus::successor() const {
+  for (Node* c : candidates_)
+    if (c->getParent() == lastParent_ && worldBounds(c).containsPoint(lastCentre_)) return c;
+  return candidates_.front();
+}
+
 void KeyboardFocus::onPointer() {
   if (!tapping_) hide();
 }
@@ -197,7 +206,7 @@ void KeyboardFocus::update() {
     return;
   }
   if (std::find(candidates_.begin(), candidates_.end(), focused_) == candidates_.end())
-    focused_ = candidates_.front();
+    focused_ = successor();
   place();
 }
 
@@ -213,6 +222,8 @@ void KeyboardFocus::place() {
   }
   // A button at the screen's edge keeps its whole ring in view: the ring is pulled inside.
   Rect r = worldBounds(focused_);
+  lastCentre_ = centre(r);
+  lastParent_ = focused_->getParent();
   Director* d = Director::getInstance();
   const float margin = kRingGap + kRingWidth + 1;
   const float left = d->getVisibleOrigin().x + margin, bottom = d->getVisibleOrigin().y + margin;
@@ -240,6 +251,8 @@ void KeyboardFocus::reset() {
   for (LayerColor*& r : ring_) r = nullptr;
   candidates_.clear();
   focused_ = nullptr;
+  lastCentre_ = Vec2();
+  lastParent_ = nullptr;
   shown_ = false;
 }
 

@@ -43,9 +43,13 @@ class KeyboardFocus {
   void move(KeyCode key);
   void tap();
   void place();
+  Node* successor() const;
 
   std::vector<Node*> candidates_;
   Node* focused_ = nullptr;
+  // Where the focused button was, and in what, when the ring last went round it.
+  Vec2 lastCentre_;
+  const Node* lastParent_ = nullptr;
   bool shown_ = false;
   bool tapping_ = false;  // our own tap is not the player's touch
   LayerColor* ring_[8] = {};

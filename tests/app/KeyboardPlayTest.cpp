@@ -12,6 +12,7 @@
 
 #include "puzzle/Catalog.h"
 #include "puzzle/Level.h"
+#include "tools/services/PromoService.h"
 
 namespace {
 
@@ -99,7 +100,6 @@ TEST_F(KeyboardPlayTest, ABoardOfEverySizeIsSolvedWithKeysAlone) {
   }
 }
 
-}  // namespace
 
 // The title's first launch reaches the online button with keys alone: Tab shows the focus on
 // the first daily reward's button, Enter takes it and the second; the focus then waits on the
@@ -136,3 +136,91 @@ TEST_F(KeyboardPlayTest, AVersusRaceIsWonWithKeysAlone) {
   EXPECT_NE(out.find("sound effect snd/multi_win.ogg"), std::string::npos) << out;
   EXPECT_EQ(out.find("sound effect snd/multi_lose.ogg"), std::string::npos) << out;
 }
+// Whether the trace holds a line starting with each of `lines`, in this order; the first one
+// missing.
+std::string missingInOrder(const std::string& trace, const std::vector<std::string>& lines) {
+  std::istringstream in(trace);
+  std::string line;
+  for (const std::string& want : lines) {
+    bool found = false;
+    while (!found && std::getline(in, line)) found = line.compare(0, want.size(), want) == 0;
+    if (!found) return want;
+  }
+  return "";
+}
+
+struct Journey {
+  const char* what;
+  std::string options;
+  std::string script;
+  std::vector<std::string> lines;  // lines of the trace begin so, in this order
+};
+
+// Each screen entered and left with keys alone, its buttons pressed by Tab, the arrows and Enter,
+// dialogs opened and closed by the back key and by their own buttons.
+TEST_F(KeyboardPlayTest, EveryScreenIsEnteredAndLeftWithKeysAlone) {
+  promo_service::Options services;
+  services.picturesDir = TESSALIN_PROMO_SAMPLES;
+  promo_service::PromoService promos(services);
+
+  // The two daily rewards of a first launch, taken as in the race.
+  const std::string rewards = "wait 2\nkey tab\nkey enter\nwait 1\nkey enter\nwait 1\n";
+  const Journey journeys[] = {
+      {"the terms on a Korean device: both boxes ticked",
+       "--country kr",
+       "wait 1\nkey tab\nkey enter\nkey tab\nkey enter\nawait scene TitleLayer\nquit\n",
+       {"scene AgreeLayer", "scene LogoLayer", "scene TitleLayer"}},
+      {"the privacy notice in a consent region: its link, then its agreement",
+       "--country de",
+       "wait 1\nkey tab\nkey down\nkey enter\nkey down\nkey enter\nawait scene TitleLayer\n"
+       "quit\n",
+       {"scene GdprLayer", "host gdpr_openUrl /GdprServer/aosdesc.html", "scene LogoLayer",
+        "scene TitleLayer"}},
+      {"the title and its dialogs and panel, the level map, the play screen and its pause menu, "
+       "the result menu, and the exit dialog's quit",
+       "--country us --lang en",
+       rewards +
+           // The back key asks about closing the game; the focus is on staying.
+           "key back\nwait 1\nkey enter\nwait 1\n"
+           // The options: the sound switched off and on again by one key, the back key closes.
+           "key tab\nkey enter\nwait 1\nkey down\nkey enter\nwait 1\nkey enter\nwait 1\n"
+           "key back\nwait 1\n"
+           // The slide panel from the bottom row's last button; a friend's match; back closes.
+           "key backtab\nkey enter\nwait 1\nkey tab\nkey down\nkey down\nkey down\n"
+           "key enter\nwait 1\nkey back\nwait 1\n"
+           // Up the left column to the easy levels; the map's pages turned and turned back.
+           "key up\nkey up\nkey up\nkey up\nkey enter\nwait 1\n"
+           "key pagedown\nwait 1\nkey pageup\nwait 1\n"
+           // The first level; its pause menu walked to its continue button; back to the map.
+           "key tab\nkey enter\nwait 1\nkey p\nwait 1\n"
+           "key tab\nkey tab\nkey tab\nkey tab\nkey enter\nwait 1\nkey enter\nwait 1\n"
+           // The level again, solved; the result menu's first button leads to the title.
+           "key tab\nkey enter\nwait 1\n" + solvingKeys(0) + "await " + kCleared + "\nwait 3\n"
+           "key tab\nkey enter\nawait scene TitleLayer\nwait 1\n"
+           // Closing the game: its dialog's last button quits, so the await never ends it.
+           "key back\nwait 1\nkey right\nkey right\nkey enter\nawait scene Nowhere\n",
+       {"scene TitleLayer", "host doMiddleAdView 1", "host doMiddleAdView 0", "music stop",
+        "music play snd/main.ogg", "toast Friends need a match server (--match-server)",
+        "scene MapLayer", "sound effect snd/page.ogg", "sound effect snd/page.ogg",
+        "scene BoardLayer", "scene MapLayer", "scene BoardLayer", kCleared,
+        "host doSinglePlayResult 3 1", "scene TitleLayer", "host doMiddleAdView 1"}},
+      {"the more-games screen: an application's page, then the close button",
+       "--country us --lang en --more-list " + promos.url("/more/list.json"),
+       rewards +
+           "settle\nwait 1\nkey down\nkey down\nkey down\nkey down\nkey right\nkey enter\n"
+           "await scene MoreLayer\nsettle\nwait 1\nkey tab\nkey enter\nwait 1\n"
+           "key backtab\nkey enter\nawait scene TitleLayer\nquit\n",
+       {"scene TitleLayer", "scene MoreLayer", "host doGameCall com.quenral.",
+        "scene TitleLayer"}},
+  };
+  for (const Journey& j : journeys) {
+    SCOPED_TRACE(j.what);
+    fs::remove_all(dir_ / "data");
+    int status = -1;
+    std::string out = play(j.script, j.options, &status);
+    EXPECT_EQ(status, 0) << out;
+    EXPECT_EQ(missingInOrder(out, j.lines), "") << out;
+  }
+}
+
+}  // namespace

@@ -245,6 +245,25 @@ TEST_F(TitleDialogsTest, WaitingForAMatchEndsWithTheHostsAnswer) {
   }
 }
 
+TEST_F(TitleDialogsTest, AWaitStartedFromTheSlidePanelEndsWithThePanelsDarkening) {
+  TitleLayer* t = open();
+  slideOut();
+  const Vec2 dimAt = t->m_pDimSprite->getPosition();
+  const float dimScaleY = t->m_pDimSprite->getScaleY();
+  tap(slideButton(TitleLayer::kSlideMulti));
+  ASSERT_TRUE(t->waiting());
+  queue('d');  // no connection
+  wait(0.11f);
+  ASSERT_FALSE(t->waiting());
+  ASSERT_TRUE(t->panelOut());
+  EXPECT_TRUE(t->m_pDimSprite->isVisible()) << "the title beside the panel stays dark";
+  EXPECT_EQ(t->m_pDimSprite->getPosition(), dimAt);
+  EXPECT_FLOAT_EQ(t->m_pDimSprite->getScaleY(), dimScaleY) << "the bottom menu stays clear";
+  EXPECT_EQ(t->m_pDimSprite->getLocalZOrder(), 3);
+  EXPECT_FALSE(t->m_pMainMenu->isEnabled());
+  EXPECT_TRUE(t->m_pSlideMenu->isEnabled());
+}
+
 TEST_F(TitleDialogsTest, WaitingTellsTheHostEveryTwentySeconds) {
   TitleLayer* t = open();
   tap(mainButton(TitleLayer::kMainMulti));

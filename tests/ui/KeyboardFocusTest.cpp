@@ -156,6 +156,30 @@ TEST_F(KeyboardFocusTest, OnlyButtonsATapCouldReachAreFocused) {
   EXPECT_EQ(focused(), "open");
 }
 
+// A switch shows its other state as another item of its menu in the same place: the focus
+// stays on the switch. A button of something else that comes up there does not take it.
+TEST_F(KeyboardFocusTest, TheFocusStaysOnASwitchThatShowsItsOtherState) {
+  MenuItem* on = item("on", 240, 400);
+  MenuItem* off = item("off", 240, 400);
+  off->setVisible(false);
+  menu(scene, {item("first", 120, 600), on, off});
+  frame();
+  key(KeyCode::Tab);
+  key(KeyCode::Tab);
+  ASSERT_EQ(focused(), "on");
+  on->setVisible(false);
+  off->setVisible(true);
+  frame();
+  EXPECT_EQ(focused(), "off");
+
+  LayerColor* other = LayerColor::create(Color4B(0, 0, 0, 0));
+  scene->addChild(other);
+  menu(other, {item("elsewhere", 240, 400)});
+  off->setVisible(false);
+  frame();
+  EXPECT_EQ(focused(), "first");
+}
+
 TEST_F(KeyboardFocusTest, AKeyThatAScreenTookNeverMovesTheFocus) {
   menu(scene, {item("a", 120, 600), item("b", 360, 600)});
   auto* keys = EventListenerKeyboard::create();

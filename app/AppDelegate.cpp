@@ -111,7 +111,8 @@ void AppDelegate::applicationDidEnterBackground() {
 }
 
 void AppDelegate::applicationWillEnterForeground() {
-  ex_bCall = 1;
+  // The play screen hears it and acts on its next tick; other screens do not listen.
+  Director::getInstance()->getEventDispatcher()->dispatchForeground();
   Director::getInstance()->startAnimation();
   AudioEngine::instance().resumeBackgroundMusic();
 }

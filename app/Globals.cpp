@@ -13,7 +13,6 @@ signed char ex_cFlowLvl = 0;
 int16_t ex_cAddmapLockIdx = 0;
 signed char ex_cLanguage = 0;
 char ex_szToday[5] = "";
-unsigned char ex_bCall = 0;
 unsigned char ex_bColourMarks = 0;
 int32_t ex_nYoutube = 0;
 

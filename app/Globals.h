@@ -6,11 +6,12 @@
 #include <string>
 
 #include "puzzle/Catalog.h"
+#include "wire/Versus.h"
 
 constexpr int kInfoSize = 10;
 constexpr int kProbCount = puzzle::kLevelCount;
 constexpr int kAttendSize = 16;
-constexpr int kMessageSize = 52;
+constexpr int kMessageSize = wire::kMessageBytes;
 constexpr int kGroupSize = puzzle::kGroupSize;
 
 // Values of ex_cPlayType.
@@ -51,7 +52,6 @@ extern signed char ex_cFlowLvl;
 extern int16_t ex_cAddmapLockIdx;
 extern signed char ex_cLanguage;
 extern char ex_szToday[5];
-extern unsigned char ex_bCall;
 // Colour marks on the dots (1 on); a setting of the key/value store, not of the save files.
 extern unsigned char ex_bColourMarks;
 extern int32_t ex_nYoutube;

@@ -4,16 +4,24 @@
 #include "game/BoardLayer.h"
 #include "map/MapLayer.h"
 #include "map/MapRules.h"
+#include "promo/MoreLayer.h"
 #include "screen/Destinations.h"
+#include "start/AgreeLayer.h"
 #include "start/FirstScene.h"
+#include "start/GdprLayer.h"
+#include "start/LogoLayer.h"
 #include "title/TitleLayer.h"
 
 LaunchRequest g_launchRequest;
 
 void installSceneFactories() {
+  g_sceneFactories.agreement = &AgreeLayer::createScene;
+  g_sceneFactories.consent = &GdprLayer::createScene;
+  g_sceneFactories.logo = &LogoLayer::createScene;
+  g_sceneFactories.title = &TitleLayer::createScene;
+  g_sceneFactories.moreGames = &MoreLayer::createScene;
   g_sceneFactories.levelMap = &MapLayer::createScene;
   g_sceneFactories.play = &BoardLayer::createScene;
-  g_sceneFactories.title = &TitleLayer::createScene;
 }
 
 engine::Scene* createFirstScene() {
@@ -27,13 +35,13 @@ engine::Scene* createFirstScene() {
     maprules::Progress progress = maprules::groupProgress(ex_cFlowLvl, ex_cProb);
     ex_nSolvedIdx = progress.solvedIdx;
     if (ex_cFlowLvl == maprules::kExtraGroup) ex_cAddmapLockIdx = progress.addmapLockIdx;
-    return BoardLayer::createScene();
+    return createPlayScene();
   }
   // --group G: the level map of group G.
   if (g_launchRequest.group >= 0 && g_launchRequest.group < puzzle::kGroupCount) {
     ex_cPlayType = kPlaySingle;
     ex_cFlowLvl = static_cast<signed char>(g_launchRequest.group);
-    return MapLayer::createScene();
+    return createLevelMapScene();
   }
   return createLaunchScene();
 }

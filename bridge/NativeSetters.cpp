@@ -51,7 +51,7 @@ void setMultiPlayOppScore(const char* country, int countryLen, int win, int lose
   update.multiProb[0] = int16_t(stage0);
   update.multiProb[1] = int16_t(stage1);
   update.multiProb[2] = int16_t(stage2);
-  postHostUpdate(update, 'c', false);
+  postHostUpdate(update, wire::kConnected, false);
 }
 
 void setMultiPlayReStart(int stage0, int stage1, int stage2) {
@@ -60,5 +60,5 @@ void setMultiPlayReStart(int stage0, int stage1, int stage2) {
   update.multiProb[0] = int16_t(stage0);
   update.multiProb[1] = int16_t(stage1);
   update.multiProb[2] = int16_t(stage2);
-  postHostUpdate(update, 's', false);
+  postHostUpdate(update, wire::kRestart, false);
 }

@@ -10,7 +10,7 @@
 #include "engine/render/SpriteFrame.h"
 #include "game/ClearRules.h"
 #include "tools/assetgen/AssetNames.h"
-#include "versus/Protocol.h"
+#include "wire/Versus.h"
 
 namespace sfx = tessalin::assets::sfx;
 namespace sheet = tessalin::assets::sheet;
@@ -57,7 +57,10 @@ void BoardLayer::game_loadSheets(bool load) {
 bool BoardLayer::init() {
   Layer::init();
   const bool single = ex_cPlayType == kPlaySingle;
-  ex_bCall = 0;
+  m_bCall = false;
+  m_pForegroundListener = EventListenerForeground::create();
+  m_pForegroundListener->onForeground = [this] { m_bCall = true; };
+  Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(m_pForegroundListener, this);
   m_pOpenGroupSprite = nullptr;
   m_nTotalStars = totalStars();
   m_nPrevTotalStars = m_nTotalStars;
@@ -92,7 +95,7 @@ bool BoardLayer::init() {
 
   if (!single) {
     // The offsets come from the other side: kept inside the 5 x 5 block whatever arrives.
-    ex_nProbIdx = int16_t(versus::stageLevel(0, ex_nMultiProb[0]));
+    ex_nProbIdx = int16_t(wire::stageLevel(0, ex_nMultiProb[0]));
     m_nAddmapOpenIdx = int16_t(firstHiddenAddmap(ex_cProb, 1));
   }
 

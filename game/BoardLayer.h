@@ -103,6 +103,9 @@ class BoardLayer : public engine::Layer {
   // Input.
   engine::EventListenerTouchOneByOne* m_pTouchListener = nullptr;
   engine::EventListenerKeyboard* m_pKeyListener = nullptr;
+  // Back from the background: raised by the engine's event, consumed by the next board tick.
+  engine::EventListenerForeground* m_pForegroundListener = nullptr;
+  bool m_bCall = false;
 
   // Screen nodes the board set-up and the move counter reset; built by the screen (game/), each
   // may still be null and every use checks.

@@ -13,8 +13,8 @@ constexpr int32_t kTickWrap = 10000000;
 
 void BoardLayer::cb_boardTimer(float) {
   // Back from the background: a player in the middle of a level finds it paused.
-  if (ex_bCall) {
-    ex_bCall = 0;
+  if (m_bCall) {
+    m_bCall = false;
     if (ex_cPlayType == kPlaySingle && m_pTopMenu && m_pTopMenu->isEnabled()) openPauseOverlay();
     if (ex_cPlayType == kPlayVersus) multi_foregroundLoss();
     return;

@@ -5,13 +5,21 @@
 #include "engine/scene/Scene.h"
 
 struct SceneFactories {
+  engine::Scene* (*agreement)() = nullptr;
+  engine::Scene* (*consent)() = nullptr;
+  engine::Scene* (*logo)() = nullptr;
+  engine::Scene* (*title)() = nullptr;
+  engine::Scene* (*moreGames)() = nullptr;
   engine::Scene* (*levelMap)() = nullptr;
   engine::Scene* (*play)() = nullptr;
-  engine::Scene* (*title)() = nullptr;
 };
 extern SceneFactories g_sceneFactories;
 
 // The destination's new scene; null while no factory is set, which the director ignores.
+engine::Scene* createAgreementScene();
+engine::Scene* createConsentScene();
+engine::Scene* createLogoScene();
+engine::Scene* createTitleScene();
+engine::Scene* createMoreGamesScene();
 engine::Scene* createLevelMapScene();
 engine::Scene* createPlayScene();
-engine::Scene* createTitleScene();

@@ -43,8 +43,11 @@ std::string encodeEvent(std::uint64_t toConn, const Event& e) {
   put64(out, e.from.conn);
   putText(out, e.matchId);
   put64(out, e.round);
-  // The match data travels in its client form; the frame codec already checks it.
-  putText(out, e.type == EventType::Matched ? matched(e.info) : std::string());
+  // The match data and a new round's offsets travel in their client form; the frame codec
+  // already checks them.
+  putText(out, e.type == EventType::Matched   ? matched(e.info)
+               : e.type == EventType::Restart ? restart(e.info.offsets)
+                                              : std::string());
   putText(out, e.message);
   putText(out, e.name);
   return out;
@@ -55,10 +58,8 @@ bool decodeEvent(const std::string& bytes, std::uint64_t& toConn, Event& e) {
   In in{bytes};
   in.pos = 1;
   std::uint8_t type = static_cast<std::uint8_t>(bytes[0]);
-  if (type < static_cast<std::uint8_t>(EventType::Matched) ||
-      type > static_cast<std::uint8_t>(EventType::Replaced))
-    return false;
-  e.type = static_cast<EventType>(type);
+  if (type == 0) return false;
+  e.type = static_cast<EventType>(type);  // any kind: a newer server's reaches its session
   toConn = in.u64();
   e.from.server = in.u64();
   e.from.conn = in.u64();
@@ -69,11 +70,16 @@ bool decodeEvent(const std::string& bytes, std::uint64_t& toConn, Event& e) {
   e.message = in.text();
   e.name = in.text();
   if (!in.ok || in.pos != bytes.size() || round > 0xffffffffu) return false;
-  if (e.type != EventType::Matched && !info.empty()) return false;
   if (e.type == EventType::Matched) {
     auto f = decodeServer(info);
     if (!f || f->type != kMatched) return false;
     e.info = f->matchedInfo;
+  } else if (e.type == EventType::Restart) {
+    auto f = decodeServer(info);
+    if (!f || f->type != kRestart) return false;
+    e.info.offsets = f->offsets;
+  } else if (!info.empty()) {
+    return false;
   }
   return true;
 }

@@ -27,17 +27,20 @@ struct Addr {
   bool operator==(const Addr& o) const { return server == o.server && conn == o.conn; }
 };
 
+// Each event is named by the frame it becomes at its receiver or, where it becomes none, the
+// frame that caused it, so servers share one alphabet with the clients. Between servers any type
+// travels; a session ignores the ones it does not know.
 enum class EventType : std::uint8_t {
-  Matched = 1,   // info (side, offsets, the opponent), matchId
-  Relay,         // message: the opponent's progress
-  Left,          // the opponent left or dropped
-  Forfeit,       // the opponent forfeited the round and asks for a restart
-  RematchWant,   // the opponent wants to play again
-  Restart,       // round, offsets: side 0 started the next round
-  Challenge,     // name: a challenge from `from`
-  Withdrawn,     // `from` no longer challenges this player
-  Unanswered,    // name: the challenged player's list is full ("" : nobody is there)
-  Replaced,      // this account signed in again at `from`: this connection gives way
+  Matched = kMatched,            // info (side, offsets, the opponent), matchId
+  Relay = kRelay,                // message: the opponent's progress
+  Left = kOpponentLeft,          // the opponent left or dropped
+  Forfeit = kOpponentForfeit,    // the opponent forfeited the round and asks for a restart
+  RematchWant = kRematch,        // the opponent wants to play again
+  Restart = kRestart,            // round, offsets: side 0 started the next round
+  Challenge = kInvited,          // name: a challenge from `from`
+  Withdrawn = kCancel,           // `from` no longer challenges this player
+  Unanswered = kRefused,         // name: the challenged player's list is full ("" : nobody is there)
+  Replaced = kHello,             // this account signed in again at `from`: this connection gives way
 };
 
 struct Event {

@@ -124,7 +124,7 @@ DecodeResult decodeClient(const std::uint8_t* data, std::size_t size) {
       break;
     case kProgress:
       if (size != kGameMessageSize) return bad("progress must be 52 bytes");
-      if (data[1] > 3) return bad("bad stage");
+      if (data[1] > wire::kStageDone) return bad("bad stage");
       f.type = kProgress;
       f.message.assign(reinterpret_cast<const char*>(data), size);
       break;

@@ -8,13 +8,16 @@
 #include <string>
 #include <vector>
 
+#include "wire/Versus.h"
+
 namespace match {
 
-constexpr std::size_t kGameMessageSize = 52;  // the game's versus message, relayed unchanged
+// The game's versus message (wire/Versus.h), relayed unchanged.
+constexpr std::size_t kGameMessageSize = wire::kMessageBytes;
 constexpr std::size_t kMaxNameBytes = 31;     // what the game keeps of a name
 constexpr std::size_t kMaxCountryBytes = 3;
 constexpr std::size_t kMaxFrameBytes = 256;   // no valid frame is longer
-constexpr int kLevelOffsets = 150;            // each stage's level is stage * 150 + offset
+constexpr int kLevelOffsets = wire::kLevelsPerStage;  // a stage's level is stage * 150 + offset
 constexpr std::size_t kTokenBytes = 32;       // an account's token: 128 random bits in hex
 
 // Client to server.
@@ -24,7 +27,7 @@ enum ClientType : std::uint8_t {
   kChallenge = 'C',  // name: challenge that player
   kInbox = 'I',      // list the challenges waiting for me
   kAccept = 'A',     // accept the oldest waiting challenge
-  kProgress = 'm',   // the 52-byte progress message, relayed to the opponent
+  kProgress = wire::kMove,  // the 52-byte progress message, relayed to the opponent
   kForfeit = 'F',    // forfeit this round and ask for a restart
   kRematch = 'R',    // play again (or accept the opponent's restart)
   kLeave = 'L',      // leave the match
@@ -32,18 +35,18 @@ enum ClientType : std::uint8_t {
   kCancel = 'T',     // stop waiting for a match
 };
 
-// Server to client.
+// Server to client. Where a frame means what a game message kind means, it is that kind.
 enum ServerType : std::uint8_t {
   kWelcome = 'W',      // own record and a new token, if one was issued: signed in
-  kWaiting = 'w',      // queued, or challenge sent
+  kWaiting = wire::kWaiting,  // queued, or challenge sent
   kMatched = 'M',      // a match: side, offsets, the opponent's record, country and name
-  kRelay = 'm',        // the opponent's progress message, unchanged
-  kOpponentLeft = 'o',
-  kOpponentForfeit = 'r',
-  kRestart = 's',      // fresh offsets for both
+  kRelay = wire::kMove,       // the opponent's progress message, unchanged
+  kOpponentLeft = wire::kOpponentLeft,
+  kOpponentForfeit = wire::kRestartAsked,
+  kRestart = wire::kRestart,  // fresh offsets for both
   kInvited = 'N',      // name: a challenge arrived
   kPending = 'J',      // the names of the waiting challenges, oldest first
-  kWaitOver = 'b',     // the wait was cancelled
+  kWaitOver = wire::kBack,    // the wait was cancelled
   kRefused = 'E',      // code, text: the request was refused, the connection stays
 };
 
@@ -63,7 +66,7 @@ enum RefuseCode : std::uint8_t {
 };
 
 struct Offsets {
-  std::uint16_t stage[3] = {0, 0, 0};
+  std::uint16_t stage[wire::kStages] = {0, 0, 0};
 };
 
 struct Record {

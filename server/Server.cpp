@@ -680,7 +680,7 @@ class Session : public EventSink, public FrameBudget,
     if (state_ != State::Playing || !(e.from == peer_) || e.matchId != matchId_) return;
     switch (e.type) {
       case EventType::Relay:
-        if (e.message[1] == 3) decided_ = true;
+        if (e.message[1] == wire::kStageDone) decided_ = true;
         sendBytes(e.message.data(), e.message.size());
         break;
       case EventType::Left:

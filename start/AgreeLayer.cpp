@@ -9,10 +9,9 @@
 #include "engine/platform/Plist.h"
 #include "engine/render/SpriteFrame.h"
 #include "engine/scene/Label.h"
+#include "screen/Destinations.h"
 #include "screen/Pictures.h"
-#include "start/GdprLayer.h"
 #include "start/GdprManager.h"
-#include "start/LogoLayer.h"
 
 namespace sfx = tessalin::assets::sfx;
 using namespace engine;
@@ -153,8 +152,8 @@ void AgreeLayer::cb_AgreeTimer(float) {
   SpriteFrameCache::instance().removeSpriteFramesFromFile(kSheet);
   unschedule(&AgreeLayer::cb_AgreeTimer);
   GdprManager* gdpr = GdprManager::getInstance();
-  Director::getInstance()->replaceScene(gdpr->m_bCheckingIp || gdpr->m_bShowGdpr ? GdprLayer::createScene()
-                                                                                 : LogoLayer::createScene());
+  Director::getInstance()->replaceScene(gdpr->m_bCheckingIp || gdpr->m_bShowGdpr ? createConsentScene()
+                                                                                 : createLogoScene());
 }
 
 void AgreeLayer::keyReleased(KeyCode key, Event*) {

@@ -5,19 +5,17 @@
 #include "app/Globals.h"
 #include "promo/CrossManager.h"
 #include "promo/MoreManager.h"
-#include "start/AgreeLayer.h"
-#include "start/GdprLayer.h"
+#include "screen/Destinations.h"
 #include "start/GdprManager.h"
-#include "start/LogoLayer.h"
 
 engine::Scene* createLaunchScene() {
   // Exactly the two bytes: "KR" or an unknown (empty) country is not Korea here.
   const bool korea = std::strncmp(ex_szPlayer1Flag, "kr", 2) == 0;
   GdprManager* gdpr = GdprManager::getInstance();
   gdpr->checkGdprOn();
-  if (ex_cInfo[0] == 0 && korea) return AgreeLayer::createScene();
-  if (gdpr->m_bCheckingIp || gdpr->m_bShowGdpr) return GdprLayer::createScene();
-  return LogoLayer::createScene();
+  if (ex_cInfo[0] == 0 && korea) return createAgreementScene();
+  if (gdpr->m_bCheckingIp || gdpr->m_bShowGdpr) return createConsentScene();
+  return createLogoScene();
 }
 
 void releaseManagers() {

@@ -2,9 +2,9 @@
 
 #include "app/Sound.h"
 #include "engine/platform/Director.h"
+#include "screen/Destinations.h"
 #include "screen/Pictures.h"
 #include "start/GdprManager.h"
-#include "start/LogoLayer.h"
 
 namespace sfx = tessalin::assets::sfx;
 using namespace engine;
@@ -68,7 +68,7 @@ void GdprLayer::cb_GdprTimer(float) {
   }
   if (m_pGdprMenu) m_pGdprMenu->setEnabled(false);
   removeKeyListener();
-  Director::getInstance()->replaceScene(LogoLayer::createScene());
+  Director::getInstance()->replaceScene(createLogoScene());
 }
 
 void GdprLayer::buildNotice() {
@@ -97,7 +97,7 @@ void GdprLayer::cb_gdprmenu_touched(Ref* sender) {
       GdprManager::getInstance()->setAgree();
       m_pGdprMenu->setEnabled(false);
       removeKeyListener();
-      Director::getInstance()->replaceScene(LogoLayer::createScene());
+      Director::getInstance()->replaceScene(createLogoScene());
       break;
     case kTagLearnMore:
       playEffect(sfx::kButton);

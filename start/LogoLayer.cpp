@@ -5,7 +5,6 @@
 #include "screen/Pictures.h"
 #include "screen/Destinations.h"
 #include "promo/CrossManager.h"
-#include "promo/MoreLayer.h"
 #include "promo/MoreManager.h"
 
 using namespace engine;
@@ -34,7 +33,7 @@ void LogoLayer::cb_LogoTimer(float) {
   if (MoreManager::getInstance()->isMoreViewOk()) {
     // The more-games screen comes first; the title's promotion pop-up stays off this time.
     CrossManager::getInstance()->setCrossCDNEnable(false);
-    Director::getInstance()->replaceScene(MoreLayer::createScene());
+    Director::getInstance()->replaceScene(createMoreGamesScene());
     return;
   }
   Director::getInstance()->replaceScene(createTitleScene());

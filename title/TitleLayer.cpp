@@ -13,7 +13,6 @@
 #include "screen/Pictures.h"
 #include "screen/ScreenNodes.h"
 #include "screen/Destinations.h"
-#include "promo/MoreLayer.h"
 #include "promo/MoreManager.h"
 #include "title/TitleNodes.h"
 
@@ -350,7 +349,7 @@ void TitleLayer::openMoreGames() {
   }
   stopBackgroundMusic();
   release_proc();
-  Director::getInstance()->replaceScene(MoreLayer::createScene());
+  Director::getInstance()->replaceScene(createMoreGamesScene());
 }
 
 // ---- the slide panel ----

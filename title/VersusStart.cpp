@@ -10,6 +10,7 @@
 #include "engine/platform/Director.h"
 #include "screen/Destinations.h"
 #include "title/TitleLayer.h"
+#include "wire/Versus.h"
 
 using namespace engine;
 
@@ -67,22 +68,22 @@ void TitleLayer::multiplay_logout() {
 
 void TitleLayer::handleMessage() {
   switch (ex_cMultiPlayMsg[0]) {
-    case 'b':
+    case wire::kBack:
       closeWaitPanel(true);
       return;
-    case 'c':
+    case wire::kConnected:
       m_nWaitTick = 0;
       ex_cPlayType = 2;
       stopBackgroundMusic();
       release_proc();
       Director::getInstance()->replaceScene(createPlayScene());
       return;
-    case 'd':
-    case 'e':
-      if (waiting()) doToastMessage(langText(ex_cMultiPlayMsg[0] == 'd' ? kMsgCannotConnect : kMsgError));
+    case wire::kDisconnected:
+    case wire::kError:
+      if (waiting()) doToastMessage(langText(ex_cMultiPlayMsg[0] == wire::kDisconnected ? kMsgCannotConnect : kMsgError));
       closeWaitPanel(true);
       return;
-    case 'g':
+    case wire::kLogin:
       ex_cLoginStatus = static_cast<signed char>(ex_cMultiPlayMsg[1]);
       if (ex_cLoginStatus == 1) {
         m_pSignInItem->setVisible(false);
@@ -93,10 +94,10 @@ void TitleLayer::handleMessage() {
         closeWaitPanel(false);
       }
       return;
-    case 'o':
+    case wire::kOpponentLeft:
       doToastMessage(langText(kMsgOpponentLeft));
       return;
-    case 'w':
+    case wire::kWaiting:
       if (!waiting()) showWaitPanel();
       return;
     default:

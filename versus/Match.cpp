@@ -8,7 +8,7 @@
 #include "engine/core/Trace.h"
 #include "game/BoardLayer.h"
 #include "tools/assetgen/AssetNames.h"
-#include "versus/Protocol.h"
+#include "wire/Versus.h"
 
 namespace sfx = tessalin::assets::sfx;
 using namespace engine;
@@ -36,8 +36,8 @@ const signed char* asMessage(const unsigned char* bytes) {
 }  // namespace
 
 void BoardLayer::multi_traceLevels() const {
-  engine::trace("versus levels %d %d %d", versus::stageLevel(0, ex_nMultiProb[0]),
-                versus::stageLevel(1, ex_nMultiProb[1]), versus::stageLevel(2, ex_nMultiProb[2]));
+  engine::trace("versus levels %d %d %d", wire::stageLevel(0, ex_nMultiProb[0]),
+                wire::stageLevel(1, ex_nMultiProb[1]), wire::stageLevel(2, ex_nMultiProb[2]));
 }
 
 void BoardLayer::multi_startScreen() {
@@ -92,25 +92,25 @@ void BoardLayer::draw_multi_griding(int player) {
   if (player == 0) {
     // The own board as it stands: the message for the other side and the own mini board.
     const int stage = m_cMultiStage;
-    versus::beginProgress(m_cGridMoveMsg, stage);
-    const int side = versus::stageSide(stage);
+    wire::beginProgress(m_cGridMoveMsg, stage);
+    const int side = wire::stageSide(stage);
     if (side == 0) return;
     const int n = gridSize() < side ? gridSize() : side;
     Sprite* const* mini = stage == 0 ? m_pMiniCell5[0] : stage == 1 ? m_pMiniCell6[0] : m_pMiniCell7[0];
     for (int i = 0; i < n * n; ++i) {
       const bool covered = m_board.isCovered(i);
       mini[i]->setVisible(covered);
-      versus::setCell(m_cGridMoveMsg, i, covered);
+      wire::setCell(m_cGridMoveMsg, i, covered);
     }
     return;
   }
 
   const unsigned char* msg = ex_cMultiPlayMsg;
-  const int s = versus::progressStage(msg);
+  const int s = wire::progressStage(msg);
   if (s <= 2) {
     Sprite* const* mini = s == 0 ? m_pMiniCell5[1] : s == 1 ? m_pMiniCell6[1] : m_pMiniCell7[1];
-    const int side = versus::stageSide(s);
-    for (int i = 0; i < side * side; ++i) mini[i]->setVisible(versus::progressCell(msg, i));
+    const int side = wire::stageSide(s);
+    for (int i = 0; i < side * side; ++i) mini[i]->setVisible(wire::progressCell(msg, i));
   }
   // Stages below the sender's are complete; each mark appears once.
   if (s >= 1 && !m_pStageClear[1][0]->isVisible()) {
@@ -139,7 +139,7 @@ void BoardLayer::multi_stageSolved() {
   const int stage = m_cMultiStage;
   if (stage <= 2) {
     // The next board at once; the message still names the board just solved, all covered.
-    ex_nProbIdx = int16_t(versus::stageLevel(stage, ex_nMultiProb[stage]));
+    ex_nProbIdx = int16_t(wire::stageLevel(stage, ex_nMultiProb[stage]));
     read_data();
     flow_init();
     if (stage == 1) {
@@ -151,7 +151,7 @@ void BoardLayer::multi_stageSolved() {
     doGridMove(asMessage(m_cGridMoveMsg));
     return;
   }
-  m_cGridMoveMsg[1] = versus::kStageDone;
+  m_cGridMoveMsg[1] = wire::kStageDone;
   doGridMove(asMessage(m_cGridMoveMsg));
   if (m_pTouchListener) m_pTouchListener->setEnabled(false);
   if (m_pKeyListener) m_pKeyListener->setEnabled(false);
@@ -208,7 +208,7 @@ void BoardLayer::multi_restartMatch() {
   // A new match always starts from its first stage with clean mini boards, listeners off until
   // the countdown ends, whatever state the screen was in when the levels arrived.
   multi_init();
-  ex_nProbIdx = int16_t(versus::stageLevel(0, ex_nMultiProb[0]));
+  ex_nProbIdx = int16_t(wire::stageLevel(0, ex_nMultiProb[0]));
   multi_traceLevels();
   read_data();
   flow_init();
@@ -222,34 +222,34 @@ void BoardLayer::multi_takeMessage() {
   if (getMessageCount() < 1) return;
   getMessage();
   switch (ex_cMultiPlayMsg[0]) {
-    case versus::kDisconnected:
+    case wire::kDisconnected:
       gamedone_proc(false);
       viewDlg(kDlgNetworkUnstable);
       break;
-    case versus::kError:
+    case wire::kError:
       gamedone_proc(false);
       viewDlg(kDlgErrorToMenu);
       break;
-    case versus::kMove:
+    case wire::kMove:
       draw_multi_griding(1);
-      if (versus::progressStage(ex_cMultiPlayMsg) > 2) {
+      if (wire::progressStage(ex_cMultiPlayMsg) > 2) {
         playEffect(sfx::kMultiLose);
         gamedone_proc(true);
         m_pLoseSprite->setVisible(true);
         multi_countResult(false);
       }
       break;
-    case versus::kOpponentLeft:
+    case wire::kOpponentLeft:
       gamedone_proc(false);
       viewDlg(kDlgOpponentLeft);
       if (!m_bResultCounted) multi_countResult(true);
       break;
-    case versus::kRestartAsked:
+    case wire::kRestartAsked:
       gamedone_proc(false);
       viewDlg(kDlgRestartRequest);
       multi_countResult(true);
       break;
-    case versus::kRestart:
+    case wire::kRestart:
       multi_restartMatch();
       break;
     default:

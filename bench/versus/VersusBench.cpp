@@ -9,7 +9,7 @@
 #include "engine/platform/Director.h"
 #include "game/BoardLayer.h"
 #include "tests/support/CountingAllocator.h"
-#include "versus/Protocol.h"
+#include "wire/Versus.h"
 
 using namespace engine;
 
@@ -32,7 +32,7 @@ BoardLayer* openRace() {
 }
 
 void progress(int stage, int covered) {
-  versus::buildProgress(ex_cMultiPlayMsg, stage, [covered](int i) { return i < covered; });
+  wire::buildProgress(ex_cMultiPlayMsg, stage, [covered](int i) { return i < covered; });
 }
 
 // One frame mid-race: the own 5 x 5 half drawn, the opponent one board ahead.
@@ -58,7 +58,7 @@ void BM_ProgressMessage(benchmark::State& state) {
     state.SkipWithError("level pack missing");
     return;
   }
-  const int side = versus::stageSide(int(state.range(0)));
+  const int side = wire::stageSide(int(state.range(0)));
   int covered = 0;
   counting::start();
   for (auto _ : state) {

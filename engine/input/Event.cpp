@@ -13,6 +13,10 @@ EventListenerKeyboard* EventListenerKeyboard::create() {
   return createAutoreleased<EventListenerKeyboard>();
 }
 
+EventListenerForeground* EventListenerForeground::create() {
+  return createAutoreleased<EventListenerForeground>();
+}
+
 EventDispatcher::EventDispatcher() {
   entries_.reserve(128);
   sorted_.reserve(128);
@@ -208,8 +212,8 @@ void EventDispatcher::dispatchKey(KeyCode key, bool pressed) {
   bool stopped = false;
   for (const Entry& e : sorted_) {
     if (e.touch) continue;
-    auto* l = static_cast<EventListenerKeyboard*>(e.listener);
-    if (!l->registered_ || !l->enabled_) continue;
+    auto* l = dynamic_cast<EventListenerKeyboard*>(e.listener);
+    if (!l || !l->registered_ || !l->enabled_) continue;
     Event ev(Event::Type::Keyboard);
     ev.setCurrentTarget(l->node_);
     if (pressed && l->onKeyPressed) l->onKeyPressed(key, &ev);
@@ -231,6 +235,18 @@ void EventDispatcher::visitTouchListeners(
     if (!e.touch || !e.listener->registered_) continue;
     if (!visit(*static_cast<EventListenerTouchOneByOne*>(e.listener))) return;
   }
+}
+
+void EventDispatcher::dispatchForeground() {
+  ++dispatching_;
+  sortByPriority();
+  for (const Entry& e : sorted_) {
+    auto* l = dynamic_cast<EventListenerForeground*>(e.listener);
+    if (!l || !l->registered_ || !l->enabled_) continue;
+    if (l->onForeground) l->onForeground();
+  }
+  --dispatching_;
+  if (!dispatching_) purge();
 }
 
 }  // namespace engine

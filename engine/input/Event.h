@@ -97,6 +97,14 @@ class EventListenerKeyboard : public EventListener {
   std::function<void(KeyCode, Event*)> onKeyReleased;
 };
 
+// Hears the application come back from the background (dispatchForeground), while its node runs.
+class EventListenerForeground : public EventListener {
+ public:
+  static EventListenerForeground* create();
+  bool init() { return true; }
+  std::function<void()> onForeground;
+};
+
 class EventDispatcher {
  public:
   EventDispatcher();
@@ -116,6 +124,8 @@ class EventDispatcher {
   void dispatchTouchEnded(int id, Vec2 p);
   void dispatchTouchCancelled(int id, Vec2 p);
   void dispatchKey(KeyCode key, bool pressed);
+  // The application is back from the background (the host calls it before the loop restarts).
+  void dispatchForeground();
   // A key press no listener stopped goes here (the keyboard focus); a touch that begins is
   // reported to `onTouch` first.
   void setUnhandledKeyHandler(std::function<void(KeyCode)> handler) { unhandledKey_ = std::move(handler); }

@@ -22,7 +22,7 @@
 #include "puzzle/Catalog.h"
 #include "puzzle/Level.h"
 #include "tools/assetgen/AssetNames.h"
-#include "versus/Protocol.h"
+#include "wire/Versus.h"
 
 namespace hostdesktop {
 namespace {
@@ -52,12 +52,12 @@ struct StagePlan {
 
 StagePlan planStage(int stage, int offset, std::mt19937_64& rng) {
   StagePlan plan;
-  plan.side = versus::stageSide(stage);
+  plan.side = wire::stageSide(stage);
   const int n = plan.side;
   puzzle::CatalogEntry entry;
   puzzle::Level level;
   bool found = false;
-  if (puzzle::catalogEntry(versus::stageLevel(stage, offset), entry) && entry.size == n) {
+  if (puzzle::catalogEntry(wire::stageLevel(stage, offset), entry) && entry.size == n) {
     std::vector<uint8_t> bytes = engine::FileUtils::instance().getDataFromFile(entry.path, &found);
     found = found && puzzle::readLevel(bytes.data(), bytes.size(), n, level);
   }
@@ -118,7 +118,7 @@ class BuiltInOpponent : public MatchService {
     showToast(kSignedInBuiltIn);
     // Answers arrive later, never inside the call: the screen that asked acts on them next tick.
     runLater(kServiceDelay, [] {
-      const char login[2] = {char(versus::kLogin), 1};
+      const char login[2] = {char(wire::kLogin), 1};
       setMultiPlayMessage(login, 2);
     });
   }
@@ -135,9 +135,9 @@ class BuiltInOpponent : public MatchService {
   void inbox() override { showToast(kFriendsNeedServer); }
 
   void sendProgress(const unsigned char* message) override {
-    if (!message || message[0] != versus::kMove || !racing_) return;
+    if (!message || message[0] != wire::kMove || !racing_) return;
     notePlayerProgress(message);
-    if (versus::progressStage(message) >= versus::kStageDone) stopRace();  // the player won
+    if (wire::progressStage(message) >= wire::kStageDone) stopRace();  // the player won
   }
 
   void forfeitRestart() override { answerRematch(); }
@@ -164,7 +164,7 @@ class BuiltInOpponent : public MatchService {
   }
 
  private:
-  void giveUp() { sendKind(versus::kDisconnected); }
+  void giveUp() { sendKind(wire::kDisconnected); }
 
   void sendKind(unsigned char kind) {
     const char bytes[1] = {char(kind)};
@@ -186,7 +186,7 @@ class BuiltInOpponent : public MatchService {
   int pick(int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng_); }
 
   void newOffsets() {
-    for (int& o : offsets_) o = pick(0, versus::kLevelsPerStage - 1);
+    for (int& o : offsets_) o = pick(0, wire::kLevelsPerStage - 1);
   }
 
   void find() {
@@ -231,7 +231,7 @@ class BuiltInOpponent : public MatchService {
   }
 
   void startRace() {
-    for (int s = 0; s < versus::kStages; ++s) plans_[size_t(s)] = planStage(s, offsets_[size_t(s)], rng_);
+    for (int s = 0; s < wire::kStages; ++s) plans_[size_t(s)] = planStage(s, offsets_[size_t(s)], rng_);
     racing_ = true;
     stage_ = 0;
     flow_ = 0;
@@ -267,16 +267,16 @@ class BuiltInOpponent : public MatchService {
     StagePlan& plan = plans_[size_t(stage_)];
     for (int cell : plan.flows[flow_]) covered_[size_t(cell)] = true;
     ++flow_;
-    unsigned char msg[versus::kMessageBytes] = {};
-    versus::buildProgress(msg, stage_, [this](int i) { return covered_[size_t(i)]; });
+    unsigned char msg[wire::kMessageBytes] = {};
+    wire::buildProgress(msg, stage_, [this](int i) { return covered_[size_t(i)]; });
     const bool boardDone = flow_ >= plan.flows.size();
-    if (boardDone && stage_ == versus::kStages - 1) {
-      msg[1] = versus::kStageDone;
-      setMultiPlayMessage(reinterpret_cast<const char*>(msg), versus::kMessageBytes);
+    if (boardDone && stage_ == wire::kStages - 1) {
+      msg[1] = wire::kStageDone;
+      setMultiPlayMessage(reinterpret_cast<const char*>(msg), wire::kMessageBytes);
       racing_ = false;  // finished first
       return;
     }
-    setMultiPlayMessage(reinterpret_cast<const char*>(msg), versus::kMessageBytes);
+    setMultiPlayMessage(reinterpret_cast<const char*>(msg), wire::kMessageBytes);
     if (boardDone) {
       ++stage_;
       flow_ = 0;
@@ -287,15 +287,15 @@ class BuiltInOpponent : public MatchService {
 
   // The player's stage times feed the pace: the moment each board is complete.
   void notePlayerProgress(const unsigned char* message) {
-    const int stage = versus::progressStage(message);
-    bool complete = stage >= versus::kStageDone;
+    const int stage = wire::progressStage(message);
+    bool complete = stage >= wire::kStageDone;
     if (!complete && stage == playerStage_) {
-      const int n = versus::stageSide(stage);
+      const int n = wire::stageSide(stage);
       complete = n > 0;
-      for (int i = 0; i < n * n && complete; ++i) complete = versus::progressCell(message, i);
+      for (int i = 0; i < n * n && complete; ++i) complete = wire::progressCell(message, i);
     }
-    if (!complete || playerStage_ >= versus::kStages) return;
-    const int n = versus::stageSide(playerStage_);
+    if (!complete || playerStage_ >= wire::kStages) return;
+    const int n = wire::stageSide(playerStage_);
     const double t = now();
     const double seconds = t - playerStageEnd_;
     playerStageEnd_ = t;
@@ -316,10 +316,10 @@ class BuiltInOpponent : public MatchService {
   std::string name_, country_;
   int oppWins_ = 0, oppLosses_ = 0;
   int playerWins_ = 0, playerLosses_ = 0;
-  std::array<int, versus::kStages> offsets_ = {};
+  std::array<int, wire::kStages> offsets_ = {};
 
   bool racing_ = false;
-  std::array<StagePlan, versus::kStages> plans_;
+  std::array<StagePlan, wire::kStages> plans_;
   int stage_ = 0;
   size_t flow_ = 0;
   std::array<bool, 49> covered_ = {};

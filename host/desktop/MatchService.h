@@ -11,7 +11,7 @@
 //     setMultiPlayOppName, then setMultiPlayOppScore (queues 'c')  a match was made
 //     setMultiPlayReStart (queues 's')                             a new match, same opponent
 //     setMultiPlayMessage                                          'b' 'd' 'e' 'g' 'm' 'o' 'r' 'w'
-//   The 52-byte layouts are those of versus/Protocol.h.
+//   The 52-byte layouts are those of wire/Versus.h.
 // - The player's own record is the host's (PlayerRecord below): the host reports it with
 //   setMultiPlayMyScore before it calls quickMatch, challenge, inbox, rematch or
 //   forfeitRestart, and stores what doPlayResult reports before it calls reportResult. The

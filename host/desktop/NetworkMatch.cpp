@@ -285,12 +285,12 @@ class NetworkMatch : public MatchService {
             engine::UserDefault::instance().flush();
           }
         });
-        queueKind('g', 1);
+        queueKind(wire::kLogin, 1);
         break;
       }
       case match::kWaiting:
         phase_ = Phase::Waiting;
-        queueKind('w');
+        queueKind(wire::kWaiting);
         break;
       case match::kMatched: {
         const match::MatchedInfo& m = f->matchedInfo;
@@ -306,10 +306,10 @@ class NetworkMatch : public MatchService {
         break;
       case match::kOpponentLeft:
         phase_ = Phase::Idle;
-        queueKind('o');
+        queueKind(wire::kOpponentLeft);
         break;
       case match::kOpponentForfeit:
-        queueKind('r');
+        queueKind(wire::kRestartAsked);
         break;
       case match::kRestart:
         phase_ = Phase::Playing;
@@ -328,7 +328,7 @@ class NetworkMatch : public MatchService {
         break;
       case match::kWaitOver:
         phase_ = Phase::Idle;
-        queueKind('b');
+        queueKind(wire::kBack);
         break;
       case match::kRefused:
         // The reason, so that a challenge to nobody is not met with silence.
@@ -336,11 +336,11 @@ class NetworkMatch : public MatchService {
         if (f->code == match::kNotYours) {
           // Not signed in, and never will be under this name: the connection goes.
           phase_ = Phase::Idle;
-          queueKind('e');
+          queueKind(wire::kError);
           return closeThen([] {});
         }
         if (phase_ == Phase::Waiting) phase_ = Phase::Idle;
-        queueKind('e');
+        queueKind(wire::kError);
         break;
       default:
         break;
@@ -362,8 +362,8 @@ class NetworkMatch : public MatchService {
       tcp().socket().close(ignored);
     }
     if (closingOnPurpose) return finishedClosing();
-    if (phase_ != Phase::Idle && phase_ != Phase::Keep) queueKind('d');
-    else if (signInAsked_) queueKind('g', 0);
+    if (phase_ != Phase::Idle && phase_ != Phase::Keep) queueKind(wire::kDisconnected);
+    else if (signInAsked_) queueKind(wire::kLogin, 0);
     phase_ = Phase::Idle;
     signInAsked_ = false;
   }

@@ -73,27 +73,31 @@ TEST_F(LaunchTest, SurfaceAttributesAreRequestedBeforeTheSurface) {
   EXPECT_EQ(a.stencil, 8);
 }
 
-TEST_F(LaunchTest, BackgroundStopsTheLoopAndMusicAndForegroundRaisesTheCallFlag) {
+TEST_F(LaunchTest, BackgroundStopsTheLoopAndMusicAndForegroundIsAnEventForTheScreen) {
   AppDelegate app;
   app.applicationDidFinishLaunching();
   engine::Director* d = engine::Director::getInstance();
+  int heard = 0;
+  auto* listener = engine::EventListenerForeground::create();
+  listener->onForeground = [&heard] { ++heard; };
+  d->getEventDispatcher()->addEventListenerWithSceneGraphPriority(listener, d->getRunningScene());
   engine::AudioEngine& audio = engine::AudioEngine::instance();
   playBackgroundMusic("snd/main.ogg");
   ASSERT_TRUE(audio.isBackgroundMusicPlaying());
-  ex_bCall = 0;
   app.applicationDidEnterBackground();
   EXPECT_FALSE(d->isAnimating());
   EXPECT_TRUE(audio.isBackgroundMusicPaused());
   EXPECT_FALSE(audio.isBackgroundMusicPlaying());
-  EXPECT_EQ(ex_bCall, 0);
+  EXPECT_EQ(heard, 0);
   app.applicationWillEnterForeground();
   EXPECT_TRUE(d->isAnimating());
   EXPECT_TRUE(audio.isBackgroundMusicPlaying()) << "the same track goes on";
   EXPECT_FALSE(audio.isBackgroundMusicPaused());
   EXPECT_EQ(audio.currentMusic(), "snd/main.ogg");
-  EXPECT_EQ(ex_bCall, 1) << "set even with no game being played";
+  EXPECT_EQ(heard, 1) << "whichever screen is running";
   app.applicationWillEnterForeground();
-  EXPECT_EQ(ex_bCall, 1);
+  EXPECT_EQ(heard, 2);
+  d->getEventDispatcher()->removeEventListener(listener);
 }
 
 TEST_F(LaunchTest, TeardownRemovesTheSharedSheets) {

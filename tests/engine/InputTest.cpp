@@ -110,6 +110,38 @@ TEST_F(InputTest, KeyboardListenersHearReleasedKeysWhenEnabled) {
   EXPECT_EQ(backs, 1);
 }
 
+// Foreground listeners hear only the foreground, on running nodes while enabled; a keyboard
+// listener beside them hears none of it, and they hear no key.
+TEST_F(InputTest, ForegroundListenersHearTheReturnOnlyOnRunningEnabledNodes) {
+  std::vector<std::string> heard;
+  auto add = [&](const std::string& name, Node* parent) {
+    Node* n = Node::create();
+    if (parent) parent->addChild(n);
+    auto* l = EventListenerForeground::create();
+    l->onForeground = [&heard, name] { heard.push_back(name); };
+    director()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(l, n);
+    nodes.push_back(n);
+    return l;
+  };
+  add("running", scene);
+  add("disabled", scene)->setEnabled(false);
+  Node* off = Node::create();
+  off->retain();
+  add("off the scene", off);
+  auto* keys = EventListenerKeyboard::create();
+  keys->onKeyReleased = [&heard](KeyCode, Event*) { heard.push_back("key"); };
+  director()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(keys, scene);
+  auto* removed = add("removed", scene);
+  director()->getEventDispatcher()->removeEventListener(removed);
+
+  director()->getEventDispatcher()->dispatchForeground();
+  EXPECT_EQ(heard, (std::vector<std::string>{"running"}));
+  heard.clear();
+  driver.key(KeyCode::Back);
+  EXPECT_EQ(heard, (std::vector<std::string>{"key"}));
+  off->release();
+}
+
 // ---- menus ----
 
 class MenuTest : public InputTest {

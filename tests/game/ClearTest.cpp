@@ -299,7 +299,6 @@ TEST_F(ClearTest, ForegroundPausesPlayButNotTheResultScreen) {
   };
   awayAndBack();
   wait(0.15f);
-  EXPECT_EQ(ex_bCall, 0);
   EXPECT_TRUE(b->m_pPauseMenu->isVisible());
   EXPECT_TRUE(b->m_pDimSprite->isVisible());
   EXPECT_FALSE(b->m_pTopMenu->isEnabled());
@@ -311,7 +310,6 @@ TEST_F(ClearTest, ForegroundPausesPlayButNotTheResultScreen) {
   solveAndSettle();
   awayAndBack();
   wait(0.15f);
-  EXPECT_EQ(ex_bCall, 0);
   EXPECT_FALSE(b->m_pPauseMenu->isVisible());
   EXPECT_TRUE(b->m_pResultMenu->isVisible());
   EXPECT_TRUE(b->m_pResultMenu->isEnabled());

@@ -26,7 +26,6 @@ class PlayFixture : public GameFixture {
     ex_cPlayType = 1;
     ex_nSolvedIdx = -1;
     ex_cAddmapLockIdx = 0;
-    ex_bCall = 0;
     levels_ = dataDir_ + "/levels";
     savedPaths_ = engine::FileUtils::instance().searchPaths();
     std::vector<std::string> paths = savedPaths_;

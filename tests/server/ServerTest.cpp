@@ -8,6 +8,7 @@
 #include <memory>
 #include <thread>
 
+#include "server/Hub.h"
 #include "tests/platform/TestDir.h"
 #include "tests/server/MatchSupport.h"
 
@@ -121,6 +122,50 @@ TEST(ProtocolTest, ClientFramesAreCheckedFieldByField) {
     EXPECT_EQ(r.frame.has_value(), c.accepted) << c.what << ": " << r.error;
     EXPECT_EQ(r.error.empty(), c.accepted) << c.what;
   }
+}
+
+// Events between servers keep every field they carry, whatever their kind, so that a kind added
+// later crosses a server that does not know it yet; what cannot be read is refused.
+TEST(ProtocolTest, EventsBetweenServersCarryAnyKind) {
+  Event matchedEvent;
+  matchedEvent.type = EventType::Matched;
+  matchedEvent.info.side = 1;
+  matchedEvent.info.offsets.stage[2] = 149;
+  matchedEvent.info.name = "Bo";
+  Event restartEvent;
+  restartEvent.type = EventType::Restart;
+  restartEvent.round = 4;
+  restartEvent.info.offsets = Offsets{{7, 8, 9}};
+  Event relayEvent;
+  relayEvent.type = EventType::Relay;
+  relayEvent.message = progress(1, 3);
+  Event newKind;
+  newKind.type = static_cast<EventType>('Z');
+  newKind.name = "later";
+  for (Event e : {matchedEvent, restartEvent, relayEvent, newKind}) {
+    e.from = Addr{5, 6};
+    e.matchId = "m1";
+    std::uint64_t to = 0;
+    Event back;
+    ASSERT_TRUE(decodeEvent(encodeEvent(42, e), to, back)) << char(e.type);
+    EXPECT_EQ(to, 42u);
+    EXPECT_EQ(back.type, e.type);
+    EXPECT_TRUE(back.from == e.from);
+    EXPECT_EQ(back.matchId, e.matchId);
+    EXPECT_EQ(back.round, e.round);
+    EXPECT_EQ(back.message, e.message);
+    EXPECT_EQ(back.name, e.name);
+    EXPECT_EQ(back.info.name, e.info.name);
+    EXPECT_EQ(back.info.side, e.info.side);
+    for (int k = 0; k < 3; ++k) EXPECT_EQ(back.info.offsets.stage[k], e.info.offsets.stage[k]);
+  }
+  std::string good = encodeEvent(1, restartEvent);
+  std::string zeroKind = good, cut = good.substr(0, good.size() - 1);
+  zeroKind[0] = 0;
+  std::uint64_t to = 0;
+  Event back;
+  for (const std::string& bad : {std::string(), zeroKind, cut, good + "x"})
+    EXPECT_FALSE(decodeEvent(bad, to, back)) << bad.size();
 }
 
 TEST(ProtocolTest, ServerFramesRoundTrip) {
@@ -814,6 +859,41 @@ TEST(ScaleOutTest, TwoServersShareQueueRelayAndRecords) {
   EXPECT_EQ(rb1.loss, 0u);
   EXPECT_EQ(ra2.win, 1u);   // Cy dropped out of the second match
   EXPECT_EQ(ra2.loss, 1u);
+}
+
+// A new round's levels cross between the servers too: both sides restart on the same ones.
+TEST(ScaleOutTest, ARematchAcrossTwoServersRestartsBothOnTheSameLevels) {
+  platform_test::TestDir dir;
+  RedisServer redis;
+  if (!redis.start(dir.path()))
+    GTEST_SKIP() << "redis-server could not be started (scripts/setup.sh installs it)";
+  MatchServer one, two;
+  ASSERT_TRUE(one.start(dir.file("one.db"), {"--redis", redis.hostPort(), "--seed", "3"}));
+  ASSERT_TRUE(two.start(dir.file("two.db"), {"--redis", redis.hostPort(), "--seed", "4"}));
+  Client a(one.port()), b(two.port());
+  a.send(hello("Ana", "")), b.send(hello("Bo", ""));
+  ASSERT_EQ(a.nextType(), kWelcome);
+  ASSERT_EQ(b.nextType(), kWelcome);
+  a.send(simple(kQuick));
+  ASSERT_EQ(a.nextType(), kWaiting);
+  b.send(simple(kQuick));
+  ASSERT_EQ(b.nextType(), kWaiting);
+  ASSERT_EQ(a.nextType(), kMatched);
+  ASSERT_EQ(b.nextType(), kMatched);
+  for (int round = 0; round < 3; ++round) {
+    SCOPED_TRACE(round);
+    // Forfeit first, a plain rematch after that; the asker's side does not matter.
+    Client& asker = round % 2 ? b : a;
+    Client& other = round % 2 ? a : b;
+    asker.send(simple(round == 0 ? kForfeit : kRematch));
+    if (round == 0) ASSERT_EQ(other.nextType(), kOpponentForfeit);
+    other.send(simple(kRematch));
+    auto ra = a.nextFrame(), rb = b.nextFrame();
+    ASSERT_TRUE(ra && rb);
+    ASSERT_EQ(ra->type, kRestart);
+    ASSERT_EQ(rb->type, kRestart);
+    for (int k = 0; k < 3; ++k) EXPECT_EQ(ra->offsets.stage[k], rb->offsets.stage[k]) << k;
+  }
 }
 
 }  // namespace

@@ -251,10 +251,10 @@ TEST_F(MatchTest, ComingBackFromTheBackgroundCountsOneLossAndTheMatchGoesOn) {
   BoardLayer* b = openMatch();
   countdown();
   drawColour(0);
-  ex_bCall = 1;
-  tick();
-  ex_bCall = 1;
-  tick();
+  for (int i = 0; i < 2; ++i) {
+    engine::Director::getInstance()->getEventDispatcher()->dispatchForeground();
+    tick();
+  }
   EXPECT_EQ(ex_nPlayer1Lose, 1);
   EXPECT_EQ(ex_nPlayer2Win, 1);
   EXPECT_EQ(linesWithPrefix("host doPlayResult").size(), 1u);

@@ -14,7 +14,7 @@
 #include "host/desktop/DesktopHost.h"
 #include "host/desktop/MatchService.h"
 #include "tests/game/PlayFixture.h"
-#include "versus/Protocol.h"
+#include "wire/Versus.h"
 
 class VersusFixture : public PlayFixture {
  protected:
@@ -64,7 +64,7 @@ class VersusFixture : public PlayFixture {
   // A progress message of the other side: its first `covered` cells set.
   void queueProgress(int stage, int covered) {
     unsigned char msg[52] = {};
-    versus::buildProgress(msg, stage, [covered](int i) { return i < covered; });
+    wire::buildProgress(msg, stage, [covered](int i) { return i < covered; });
     setMultiPlayMessage(reinterpret_cast<const char*>(msg), 52);
   }
 
@@ -90,7 +90,7 @@ class VersusFixture : public PlayFixture {
     if (sent.empty()) return "";
     const std::string& line = sent.back();
     const int stage = std::stoi(line.substr(18, 2), nullptr, 16);
-    const int side = versus::stageSide(stage);
+    const int side = wire::stageSide(stage);
     return line.substr(0, 16 + 4 + 2 * side * side);
   }
   std::vector<std::string> linesWithPrefix(const std::string& prefix) const {

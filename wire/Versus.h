@@ -1,6 +1,8 @@
-// The 52-byte messages two players exchange, and the kinds the host delivers. Header only, with
-// no state: the play screen builds and reads progress with it, and the desktop host's opponent
-// builds the same bytes, so both sides speak exactly one format.
+// The versus wire, defined once: the 52-byte messages two players exchange, the kinds the host
+// delivers, the stage values and the levels per stage. Header only, with no state, below
+// everything that speaks it: the play screen builds and reads progress with it, the desktop
+// host's opponent and network service build and queue the same bytes, and the match server
+// (server/Protocol.h) relays them and takes its matching frame types from these kinds.
 //
 // Progress 'm': byte 0 'm', byte 1 the sender's stage (0 the 5 x 5, 1 the 6 x 6, 2 the 7 x 7,
 // 3 all three solved), then for stages 0..2 one byte per cell of that board (1 covered, 0
@@ -9,10 +11,11 @@
 
 #include <cstdint>
 
-namespace versus {
+namespace wire {
 
 constexpr int kMessageBytes = 52;
 constexpr int kStages = 3;
+constexpr int kFirstStage = 0;
 constexpr int kStageDone = 3;          // stage byte once all three boards are solved
 constexpr int kLevelsPerStage = 150;   // stage k plays level k * 150 + its offset
 constexpr int kFirstCell = 2;
@@ -58,4 +61,4 @@ inline int progressStage(const unsigned char* msg) { return msg[1]; }
 // Whether cell i of the sender's current board is covered; only meaningful for stages 0..2.
 inline bool progressCell(const unsigned char* msg, int cell) { return msg[kFirstCell + cell] == 1; }
 
-}  // namespace versus
+}  // namespace wire

@@ -74,10 +74,14 @@ class NetworkMatchTest : public BridgeTest {
     engine::Director::getInstance()->getScheduler()->runFunctionsFromOtherThreads();
   }
 
+  // How long the event a step waits for may take: it comes in milliseconds, but a machine
+  // running the whole suite at once can hold the socket thread back for seconds.
+  static constexpr int kPolls = 2000;  // of 5 ms
+
   // The next message the socket thread queues, taken as a screen's timer takes it; the work
   // it handed to the main thread before it runs first, as the frame's update would run it.
   unsigned char next(bool runMain = true) {
-    for (int i = 0; i < 400; ++i) {
+    for (int i = 0; i < kPolls; ++i) {
       if (getMessageCount() > 0) {
         if (runMain) runMainThread();
         return take();
@@ -88,9 +92,9 @@ class NetworkMatchTest : public BridgeTest {
   }
 
   // Runs what the socket thread hands to the main thread until a line containing `text` has
-  // been traced; false when none comes within two seconds.
+  // been traced; false when none comes within ten seconds.
   bool tracedSoon(const std::string& text) {
-    for (int i = 0; i < 400; ++i) {
+    for (int i = 0; i < kPolls; ++i) {
       engine::Director::getInstance()->getScheduler()->runFunctionsFromOtherThreads();
       for (const std::string& line : lines)
         if (line.find(text) != std::string::npos) return true;

@@ -85,6 +85,20 @@ class ScaleOut : public ::testing::Test {
   std::vector<std::string> shared(const char* seed) {
     return anyPace({"--redis", redis_.hostPort(), "--seed", seed, "--presence-ttl", "3"});
   }
+  // Two servers on the shared Redis and on one private PostgreSQL, which keeps their records
+  // and accounts; skipped where PostgreSQL cannot be started.
+  void startOnPostgres(PostgresServer& postgres, MatchServer& one, MatchServer& two) {
+    if (!postgres.start()) GTEST_SKIP() << "PostgreSQL could not be started (scripts/setup.sh installs it)";
+    setenv("PGPASSWORD", postgres.password().c_str(), 1);  // the servers take it from there
+    auto args = [&](const char* seed) {
+      auto a = shared(seed);
+      a.insert(a.end(), {"--postgres", postgres.conninfo()});
+      return a;
+    };
+    bool started = one.start(dir_.file("one.db"), args("1")) && two.start(dir_.file("two.db"), args("2"));
+    unsetenv("PGPASSWORD");
+    ASSERT_TRUE(started);
+  }
   platform_test::TestDir dir_;
   RedisServer redis_;
 };
@@ -218,17 +232,9 @@ TEST_F(ScaleOut, AKilledServerLeavesNoGhostsToMatchOrChallenge) {
 // with it, and a round is still counted once.
 TEST_F(ScaleOut, RecordsAndAccountsInPostgresOutliveARedisRestartedEmpty) {
   PostgresServer postgres;
-  if (!postgres.start()) GTEST_SKIP() << "PostgreSQL could not be started (scripts/setup.sh installs it)";
-  setenv("PGPASSWORD", postgres.password().c_str(), 1);  // the servers take it from there
   MatchServer one, two;
-  auto args = [&](const char* seed) {
-    auto a = shared(seed);
-    a.insert(a.end(), {"--postgres", postgres.conninfo()});
-    return a;
-  };
-  ASSERT_TRUE(one.start(dir_.file("one.db"), args("1")));
-  ASSERT_TRUE(two.start(dir_.file("two.db"), args("2")));
-  unsetenv("PGPASSWORD");
+  startOnPostgres(postgres, one, two);
+  if (IsSkipped() || HasFatalFailure()) return;
   {
     Player a = welcomed(one.port(), "Ana"), b = welcomed(two.port(), "Bo");
     quickMatch(a, b);
@@ -257,17 +263,9 @@ TEST_F(ScaleOut, RecordsAndAccountsInPostgresOutliveARedisRestartedEmpty) {
 
 TEST_F(ScaleOut, EveryServerShowsTheSameRankingsFromTheSharedRecords) {
   PostgresServer postgres;
-  if (!postgres.start()) GTEST_SKIP() << "PostgreSQL could not be started (scripts/setup.sh installs it)";
-  setenv("PGPASSWORD", postgres.password().c_str(), 1);
   MatchServer one, two;
-  auto args = [&](const char* seed) {
-    auto a = shared(seed);
-    a.insert(a.end(), {"--postgres", postgres.conninfo()});
-    return a;
-  };
-  ASSERT_TRUE(one.start(dir_.file("one.db"), args("1")));
-  ASSERT_TRUE(two.start(dir_.file("two.db"), args("2")));
-  unsetenv("PGPASSWORD");
+  startOnPostgres(postgres, one, two);
+  if (IsSkipped() || HasFatalFailure()) return;
   // Rounds counted on either server: Ana beats Bo across the two, Cy beats Bo on one alone.
   for (auto [winner, loser, winnerAt, loserAt] :
        {std::tuple{"Ana", "Bo", &one, &two}, std::tuple{"Cy", "Bo", &two, &two}}) {

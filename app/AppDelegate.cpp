@@ -4,11 +4,11 @@
 #include <cstring>
 #include <ctime>
 
-#include "app/ColourMarks.h"
-#include "app/Globals.h"
+#include "state/ColourMarks.h"
+#include "globals/Globals.h"
 #include "app/Launch.h"
-#include "app/SaveFiles.h"
-#include "app/Sound.h"
+#include "state/SaveFiles.h"
+#include "state/Sound.h"
 #include "bridge/MessageQueue.h"
 #include "bridge/PictureLanguage.h"
 #include "engine/platform/AudioEngine.h"
@@ -17,7 +17,7 @@
 #include "engine/platform/HttpClient.h"
 #include "engine/render/SpriteFrame.h"
 #include "start/FirstScene.h"
-#include "tools/assetgen/AssetNames.h"
+#include "assetnames/AssetNames.h"
 
 namespace sheet = tessalin::assets::sheet;
 using namespace engine;

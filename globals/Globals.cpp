@@ -1,4 +1,4 @@
-#include "app/Globals.h"
+#include "globals/Globals.h"
 
 unsigned char ex_cInfo[kInfoSize];
 signed char ex_cProb[kProbCount];

@@ -18,6 +18,7 @@
 #include "engine/render/SpriteFrame.h"
 #include "start/FirstScene.h"
 #include "assetnames/AssetNames.h"
+#include "assetnames/Fonts.h"
 
 namespace sheet = tessalin::assets::sheet;
 using namespace engine;
@@ -37,6 +38,7 @@ Ref* hostUpdatePump() {
 void applyEngineSettings() {
   FileUtils::instance().setDataFolderName("tessalin");
   HttpClient::instance().setUserAgent("Tessalin");
+  setFontRules(tessalin::assets::gameFontRules());
 }
 
 void initGameState() {

@@ -62,7 +62,7 @@ bool BoardLayer::init() {
   m_pForegroundListener->onForeground = [this] { m_bCall = true; };
   Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(m_pForegroundListener, this);
   m_pOpenGroupSprite = nullptr;
-  m_nTotalStars = totalStars();
+  m_nTotalStars = ex_cInfo.totalStars();
   m_nPrevTotalStars = m_nTotalStars;
 
   game_loadSheets(true);
@@ -96,7 +96,7 @@ bool BoardLayer::init() {
   if (!single) {
     // The offsets come from the other side: kept inside the 5 x 5 block whatever arrives.
     ex_nProbIdx = int16_t(wire::stageLevel(0, ex_nMultiProb[0]));
-    m_nAddmapOpenIdx = int16_t(firstHiddenAddmap(ex_cProb, 1));
+    m_nAddmapOpenIdx = int16_t(firstHiddenAddmap(ex_cProb.bytes(), 1));
   }
 
   disappearDlg();

@@ -82,7 +82,7 @@ void BoardLayer::recordClear(int rating) {
       ex_cInfo.setAddmapStars(0);
       openAddmapLevel();
     } else {
-      ex_cInfo.setAddmapStars(static_cast<unsigned char>(sum));
+      ex_cInfo.setAddmapStars(sum);
     }
   }
 

@@ -18,7 +18,7 @@ namespace {
 constexpr int kFullCount = 5;
 constexpr int64_t kRefillSeconds = 300;
 
-int itemCount() { return static_cast<signed char>(ex_cInfo.hints()); }
+int itemCount() { return ex_cInfo.hints(); }
 
 void countText(int count, char* out, size_t size) {
   if (count >= kFullCount)
@@ -86,7 +86,7 @@ void BoardLayer::item_use() {
     return;
   }
   playEffect(sfx::kUsehint);
-  ex_cInfo.setHints(static_cast<unsigned char>(count - 1));
+  ex_cInfo.setHints(count - 1);
   infoWrite();
   if (count - 1 > 0) {
     char text[sizeof m_szItemTime];

@@ -114,7 +114,7 @@ void BoardLayer::startNextLevel() {
   const int weight = adWeight(ex_cFlowLvl);
   auto countAd = [weight] {
     if (ex_cInfo.adCounter() > kAdCountCap) return;
-    ex_cInfo.setAdCounter(static_cast<unsigned char>(ex_cInfo.adCounter() + weight));
+    ex_cInfo.setAdCounter(ex_cInfo.adCounter() + weight);
     infoWrite();
   };
 

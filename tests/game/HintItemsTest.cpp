@@ -27,7 +27,7 @@ TEST_F(HintItemsTest, LabelAtCreation) {
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << c.count << " " << c.secondsAgo);
     initGameState();
-    ex_cInfo.setHints(static_cast<unsigned char>(c.count));
+    ex_cInfo.setHints(c.count);
     setRefillStart(itemClockNow() - c.secondsAgo);
     clearLines();
     open(0);

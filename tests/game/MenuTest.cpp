@@ -32,7 +32,7 @@ TEST_F(MenuTest, NextLevelAdvancesTheAdvertisingCounter) {
   for (const AdCase& c : cases) {
     SCOPED_TRACE(testing::Message() << "level " << c.level << " counter " << c.counterBefore);
     initGameState();
-    ex_cInfo.setAdCounter(static_cast<unsigned char>(c.counterBefore));
+    ex_cInfo.setAdCounter(c.counterBefore);
     ex_cProb.setLevel(c.level, 3);  // a replay: no stars, no saves of its own
     BoardLayer* b = open(c.level);
     solveAndSettle();

@@ -4,11 +4,11 @@
 #include <cstring>
 #include <ctime>
 
-#include "app/ColourMarks.h"
-#include "app/Globals.h"
+#include "state/ColourMarks.h"
+#include "globals/Globals.h"
 #include "app/Launch.h"
-#include "app/SaveFiles.h"
-#include "app/Sound.h"
+#include "state/SaveFiles.h"
+#include "state/Sound.h"
 #include "bridge/MessageQueue.h"
 #include "bridge/PictureLanguage.h"
 #include "engine/platform/AudioEngine.h"
@@ -18,7 +18,7 @@
 #include "engine/render/SpriteFrame.h"
 #include "start/FirstScene.h"
 #include "title/TitleLayer.h"
-#include "tools/assetgen/AssetNames.h"
+#include "assetnames/AssetNames.h"
 
 namespace sheet = tessalin::assets::sheet;
 using namespace engine;

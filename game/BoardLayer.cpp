@@ -2,14 +2,14 @@
 // first level.
 #include "game/BoardLayer.h"
 
-#include "app/Globals.h"
-#include "app/SaveFiles.h"
-#include "app/Sound.h"
+#include "globals/Globals.h"
+#include "state/SaveFiles.h"
+#include "state/Sound.h"
 #include "bridge/HostCalls.h"
 #include "engine/platform/Director.h"
 #include "engine/render/SpriteFrame.h"
 #include "game/ClearRules.h"
-#include "tools/assetgen/AssetNames.h"
+#include "assetnames/AssetNames.h"
 #include "wire/Versus.h"
 
 namespace sfx = tessalin::assets::sfx;

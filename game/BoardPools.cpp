@@ -2,10 +2,10 @@
 // where a cell lies on the screen.
 #include <cstdio>
 
-#include "app/Globals.h"
+#include "globals/Globals.h"
 #include "engine/platform/Director.h"
 #include "game/BoardLayer.h"
-#include "tools/assetgen/AssetNames.h"
+#include "assetnames/AssetNames.h"
 
 namespace pic = tessalin::assets::pic;
 

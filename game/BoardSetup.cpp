@@ -1,5 +1,5 @@
 // Board set-up: the model back to the level's starting position and every board sprite with it.
-#include "app/Globals.h"
+#include "globals/Globals.h"
 #include "engine/core/Trace.h"
 #include "game/BoardLayer.h"
 

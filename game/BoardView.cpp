@@ -1,10 +1,10 @@
 // The board as the player sees it: each model operation's changes turned into sprites, sounds
 // and the clear, and the move counter.
-#include "app/Globals.h"
-#include "app/Sound.h"
+#include "globals/Globals.h"
+#include "state/Sound.h"
 #include "bridge/HostCalls.h"
 #include "game/BoardLayer.h"
-#include "tools/assetgen/AssetNames.h"
+#include "assetnames/AssetNames.h"
 
 namespace sfx = tessalin::assets::sfx;
 using namespace engine;

@@ -1,8 +1,8 @@
 // A solved single-play level: the rating, what it earns and unlocks, the saves, the host report
 // and the stars flying into their places.
-#include "app/Globals.h"
-#include "app/SaveFiles.h"
-#include "app/Sound.h"
+#include "globals/Globals.h"
+#include "state/SaveFiles.h"
+#include "state/Sound.h"
 #include "bridge/HostCalls.h"
 #include "game/BoardLayer.h"
 #include "game/ClearRules.h"

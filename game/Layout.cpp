@@ -1,7 +1,7 @@
 // Building the play screen around the board: the panel above it, the menus, the overlays, the
 // dialog window and the celebration. Everything is made here, hidden where it waits for its
 // moment; play only shows, hides, moves and tints it.
-#include "app/Globals.h"
+#include "globals/Globals.h"
 #include "bridge/Language.h"
 #include "engine/platform/Director.h"
 #include "game/BoardLayer.h"

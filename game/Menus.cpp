@@ -1,14 +1,14 @@
 // What the player can press around the board: the top menu, the pause menu, the result menu,
 // the celebration's button and the back key; and the way the screen is left.
-#include "app/Globals.h"
-#include "app/SaveFiles.h"
-#include "app/Sound.h"
+#include "globals/Globals.h"
+#include "state/SaveFiles.h"
+#include "state/Sound.h"
 #include "bridge/HostCalls.h"
 #include "engine/platform/Director.h"
 #include "game/BoardLayer.h"
 #include "game/ClearRules.h"
 #include "screen/Destinations.h"
-#include "tools/assetgen/AssetNames.h"
+#include "assetnames/AssetNames.h"
 
 namespace sfx = tessalin::assets::sfx;
 using namespace engine;

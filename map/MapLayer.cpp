@@ -3,8 +3,8 @@
 
 #include <cstdio>
 
-#include "app/Globals.h"
-#include "app/Sound.h"
+#include "globals/Globals.h"
+#include "state/Sound.h"
 #include "engine/action/Action.h"
 #include "engine/platform/Director.h"
 #include "map/UIPageViewRotate.h"

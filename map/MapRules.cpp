@@ -2,8 +2,8 @@
 
 #include <cstdio>
 
-#include "app/Globals.h"
-#include "app/SaveFiles.h"
+#include "globals/Globals.h"
+#include "state/SaveFiles.h"
 #include "puzzle/Catalog.h"
 
 namespace maprules {

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "app/Globals.h"
+#include "globals/Globals.h"
 #include "engine/core/Ref.h"
 
 enum QUEN_OS { QUEN_OS_AOS = 0, QUEN_OS_IOS = 1 };

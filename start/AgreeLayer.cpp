@@ -2,9 +2,9 @@
 
 #include <cstdio>
 
-#include "app/Globals.h"
-#include "app/SaveFiles.h"
-#include "app/Sound.h"
+#include "globals/Globals.h"
+#include "state/SaveFiles.h"
+#include "state/Sound.h"
 #include "engine/platform/Director.h"
 #include "engine/platform/Plist.h"
 #include "engine/render/SpriteFrame.h"

@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "app/Globals.h"
+#include "globals/Globals.h"
 #include "promo/CrossManager.h"
 #include "promo/MoreManager.h"
 #include "screen/Destinations.h"

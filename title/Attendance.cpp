@@ -2,9 +2,9 @@
 // the promotion pictures, the hint first.
 #include <cstring>
 
-#include "app/Globals.h"
-#include "app/SaveFiles.h"
-#include "app/Sound.h"
+#include "globals/Globals.h"
+#include "state/SaveFiles.h"
+#include "state/Sound.h"
 #include "engine/action/Action.h"
 #include "screen/Pictures.h"
 #include "screen/ScreenNodes.h"

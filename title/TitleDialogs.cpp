@@ -1,8 +1,8 @@
 // The title's dialog window (exit question, options, the two locked-group notices), the two
 // consent boards reached from the options, the back key and the screen's timers.
-#include "app/Globals.h"
-#include "app/SaveFiles.h"
-#include "app/Sound.h"
+#include "globals/Globals.h"
+#include "state/SaveFiles.h"
+#include "state/Sound.h"
 #include "bridge/HostCalls.h"
 #include "bridge/Language.h"
 #include "bridge/MessageQueue.h"

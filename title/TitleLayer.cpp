@@ -3,8 +3,8 @@
 
 #include <cstring>
 
-#include "app/Globals.h"
-#include "app/Sound.h"
+#include "globals/Globals.h"
+#include "state/Sound.h"
 #include "bridge/HostCalls.h"
 #include "bridge/Language.h"
 #include "engine/action/Action.h"

@@ -2,8 +2,8 @@
 // host's answers, which the title's timer takes from the message queue one per tick.
 #include <cstring>
 
-#include "app/Globals.h"
-#include "app/Sound.h"
+#include "globals/Globals.h"
+#include "state/Sound.h"
 #include "bridge/HostCalls.h"
 #include "bridge/Language.h"
 #include "bridge/MessageQueue.h"

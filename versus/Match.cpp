@@ -1,13 +1,13 @@
 // A versus match on the play screen: the countdown, the three stages, both players' mini boards,
 // the messages from the other side, results and what the player decides after them.
-#include "app/Globals.h"
-#include "app/SaveFiles.h"
-#include "app/Sound.h"
+#include "globals/Globals.h"
+#include "state/SaveFiles.h"
+#include "state/Sound.h"
 #include "bridge/HostCalls.h"
 #include "bridge/MessageQueue.h"
 #include "engine/core/Trace.h"
 #include "game/BoardLayer.h"
-#include "tools/assetgen/AssetNames.h"
+#include "assetnames/AssetNames.h"
 #include "wire/Versus.h"
 
 namespace sfx = tessalin::assets::sfx;

@@ -7,9 +7,9 @@
 #include <vector>
 
 #include "app/AppDelegate.h"
-#include "app/Globals.h"
-#include "app/SaveFiles.h"
-#include "app/Sound.h"
+#include "globals/Globals.h"
+#include "state/SaveFiles.h"
+#include "state/Sound.h"
 #include "tests/support/CountingAllocator.h"
 #include "engine/platform/AudioEngine.h"
 #include "engine/platform/Director.h"

@@ -11,7 +11,7 @@
 #include <cstring>
 #include <vector>
 
-#include "app/Globals.h"
+#include "globals/Globals.h"
 #include "bench/support/BenchGame.h"
 #include "engine/platform/Director.h"
 #include "engine/platform/Driver.h"

@@ -5,7 +5,7 @@
 
 #include <cstring>
 
-#include "app/Globals.h"
+#include "globals/Globals.h"
 #include "bench/support/BenchGame.h"
 #include "engine/render/Texture.h"
 #include "promo/CrossManager.h"

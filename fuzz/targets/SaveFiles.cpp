@@ -8,8 +8,8 @@
 #include <unistd.h>
 
 #include "app/AppDelegate.h"
-#include "app/Globals.h"
-#include "app/SaveFiles.h"
+#include "globals/Globals.h"
+#include "state/SaveFiles.h"
 #include "engine/platform/FileUtils.h"
 #include "fuzz/targets/Scratch.h"
 #include "map/MapRules.h"

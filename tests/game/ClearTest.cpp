@@ -1,7 +1,7 @@
 // The clear sequence: rating, stars added, unlocking, the extra level every twenty stars and the
 // review request, all from a board solved with the finger.
-#include "app/Globals.h"
-#include "app/SaveFiles.h"
+#include "globals/Globals.h"
+#include "state/SaveFiles.h"
 #include "tests/game/PlayFixture.h"
 
 namespace {

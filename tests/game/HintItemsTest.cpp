@@ -1,6 +1,6 @@
 // Hint items: the label, the five-minute refill, the offer and the no-items dialog.
-#include "app/Globals.h"
-#include "app/SaveFiles.h"
+#include "globals/Globals.h"
+#include "state/SaveFiles.h"
 #include "tests/game/PlayFixture.h"
 
 namespace {

@@ -1,7 +1,7 @@
 // What the screen builds for each play type, and what it tells the host when it is built.
 #include <cstdlib>
 
-#include "app/Globals.h"
+#include "globals/Globals.h"
 #include "tests/game/PlayFixture.h"
 
 namespace {

@@ -1,7 +1,7 @@
 // Menus, dialogs, the back key, the advertising counter and leaving the screen.
 #include "app/AppDelegate.h"
-#include "app/Globals.h"
-#include "app/SaveFiles.h"
+#include "globals/Globals.h"
+#include "state/SaveFiles.h"
 #include "tests/game/PlayFixture.h"
 
 namespace {

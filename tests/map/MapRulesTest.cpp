@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "app/Globals.h"
+#include "globals/Globals.h"
 #include "map/MapRules.h"
 
 using namespace maprules;

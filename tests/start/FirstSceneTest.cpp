@@ -5,7 +5,7 @@
 #include <cstdio>
 #include <fstream>
 
-#include "app/SaveFiles.h"
+#include "state/SaveFiles.h"
 #include "title/TitleLayer.h"
 #include "start/AgreeLayer.h"
 #include "start/FirstScene.h"

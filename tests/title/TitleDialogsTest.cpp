@@ -1,6 +1,6 @@
 // The title's dialogs: the options with and without the consent rows, the sound switch, the exit
 // question, the consent boards with their withdrawal, and the online start's waiting panel.
-#include "app/SaveFiles.h"
+#include "state/SaveFiles.h"
 #include "bridge/Language.h"
 #include "tests/title/TitleFixture.h"
 

@@ -7,7 +7,7 @@
 #include <functional>
 #include <sstream>
 
-#include "app/SaveFiles.h"
+#include "state/SaveFiles.h"
 #include "engine/platform/UserDefault.h"
 #include "engine/render/Texture.h"
 #include "tests/title/TitleFixture.h"

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <string>
 
-#include "app/SaveRecords.h"
+#include "globals/SaveRecords.h"
 #include "puzzle/Catalog.h"
 #include "wire/Versus.h"
 

@@ -1,11 +1,11 @@
-#include "app/SaveFiles.h"
+#include "state/SaveFiles.h"
 
 #include <sys/stat.h>
 
 #include <cstdio>
 #include <string>
 
-#include "app/Globals.h"
+#include "globals/Globals.h"
 #include "bridge/HostCalls.h"
 #include "engine/core/Trace.h"
 #include "engine/platform/FileUtils.h"

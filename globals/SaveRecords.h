@@ -1,4 +1,4 @@
-// The three saved records. Each is the raw byte image of its file (app/SaveFiles.h reads and
+// The three saved records. Each is the raw byte image of its file (state/SaveFiles.h reads and
 // writes them whole), and the byte layout lives here only: the screens go through the named
 // accessors, never through offsets.
 #pragma once

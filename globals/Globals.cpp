@@ -1,4 +1,4 @@
-#include "app/Globals.h"
+#include "globals/Globals.h"
 
 InfoRecord ex_cInfo;
 ProbRecord ex_cProb;

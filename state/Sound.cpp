@@ -1,9 +1,9 @@
-#include "app/Sound.h"
+#include "state/Sound.h"
 
-#include "app/Globals.h"
+#include "globals/Globals.h"
 #include "engine/core/Trace.h"
 #include "engine/platform/AudioEngine.h"
-#include "tools/assetgen/AssetNames.h"
+#include "assetnames/AssetNames.h"
 
 namespace sfx = tessalin::assets::sfx;
 

@@ -32,7 +32,7 @@ engine::Scene* createFirstScene() {
     ex_cFlowLvl = static_cast<signed char>(g_launchRequest.level / kGroupSize);
     // The progress marks the level map would have set on the way in, so that the next-level
     // button and the host report behave as after a tap on the map.
-    maprules::Progress progress = maprules::groupProgress(ex_cFlowLvl, ex_cProb.bytes());
+    maprules::Progress progress = maprules::groupProgress(ex_cFlowLvl, ex_cProb);
     ex_nSolvedIdx = progress.solvedIdx;
     if (ex_cFlowLvl == maprules::kExtraGroup) ex_cAddmapLockIdx = progress.addmapLockIdx;
     return createPlayScene();

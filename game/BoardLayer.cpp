@@ -96,7 +96,7 @@ bool BoardLayer::init() {
   if (!single) {
     // The offsets come from the other side: kept inside the 5 x 5 block whatever arrives.
     ex_nProbIdx = int16_t(wire::stageLevel(0, ex_nMultiProb[0]));
-    m_nAddmapOpenIdx = int16_t(firstHiddenAddmap(ex_cProb.bytes(), 1));
+    m_nAddmapOpenIdx = int16_t(firstHiddenAddmap(ex_cProb, 1));
   }
 
   disappearDlg();

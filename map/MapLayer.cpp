@@ -48,7 +48,7 @@ bool MapLayer::init() {
   m_nGroup = ex_cFlowLvl < 0 ? 0 : ex_cFlowLvl >= maprules::kGroupCount ? maprules::kExtraGroup : ex_cFlowLvl;
   m_nGroupBase = maprules::groupBase(m_nGroup);
 
-  maprules::Progress progress = maprules::groupProgress(m_nGroup, ex_cProb.bytes());
+  maprules::Progress progress = maprules::groupProgress(m_nGroup, ex_cProb);
   ex_nSolvedIdx = progress.solvedIdx;
   if (m_nGroup == maprules::kExtraGroup) ex_cAddmapLockIdx = progress.addmapLockIdx;
   m_nCurPage = progress.offset / kButtons;

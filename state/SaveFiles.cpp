@@ -64,16 +64,16 @@ void resetSavePaths() {
   g_strAttendName.clear();
 }
 
-int firstHiddenAddmap(const signed char* prob, int from) {
+int firstHiddenAddmap(const ProbRecord& prob, int from) {
   const int base = puzzle::groupFirst(puzzle::kGroupExtra);
   for (int i = from < 0 ? 0 : from; i < kGroupSize; ++i)
-    if (prob[base + i] == kProbAddmapHidden) return i;
+    if (prob.level(base + i) == kProbAddmapHidden) return i;
   return kGroupSize;
 }
 
 int grantAddmapLevel() {
   const int base = puzzle::groupFirst(puzzle::kGroupExtra);
-  const int i = firstHiddenAddmap(ex_cProb.bytes(), 1);
+  const int i = firstHiddenAddmap(ex_cProb, 1);
   if (i >= kGroupSize) return 0;
   bool openBefore = false;
   for (int j = 0; j < i && !openBefore; ++j) openBefore = ex_cProb.level(base + j) == kProbOpen;

@@ -62,7 +62,7 @@ bool BoardLayer::init() {
   m_pForegroundListener->onForeground = [this] { m_bCall = true; };
   Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(m_pForegroundListener, this);
   m_pOpenGroupSprite = nullptr;
-  m_nTotalStars = totalStars();
+  m_nTotalStars = ex_cInfo.totalStars();
   m_nPrevTotalStars = m_nTotalStars;
 
   game_loadSheets(true);

@@ -96,7 +96,7 @@ void BoardLayer::board_buildCellPools() {
 }
 
 void BoardLayer::board_placeInfoBox() {
-  if (ex_cPlayType != 1) return;
+  if (ex_cPlayType != kPlaySingle) return;
   int n = ex_cGrid;
   float a = 47, b = 53;
   if (ex_nProbIdx >= 1800) a = 50, b = 81;

@@ -180,7 +180,7 @@ void BoardLayer::board_apply(const BoardChange* list, int count) {
         m_pFillMark[c.arg]->setPosition(m_pCellFill[c.cell]->getPosition());
         break;
       case BoardChange::Solved:
-        if (ex_cPlayType == 1) {
+        if (ex_cPlayType == kPlaySingle) {
           if (m_pTouchListener) m_pTouchListener->setEnabled(false);
           if (m_pKeyListener) m_pKeyListener->setEnabled(false);
           if (m_pTopMenu) m_pTopMenu->setEnabled(false);

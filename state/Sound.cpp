@@ -14,7 +14,7 @@ const char* const kSoundEffects[13] = {
 };
 
 namespace {
-bool soundOn() { return ex_cInfo[kInfoSound] == 1; }
+bool soundOn() { return ex_cInfo.soundOn(); }
 constexpr float kVolume = 0.5f;
 }  // namespace
 

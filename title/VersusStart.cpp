@@ -73,7 +73,7 @@ void TitleLayer::handleMessage() {
       return;
     case wire::kConnected:
       m_nWaitTick = 0;
-      ex_cPlayType = 2;
+      ex_cPlayType = kPlayVersus;
       stopBackgroundMusic();
       release_proc();
       Director::getInstance()->replaceScene(createPlayScene());

@@ -163,9 +163,9 @@ void BoardLayer::open_addmap() {
   if (i < 0 || i > kAddmapNone - 1) return;
   bool earlierOpen = false;
   for (int j = 0; j < i; ++j)
-    if (ex_cProb[kAddmapFirst + j] == kProbOpen) earlierOpen = true;
+    if (ex_cProb.level(kAddmapFirst + j) == kProbOpen) earlierOpen = true;
   // Extra levels are played in order: a new one waits behind an open, unsolved one.
-  ex_cProb[kAddmapFirst + i] = earlierOpen ? kProbLocked : kProbOpen;
+  ex_cProb.setLevel(kAddmapFirst + i, earlierOpen ? kProbLocked : kProbOpen);
   probWrite();
   m_nAddmapOpenIdx = int16_t(i + 1);
 }

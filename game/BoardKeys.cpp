@@ -6,7 +6,7 @@
 #include <algorithm>
 
 #include "engine/platform/Director.h"
-#include "app/Globals.h"
+#include "globals/Globals.h"
 #include "game/BoardLayer.h"
 
 using namespace engine;

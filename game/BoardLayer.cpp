@@ -2,14 +2,14 @@
 // first level.
 #include "game/BoardLayer.h"
 
-#include "app/Globals.h"
-#include "app/SaveFiles.h"
-#include "app/Sound.h"
+#include "globals/Globals.h"
+#include "state/SaveFiles.h"
+#include "state/Sound.h"
 #include "bridge/HostCalls.h"
 #include "engine/platform/Director.h"
 #include "engine/render/SpriteFrame.h"
 #include "game/ClearRules.h"
-#include "tools/assetgen/AssetNames.h"
+#include "assetnames/AssetNames.h"
 #include "wire/Versus.h"
 
 namespace sfx = tessalin::assets::sfx;
@@ -62,7 +62,7 @@ bool BoardLayer::init() {
   m_pForegroundListener->onForeground = [this] { m_bCall = true; };
   Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(m_pForegroundListener, this);
   m_pOpenGroupSprite = nullptr;
-  m_nTotalStars = totalStars();
+  m_nTotalStars = ex_cInfo.totalStars();
   m_nPrevTotalStars = m_nTotalStars;
 
   game_loadSheets(true);

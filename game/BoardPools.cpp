@@ -2,10 +2,10 @@
 // where a cell lies on the screen.
 #include <cstdio>
 
-#include "app/Globals.h"
+#include "globals/Globals.h"
 #include "engine/platform/Director.h"
 #include "game/BoardLayer.h"
-#include "tools/assetgen/AssetNames.h"
+#include "assetnames/AssetNames.h"
 
 namespace pic = tessalin::assets::pic;
 
@@ -96,7 +96,7 @@ void BoardLayer::board_buildCellPools() {
 }
 
 void BoardLayer::board_placeInfoBox() {
-  if (ex_cPlayType != 1) return;
+  if (ex_cPlayType != kPlaySingle) return;
   int n = ex_cGrid;
   float a = 47, b = 53;
   if (ex_nProbIdx >= 1800) a = 50, b = 81;

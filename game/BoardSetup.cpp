@@ -1,5 +1,5 @@
 // Board set-up: the model back to the level's starting position and every board sprite with it.
-#include "app/Globals.h"
+#include "globals/Globals.h"
 #include "engine/core/Trace.h"
 #include "game/BoardLayer.h"
 
@@ -89,7 +89,7 @@ void BoardLayer::flow_init() {
   }
 
   // The single-play panel.
-  if (ex_cPlayType == 1) {
+  if (ex_cPlayType == kPlaySingle) {
     hideAll(m_pBestDigit100);
     hideAll(m_pBestDigit10);
     hideAll(m_pBestDigit1);
@@ -124,5 +124,5 @@ void BoardLayer::flow_init() {
 
   // A refused level cannot be played: the empty board shows until the screen is left, for the
   // level map in single play and the title in versus.
-  if (m_board.m_bLevelRefused) replace_scene(ex_cPlayType == 1);
+  if (m_board.m_bLevelRefused) replace_scene(ex_cPlayType == kPlaySingle);
 }

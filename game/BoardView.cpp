@@ -1,10 +1,10 @@
 // The board as the player sees it: each model operation's changes turned into sprites, sounds
 // and the clear, and the move counter.
-#include "app/Globals.h"
-#include "app/Sound.h"
+#include "globals/Globals.h"
+#include "state/Sound.h"
 #include "bridge/HostCalls.h"
 #include "game/BoardLayer.h"
-#include "tools/assetgen/AssetNames.h"
+#include "assetnames/AssetNames.h"
 
 namespace sfx = tessalin::assets::sfx;
 using namespace engine;
@@ -180,7 +180,7 @@ void BoardLayer::board_apply(const BoardChange* list, int count) {
         m_pFillMark[c.arg]->setPosition(m_pCellFill[c.cell]->getPosition());
         break;
       case BoardChange::Solved:
-        if (ex_cPlayType == 1) {
+        if (ex_cPlayType == kPlaySingle) {
           if (m_pTouchListener) m_pTouchListener->setEnabled(false);
           if (m_pKeyListener) m_pKeyListener->setEnabled(false);
           if (m_pTopMenu) m_pTopMenu->setEnabled(false);

@@ -1,11 +1,11 @@
 // Colour marks: a shape of its own for each flow colour on both of its dots and, faintly, on the
 // head of the pipe being drawn, for players who cannot tell every colour apart. The marks are
 // extra sprites only; the rules, the sounds and the saves never see them.
-#include "app/ColourMarks.h"
-#include "app/Globals.h"
+#include "state/ColourMarks.h"
+#include "globals/Globals.h"
 #include "engine/render/Renderer.h"
 #include "game/BoardLayer.h"
-#include "tools/assetgen/AssetNames.h"
+#include "assetnames/AssetNames.h"
 
 using namespace engine;
 namespace pic = tessalin::assets::pic;

@@ -1,8 +1,8 @@
 // The screen's heartbeat: the 0.1 s board timer, the end of a game and the pause overlay.
-#include "app/Globals.h"
-#include "app/Sound.h"
+#include "globals/Globals.h"
+#include "state/Sound.h"
 #include "game/BoardLayer.h"
-#include "tools/assetgen/AssetNames.h"
+#include "assetnames/AssetNames.h"
 
 namespace sfx = tessalin::assets::sfx;
 using namespace engine;

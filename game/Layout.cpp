@@ -1,7 +1,7 @@
 // Building the play screen around the board: the panel above it, the menus, the overlays, the
 // dialog window and the celebration. Everything is made here, hidden where it waits for its
 // moment; play only shows, hides, moves and tints it.
-#include "app/Globals.h"
+#include "globals/Globals.h"
 #include "bridge/Language.h"
 #include "engine/platform/Director.h"
 #include "game/BoardLayer.h"
@@ -86,8 +86,8 @@ void BoardLayer::game_buildOverlays() {
   m_pSoundOnItem->setPosition(v.cx, v.cy + 100);
   m_pSoundOffItem = button(pic::kSoundOff, kPauseSoundOff, pauseMenu);
   m_pSoundOffItem->setPosition(v.cx, v.cy + 100);
-  m_pSoundOnItem->setVisible(ex_cInfo[kInfoSound] == 1);
-  m_pSoundOffItem->setVisible(ex_cInfo[kInfoSound] != 1);
+  m_pSoundOnItem->setVisible(ex_cInfo.soundOn());
+  m_pSoundOffItem->setVisible(!ex_cInfo.soundOn());
   MenuItemSprite* menu = button(pic::kMenu, kPauseMenu, pauseMenu);
   menu->setPosition(v.cx, v.cy);
   MenuItemSprite* retry = button(pic::kRetry, kPauseRetry, pauseMenu);
@@ -147,7 +147,7 @@ void BoardLayer::game_buildDialog() {
   const float w = 400, h = 340;
 
   // The offer can be taken once; after that its pictures are never made.
-  if (ex_cInfo[kInfoOfferMade] == 0) {
+  if (!ex_cInfo.offerMade()) {
     m_pGetItemText = addSprite(m_pDlgWindow, pic::kGetitemText.name, w / 2, h - 50, 0, false);
     m_pGetItemImage = addSprite(m_pDlgWindow, pic::kGetitem.name, w / 2, h / 2, 0, false);
   }

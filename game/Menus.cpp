@@ -1,14 +1,14 @@
 // What the player can press around the board: the top menu, the pause menu, the result menu,
 // the celebration's button and the back key; and the way the screen is left.
-#include "app/Globals.h"
-#include "app/SaveFiles.h"
-#include "app/Sound.h"
+#include "globals/Globals.h"
+#include "state/SaveFiles.h"
+#include "state/Sound.h"
 #include "bridge/HostCalls.h"
 #include "engine/platform/Director.h"
 #include "game/BoardLayer.h"
 #include "game/ClearRules.h"
 #include "screen/Destinations.h"
-#include "tools/assetgen/AssetNames.h"
+#include "assetnames/AssetNames.h"
 
 namespace sfx = tessalin::assets::sfx;
 using namespace engine;
@@ -44,13 +44,13 @@ void BoardLayer::cb_gamemenu_touched(Ref* sender) {
 void BoardLayer::cb_popupmenu_touched(Ref* sender) {
   switch (tagOf(sender)) {
     case kPauseSoundOn:  // sound is on: turn it off, silently
-      ex_cInfo[kInfoSound] = 0;
+      ex_cInfo.setSoundOn(false);
       m_pSoundOnItem->setVisible(false);
       m_pSoundOffItem->setVisible(true);
       infoWrite();
       break;
     case kPauseSoundOff:
-      ex_cInfo[kInfoSound] = 1;
+      ex_cInfo.setSoundOn(true);
       m_pSoundOnItem->setVisible(true);
       m_pSoundOffItem->setVisible(false);
       infoWrite();
@@ -113,8 +113,8 @@ void BoardLayer::startNextLevel() {
   ex_nProbIdx = int16_t(ex_nProbIdx + 1);
   const int weight = adWeight(ex_cFlowLvl);
   auto countAd = [weight] {
-    if (ex_cInfo[kInfoAdCounter] > kAdCountCap) return;
-    ex_cInfo[kInfoAdCounter] = static_cast<unsigned char>(ex_cInfo[kInfoAdCounter] + weight);
+    if (ex_cInfo.adCounter() > kAdCountCap) return;
+    ex_cInfo.setAdCounter(ex_cInfo.adCounter() + weight);
     infoWrite();
   };
 
@@ -125,8 +125,8 @@ void BoardLayer::startNextLevel() {
   }
   countAd();
   playEffect(sfx::kButton);
-  if (ex_cInfo[kInfoAdCounter] >= kAdThreshold) {
-    ex_cInfo[kInfoAdCounter] = 0;
+  if (ex_cInfo.adCounter() >= kAdThreshold) {
+    ex_cInfo.setAdCounter(0);
     infoWrite();
     // The board waits behind the advertisement; nothing can be pressed until the level loads.
     m_pClearSprite->setVisible(false);

@@ -87,17 +87,25 @@ class AddressSlots {
   std::map<net::ip::address, unsigned> counts_;
 };
 
-// A session's place among its address's connections, given back when the session goes.
+// A session's place among its address's connections and among its thread's, given back when
+// the session goes.
 class Slot {
  public:
-  Slot(AddressSlots& slots, net::ip::address a) : slots_(slots), address_(a) {}
-  ~Slot() { slots_.give(address_); }
+  Slot(AddressSlots& slots, net::ip::address a, std::atomic<unsigned>& onThread)
+      : slots_(slots), address_(a), onThread_(onThread) {
+    ++onThread_;
+  }
+  ~Slot() {
+    slots_.give(address_);
+    --onThread_;
+  }
   Slot(const Slot&) = delete;
   Slot& operator=(const Slot&) = delete;
 
  private:
   AddressSlots& slots_;
   net::ip::address address_;
+  std::atomic<unsigned>& onThread_;
 };
 
 template <class Next>
@@ -109,26 +117,73 @@ class Session : public EventSink, public FrameBudget,
           unsigned home, Args&&... args)
       : ws_(std::forward<Args>(args)...), hub_(hub), desk_(desk), options_(options),
         slot_(std::move(slot)), addr_(hub.newAddr()), home_(home), tokens_(options.frameBurst),
-        refilled_(Clock::now()) {
+        heard_(Clock::now()) {
     ws_.next_layer().setBudget(this);
   }
 
   // The first request decides what the connection is: a WebSocket upgrade is a player, any
   // other request is a reader of the rankings, answered once and closed.
   void start() {
-    armSignInTimer();
+    signInBy_ = Clock::now() + std::chrono::seconds(options_.signInSeconds);
+    armTimer(signInBy_);
     startTransport();
   }
 
-  // A connection that does not sign in soon is closed: each one holds a descriptor. One whose
-  // sign-in is being checked waits for the answer (the records writer may be busy).
-  void armSignInTimer() {
-    signInTimer_.expires_after(std::chrono::seconds(options_.signInSeconds));
-    signInTimer_.async_wait([self = this->shared_from_this()](beast::error_code ec) {
-      if (ec || self->signedIn_ || self->finished_) return;
-      if (self->paused_) return self->armSignInTimer();
-      if (self->accepted_) return self->closeWith(kPolicy, "sign in first");
-      self->drop();
+  // One timer keeps every deadline of the session: the sign-in, the keep-alive and the close.
+  // Frames do not touch it: the meter notes when the last one came (heard_), and the timer,
+  // when it fires, looks at that.
+  void armTimer(Clock::time_point at) {
+    if (finished_ || (timerArmed_ && timer_.expiry() <= at)) return;
+    timerArmed_ = true;
+    timer_.expires_at(at);
+    timer_.async_wait([self = this->shared_from_this()](beast::error_code ec) {
+      if (ec) return;  // moved or cancelled
+      self->timerArmed_ = false;
+      self->onTimer();
+    });
+  }
+
+  void onTimer() {
+    if (finished_) return;
+    const auto now = Clock::now();
+    if (closing_) {
+      // A peer that reads nothing never completes the close: it goes anyway.
+      if (now >= closeBy_) return drop();
+      return armTimer(closeBy_);
+    }
+    // A connection that does not sign in soon is closed: each one holds a descriptor. One
+    // whose sign-in is being checked waits for the answer (the records writer may be busy).
+    if (!signedIn_ && now >= signInBy_) {
+      if (!paused_) {
+        if (accepted_) return closeWith(kPolicy, "sign in first");
+        return drop();
+      }
+      signInBy_ = now + std::chrono::seconds(options_.signInSeconds);
+    }
+    if (accepted_) {
+      // Silent for half the idle time: a ping; silent for all of it, not even a pong: gone.
+      const auto idle = std::chrono::seconds(options_.idleSeconds);
+      if (now - heard_ >= idle) return drop();
+      if (now - heard_ >= idle / 2 && pingedAt_ != heard_) ping();
+    }
+    armTimer(nextDeadline());
+  }
+
+  Clock::time_point nextDeadline() const {
+    auto at = signedIn_ ? Clock::time_point::max() : signInBy_;
+    if (accepted_) {
+      const auto idle = std::chrono::seconds(options_.idleSeconds);
+      at = std::min(at, heard_ + (pingedAt_ == heard_ ? idle : idle / 2));
+    }
+    return at;
+  }
+
+  void ping() {
+    pingedAt_ = heard_;
+    if (pinging_) return;
+    pinging_ = true;
+    ws_.async_ping({}, [self = this->shared_from_this()](beast::error_code) {
+      self->pinging_ = false;
     });
   }
 
@@ -201,11 +256,13 @@ class Session : public EventSink, public FrameBudget,
     if (websocket::is_upgrade(http_->parser.get())) {
       http::request<http::empty_body> request = http_->parser.release();
       http_.reset();  // a player keeps none of it
-      beast::get_lowest_layer(ws_).expires_never();  // the WebSocket keeps its own time
+      beast::get_lowest_layer(ws_).expires_never();
       hub_.attach(addr_.conn, this->weak_from_this());
       attached_ = true;
-      websocket::stream_base::timeout timeout{std::chrono::seconds(5),
-                                              std::chrono::seconds(options_.idleSeconds), true};
+      // The handshake and the close are timed by the WebSocket stream; the idle time by the
+      // session's own timer, so that a frame read resets no timer.
+      websocket::stream_base::timeout timeout{std::chrono::seconds(5), websocket::stream_base::none(),
+                                              false};
       ws_.set_option(timeout);
       ws_.read_message_max(kMaxFrameBytes);
       ws_.binary(true);
@@ -280,7 +337,7 @@ class Session : public EventSink, public FrameBudget,
 
   void endHttp() {
     finished_ = true;
-    signInTimer_.cancel();
+    timer_.cancel();
     http_.reset();
     beast::error_code ignored;
     beast::get_lowest_layer(ws_).socket().shutdown(tcp::socket::shutdown_both, ignored);
@@ -290,6 +347,8 @@ class Session : public EventSink, public FrameBudget,
   void onAccept(beast::error_code ec) {
     if (ec) return finish();
     accepted_ = true;
+    heard_ = Clock::now();
+    armTimer(nextDeadline());
     read();
   }
 
@@ -303,7 +362,7 @@ class Session : public EventSink, public FrameBudget,
     const char* p = static_cast<const char*>(data.data());
     // Most frames are well-formed progress in a match: they go on without a copy.
     if (!closing_ && data.size() == kGameMessageSize && p[0] == kProgress &&
-        static_cast<std::uint8_t>(p[1]) <= 3 && signedIn_ && !ws_.got_text() && takeToken()) {
+        static_cast<std::uint8_t>(p[1]) <= 3 && signedIn_ && !ws_.got_text()) {
       onProgress(p);
       buffer_.consume(buffer_.size());
     } else {
@@ -327,8 +386,8 @@ class Session : public EventSink, public FrameBudget,
   // that sends faster than the refill is closed.
   bool takeToken() {
     auto now = Clock::now();
-    double elapsed = std::chrono::duration<double>(now - refilled_).count();
-    refilled_ = now;
+    double elapsed = std::chrono::duration<double>(now - heard_).count();
+    heard_ = now;
     tokens_ = std::min(options_.frameBurst, tokens_ + elapsed * options_.frameRate);
     if (tokens_ < 1) return false;
     tokens_ -= 1;
@@ -455,7 +514,6 @@ class Session : public EventSink, public FrameBudget,
 
   void onWelcome(Record own) {
     signedIn_ = true;
-    signInTimer_.cancel();
     sendFrame(welcome(own, issued_));
     std::string().swap(issued_);  // the player has it now; the server keeps no copy
     // Challenges that came while the sign-in was under way, after the welcome.
@@ -501,7 +559,7 @@ class Session : public EventSink, public FrameBudget,
     if (state_ != State::Idle) return sendFrame(refused(kBusy, "already waiting or in a match"));
     if (invitations_.empty()) return sendFrame(refused(kNoChallenge, "no challenge waiting"));
     Waiter challenger = invitations_.front();
-    invitations_.pop_front();
+    invitations_.erase(invitations_.begin());
     state_ = State::Accepting;
     other_ = challenger.addr;
     hub_.makeMatch(challenger, asWaiter());
@@ -811,11 +869,8 @@ class Session : public EventSink, public FrameBudget,
     pendingHead_ = 0;
     websocket::close_reason why(code, reason);
     ws_.async_close(why, [self = this->shared_from_this()](beast::error_code) {});
-    // A peer that reads nothing never completes the close: it goes anyway.
-    closeTimer_.expires_after(grace);
-    closeTimer_.async_wait([self = this->shared_from_this()](beast::error_code ec) {
-      if (!ec && !self->finished_) self->drop();
-    });
+    closeBy_ = Clock::now() + grace;
+    armTimer(closeBy_);
     resume();  // the close reply comes through the read
   }
 
@@ -840,8 +895,7 @@ class Session : public EventSink, public FrameBudget,
     }
     if (attached_) hub_.detach(addr_.conn);
     finished_ = true;
-    closeTimer_.cancel();
-    signInTimer_.cancel();
+    timer_.cancel();
   }
 
   // Only while the first request is read and, for a reader, answered.
@@ -862,12 +916,13 @@ class Session : public EventSink, public FrameBudget,
   Addr addr_;
   unsigned home_;  // the thread (io_context) this connection is served on
   double tokens_;
-  Clock::time_point refilled_;
+  Clock::time_point heard_;  // the last frame from the client began: the rate's refill, the idle time
   std::string out_;
   std::vector<std::string> pending_;
   std::size_t pendingHead_ = 0;
-  net::steady_timer closeTimer_{ws_.get_executor()};
-  net::steady_timer signInTimer_{ws_.get_executor()};
+  net::steady_timer timer_{ws_.get_executor()};
+  Clock::time_point signInBy_, closeBy_, pingedAt_;
+  bool timerArmed_ = false, pinging_ = false;
   bool accepted_ = false, checking_ = false, claim_ = false;
   bool writing_ = false, closing_ = false, finished_ = false, paused_ = false;
 
@@ -877,7 +932,7 @@ class Session : public EventSink, public FrameBudget,
   Addr other_;  // whom we challenged, or whose challenge we accepted
   std::string challenging_, targetName_;  // whom we are about to challenge, and challenge
   std::string issued_;  // the token this sign-in registered, until the welcome carries it
-  std::deque<Waiter> invitations_;
+  std::vector<Waiter> invitations_;  // oldest first; at most kMaxInvitations
   // The current match.
   Addr peer_;
   std::string matchId_, peerName_, leftMatch_;
@@ -902,7 +957,6 @@ struct Server::Impl {
   std::unique_ptr<net::ssl::context> tls;  // with --cert and --key: wss:// and https://
   std::unique_ptr<tcp::acceptor> acceptor;
   std::unique_ptr<net::steady_timer> retry;
-  std::size_t next = 0;
   std::atomic<bool> running{false}, stopped{false};
   std::mutex stopMutex;
   int spare = -1;  // a descriptor held back, so that a full table can still turn callers away
@@ -947,8 +1001,24 @@ struct Server::Impl {
     });
   }
 
+  // Connections fill the threads one after the other, --per-thread to each, rather than being
+  // dealt out in turn: a relay costs a thread far less than being woken for it, so a few busy
+  // threads relay more cheaply than many idle ones. Once every thread holds its share, a new
+  // connection goes to the one holding fewest.
+  std::unique_ptr<std::atomic<unsigned>[]> onThread;
+
+  unsigned pickHome() const {
+    unsigned fewest = 0;
+    for (unsigned i = 0; i < contexts.size(); ++i) {
+      unsigned n = onThread[i].load(std::memory_order_relaxed);
+      if (n < options.perThread) return i;
+      if (n < onThread[fewest].load(std::memory_order_relaxed)) fewest = i;
+    }
+    return fewest;
+  }
+
   void accept() {
-    unsigned home = static_cast<unsigned>(next++ % contexts.size());
+    unsigned home = pickHome();
     acceptor->async_accept(*contexts[home], [this, home](beast::error_code ec, tcp::socket socket) {
       if (ec == net::error::operation_aborted || !acceptor->is_open()) return;
       if (ec) return acceptFailed(ec);
@@ -969,7 +1039,7 @@ struct Server::Impl {
       socket.close(ignored);  // over the cap for its address, or already gone
       return;
     }
-    auto slot = std::make_unique<Slot>(*slots, peer.address());
+    auto slot = std::make_unique<Slot>(*slots, peer.address(), onThread[home]);
     socket.set_option(tcp::no_delay(true), ignored);
     // What the kernel holds for a peer is bounded too: a frame is 60 bytes at most, so this
     // is still hundreds of frames, yet a reader that stops costs little before it is dropped.
@@ -1037,6 +1107,8 @@ Server::Server(const ServerOptions& options) : impl_(new Impl) {
     net::steady_timer warm(*m.contexts.back());
   }
   m.slots = std::make_unique<AddressSlots>(options.perAddress);
+  m.onThread = std::make_unique<std::atomic<unsigned>[]>(n);
+  for (unsigned i = 0; i < n; ++i) m.onThread[i] = 0;
   if (!options.cert.empty()) {
     m.tls = std::make_unique<net::ssl::context>(net::ssl::context::tls_server);
     m.tls->set_options(net::ssl::context::default_workarounds | net::ssl::context::no_sslv2 |
@@ -1194,6 +1266,9 @@ bool parseOptions(int argc, char** argv, ServerOptions& o, std::string& error) {
     } else if (arg == "--threads") {
       if (!number(1, 256, n)) return false;
       o.threads = static_cast<unsigned>(n);
+    } else if (arg == "--per-thread") {
+      if (!number(1, 1000000, n)) return false;
+      o.perThread = static_cast<unsigned>(n);
     } else if (arg == "--pair-wait") {
       if (!number(0, 10000, n)) return false;
       o.pairWaitMs = static_cast<int>(n);

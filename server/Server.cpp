@@ -906,7 +906,7 @@ class Session : public EventSink, public FrameBudget,
   };
 
   websocket::stream<FrameMeter<Next>> ws_;
-  beast::flat_buffer buffer_{kMaxFrameBytes * 2};
+  beast::flat_static_buffer<kMaxFrameBytes> buffer_;  // a whole message: no more is read
   std::unique_ptr<HttpPhase> http_;
   Hub& hub_;
   RankingDesk& desk_;
@@ -987,11 +987,14 @@ struct Server::Impl {
   }
 
   // When most of the connections since the last look have closed, the memory their sessions
-  // held goes back to the system rather than staying with the allocator.
+  // held goes back to the system rather than staying with the allocator; once more at the next
+  // look, for the sessions that were still ending at this one.
+  bool trimAgain = false;
   void trimNow() {
     std::size_t now = hub->attached();
-    if (now < peakSessions / 2) {
+    if (now < peakSessions / 2 || trimAgain) {
       malloc_trim(0);
+      trimAgain = now < peakSessions / 2;
       peakSessions = now;
     }
     peakSessions = std::max(peakSessions, now);
@@ -1044,14 +1047,19 @@ struct Server::Impl {
     // What the kernel holds for a peer is bounded too: a frame is 60 bytes at most, so this
     // is still hundreds of frames, yet a reader that stops costs little before it is dropped.
     socket.set_option(net::socket_base::send_buffer_size(kSocketSendBuffer), ignored);
-    if (tls)
-      std::make_shared<Session<beast::ssl_stream<beast::tcp_stream>>>(
-          *hub, *desk, options, std::move(slot), home, std::move(socket), *tls)
-          ->start();
-    else
-      std::make_shared<Session<beast::tcp_stream>>(*hub, *desk, options, std::move(slot), home,
-                                                   std::move(socket))
-          ->start();
+    // The session is made on its own thread, from that thread's memory: what the allocator
+    // hands out here stays mixed with the sockets' own bookkeeping, which asio keeps for reuse,
+    // and would pin those pages after the connections closed.
+    net::post(*contexts[home], [this, home, slot = std::move(slot), socket = std::move(socket)]() mutable {
+      if (tls)
+        std::make_shared<Session<beast::ssl_stream<beast::tcp_stream>>>(
+            *hub, *desk, options, std::move(slot), home, std::move(socket), *tls)
+            ->start();
+      else
+        std::make_shared<Session<beast::tcp_stream>>(*hub, *desk, options, std::move(slot), home,
+                                                     std::move(socket))
+            ->start();
+    });
   }
 
   // Out of descriptors: the callers waiting are closed at once, with the one held back,

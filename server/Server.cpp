@@ -40,6 +40,13 @@ namespace http = beast::http;
 namespace net = boost::asio;
 using tcp = net::ip::tcp;
 using Clock = std::chrono::steady_clock;
+// A connection's transport is bound to its own io_context's executor type, not to a type-erased
+// one: every operation of a relay copies its executor, and the operations are smaller.
+using Executor = net::io_context::executor_type;
+using Socket = net::basic_stream_socket<tcp, Executor>;
+using PlainStream = beast::basic_stream<tcp, Executor>;
+using SecureStream = beast::ssl_stream<PlainStream>;
+using Timer = net::basic_waitable_timer<Clock, net::wait_traits<Clock>, Executor>;
 
 constexpr std::size_t kMaxInvitations = 16;
 constexpr int kSocketSendBuffer = 32 * 1024;
@@ -189,7 +196,7 @@ class Session : public EventSink, public FrameBudget,
 
   // Reads the first request, beneath the WebSocket stream.
   // Over TLS the handshake comes first; the request and everything after are read through it.
-  static constexpr bool kSecure = !std::is_same_v<Next, beast::tcp_stream>;
+  static constexpr bool kSecure = !std::is_same_v<Next, PlainStream>;
 
   void startTransport() {
     if constexpr (kSecure) {
@@ -920,7 +927,7 @@ class Session : public EventSink, public FrameBudget,
   std::string out_;
   std::vector<std::string> pending_;
   std::size_t pendingHead_ = 0;
-  net::steady_timer timer_{ws_.get_executor()};
+  Timer timer_{ws_.get_executor()};
   Clock::time_point signInBy_, closeBy_, pingedAt_;
   bool timerArmed_ = false, pinging_ = false;
   bool accepted_ = false, checking_ = false, claim_ = false;
@@ -1022,7 +1029,7 @@ struct Server::Impl {
 
   void accept() {
     unsigned home = pickHome();
-    acceptor->async_accept(*contexts[home], [this, home](beast::error_code ec, tcp::socket socket) {
+    acceptor->async_accept(*contexts[home], [this, home](beast::error_code ec, Socket socket) {
       if (ec == net::error::operation_aborted || !acceptor->is_open()) return;
       if (ec) return acceptFailed(ec);
       try {
@@ -1035,7 +1042,7 @@ struct Server::Impl {
     });
   }
 
-  void admit(tcp::socket socket, unsigned home) {
+  void admit(Socket socket, unsigned home) {
     beast::error_code ignored;
     auto peer = socket.remote_endpoint(ignored);
     if (ignored || !slots->take(peer.address())) {
@@ -1052,12 +1059,12 @@ struct Server::Impl {
     // and would pin those pages after the connections closed.
     net::post(*contexts[home], [this, home, slot = std::move(slot), socket = std::move(socket)]() mutable {
       if (tls)
-        std::make_shared<Session<beast::ssl_stream<beast::tcp_stream>>>(
+        std::make_shared<Session<SecureStream>>(
             *hub, *desk, options, std::move(slot), home, std::move(socket), *tls)
             ->start();
       else
-        std::make_shared<Session<beast::tcp_stream>>(*hub, *desk, options, std::move(slot), home,
-                                                     std::move(socket))
+        std::make_shared<Session<PlainStream>>(*hub, *desk, options, std::move(slot), home,
+                                               std::move(socket))
             ->start();
     });
   }

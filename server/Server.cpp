@@ -25,6 +25,7 @@
 #include <type_traits>
 
 #include "server/FrameMeter.h"
+#include "server/HandlerMemory.h"
 #include "server/Plausible.h"
 #include "server/Hub.h"
 #include "server/Rankings.h"
@@ -222,14 +223,22 @@ class Session : public EventSink, public FrameBudget,
   }
 
   void deliver(Event e) override {
+    ++queued_;
     net::post(ws_.get_executor(), [self = this->shared_from_this(), e = std::move(e)]() mutable {
+      --self->queued_;
       self->onEvent(e);
     });
   }
 
   void relay(Addr from, std::uint64_t matchKey, const ProgressBytes& bytes) override {
-    // Posted like every event, so a relay never overtakes a restart or a leave sent before it.
+    // From the peer on this session's own thread, with no event on its way here, the relay is
+    // handled at once; otherwise it is posted like every event, so that it never overtakes a
+    // restart or a leave sent before it.
+    if (queued_.load() == 0 && ws_.get_executor().running_in_this_thread())
+      return onRelay(from, matchKey, bytes);
+    ++queued_;
     net::post(ws_.get_executor(), [self = this->shared_from_this(), from, matchKey, bytes] {
+      --self->queued_;
       self->onRelay(from, matchKey, bytes);
     });
   }
@@ -360,7 +369,8 @@ class Session : public EventSink, public FrameBudget,
   }
 
   void read() {
-    ws_.async_read(buffer_, beast::bind_front_handler(&Session::onRead, this->shared_from_this()));
+    ws_.async_read(buffer_,
+                   recycled(beast::bind_front_handler(&Session::onRead, this->shared_from_this())));
   }
 
   void onRead(beast::error_code ec, std::size_t) {
@@ -850,7 +860,7 @@ class Session : public EventSink, public FrameBudget,
   void writeOut() {
     writing_ = true;
     ws_.async_write(net::buffer(out_),
-                    beast::bind_front_handler(&Session::onWrite, this->shared_from_this()));
+                    recycled(beast::bind_front_handler(&Session::onWrite, this->shared_from_this())));
   }
 
   void onWrite(beast::error_code ec, std::size_t) {
@@ -928,6 +938,7 @@ class Session : public EventSink, public FrameBudget,
   std::vector<std::string> pending_;
   std::size_t pendingHead_ = 0;
   Timer timer_{ws_.get_executor()};
+  std::atomic<unsigned> queued_{0};  // events and relays posted here and not yet handled
   Clock::time_point signInBy_, closeBy_, pingedAt_;
   bool timerArmed_ = false, pinging_ = false;
   bool accepted_ = false, checking_ = false, claim_ = false;

@@ -5,7 +5,8 @@
 // under the same client and load. Bounded in count and time:
 //   TESSALIN_LOAD_CONNECTIONS (default 2000, even), TESSALIN_LOAD_SECONDS (default 30),
 //   TESSALIN_LOAD_SERVER_ARGS (more options for tessalin-match, e.g. "--threads 2"),
-//   TESSALIN_LOAD_CLIENT_THREADS (default 4, at most 16).
+//   TESSALIN_LOAD_CLIENT_THREADS (the client's threads: 4 up to 6,400 players, then one more
+//   for each 1,600, at most 16).
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
 #include <unistd.h>
@@ -291,8 +292,10 @@ void runLoad(benchmark::State& state, Relay relay) {
   std::vector<long> baseKiB;
   for (int pid : pids) baseKiB.push_back(residentKiB(pid));
 
-  // The client's own threads: a few for 2,000 players, more for tens of thousands.
-  const int threads = envInt("TESSALIN_LOAD_CLIENT_THREADS", 4, 1, 16);
+  // The client's own threads: four for 2,000 players, one more for each 1,600 beyond 6,400
+  // (twelve for 19,000, which four cannot keep sending on time).
+  const int threads =
+      envInt("TESSALIN_LOAD_CLIENT_THREADS", std::clamp(connections / 1600, 4, 16), 1, 16);
   std::vector<std::unique_ptr<net::io_context>> contexts;
   std::vector<net::executor_work_guard<net::io_context::executor_type>> guards;
   for (int t = 0; t < threads; ++t) {

@@ -1,6 +1,6 @@
 #include "app/Launch.h"
 
-#include "app/Globals.h"
+#include "globals/Globals.h"
 #include "game/BoardLayer.h"
 #include "map/MapLayer.h"
 #include "map/MapRules.h"

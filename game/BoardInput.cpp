@@ -1,9 +1,9 @@
 // The finger on the board: the touch listener and its three handlers, which hand cells to the
 // model's stroke operations; and those operations, whose changes are drawn at once.
-#include "app/Sound.h"
+#include "state/Sound.h"
 #include "engine/platform/Director.h"
 #include "game/BoardLayer.h"
-#include "tools/assetgen/AssetNames.h"
+#include "assetnames/AssetNames.h"
 
 namespace sfx = tessalin::assets::sfx;
 using namespace engine;

@@ -2,12 +2,12 @@
 // parts at their places), then the first level.
 #include "game/BoardLayer.h"
 
-#include "app/Globals.h"
+#include "globals/Globals.h"
 #include "bridge/HostCalls.h"
 #include "engine/platform/Director.h"
 #include "engine/render/SpriteFrame.h"
 #include "game/SinglePlay.h"
-#include "tools/assetgen/AssetNames.h"
+#include "assetnames/AssetNames.h"
 
 namespace sheet = tessalin::assets::sheet;
 using namespace engine;

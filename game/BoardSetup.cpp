@@ -1,6 +1,6 @@
 // Board set-up: the model back to the level's starting position, every board sprite with it, and
 // the panel and overlays as a new level starts them.
-#include "app/Globals.h"
+#include "globals/Globals.h"
 #include "engine/core/Trace.h"
 #include "game/BoardLayer.h"
 

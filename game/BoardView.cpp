@@ -4,7 +4,7 @@
 
 #include "engine/platform/Director.h"
 #include "engine/render/Renderer.h"
-#include "tools/assetgen/AssetNames.h"
+#include "assetnames/AssetNames.h"
 
 namespace pic = tessalin::assets::pic;
 using namespace engine;

@@ -7,7 +7,7 @@
 #include "engine/action/Action.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/Sprite.h"
-#include "tools/assetgen/AssetNames.h"
+#include "assetnames/AssetNames.h"
 
 // The sixteen flow colours (the tint of everything of colour k and its dot picture) and the cell
 // geometry by board side N, indexed by N - 5: the tables the art was drawn for.

@@ -1,8 +1,8 @@
 // A solved single-play level: the rating, what it earns and unlocks, the saves, the host report
 // and the stars flying into their places.
-#include "app/Globals.h"
-#include "app/SaveFiles.h"
-#include "app/Sound.h"
+#include "globals/Globals.h"
+#include "state/SaveFiles.h"
+#include "state/Sound.h"
 #include "bridge/HostCalls.h"
 #include "game/BoardLayer.h"
 #include "game/SinglePlay.h"
@@ -46,17 +46,17 @@ void SinglePlay::cb_gameclearTimer() {
 void SinglePlay::recordClear(int rating) {
   const int idx = ex_nProbIdx;
   if (idx < 0 || idx >= kProbCount) return;
-  const int prev = ex_cProb[idx];
+  const int prev = ex_cProb.level(idx);
   const int added = starsToAdd(prev, rating);
   m_cClearStars = int8_t(added);
   if (added < 1) return;
 
   if (m_nTotalStars < kStarCap) m_nTotalStars += added;
-  ex_cProb[idx] = static_cast<signed char>(prev + added);
+  ex_cProb.setLevel(idx, static_cast<signed char>(prev + added));
 
-  if (idx + 1 < kProbCount && ex_cProb[idx + 1] == kProbLocked &&
+  if (idx + 1 < kProbCount && ex_cProb.level(idx + 1) == kProbLocked &&
       idx <= unlockLimit(ex_cFlowLvl, ex_cAddmapLockIdx))
-    ex_cProb[idx + 1] = kProbOpen;
+    ex_cProb.setLevel(idx + 1, kProbOpen);
 
   const screen::Visible v = screen().visible();
   auto announce = [&](const char* frame) {
@@ -64,27 +64,27 @@ void SinglePlay::recordClear(int rating) {
     if (m_nodes.m_pOpenGroupSprite) m_nodes.m_pOpenGroupSprite->removeFromParent();
     m_nodes.m_pOpenGroupSprite = screen::addSprite(&screen(), frame, v.cx, v.cy - 170, 10, false);
   };
-  if (ex_cProb[kFirstHard] == kProbLocked && m_nTotalStars >= kHardStars) {
+  if (ex_cProb.level(kFirstHard) == kProbLocked && m_nTotalStars >= kHardStars) {
     announce(pic::kOpenHard.name);
-    ex_cProb[kFirstHard] = kProbOpen;
+    ex_cProb.setLevel(kFirstHard, kProbOpen);
   }
-  if (ex_cProb[kFirstMaster] == kProbLocked && m_nTotalStars >= kMasterStars) {
+  if (ex_cProb.level(kFirstMaster) == kProbLocked && m_nTotalStars >= kMasterStars) {
     announce(pic::kOpenMaster.name);
-    ex_cProb[kFirstMaster] = kProbOpen;
+    ex_cProb.setLevel(kFirstMaster, kProbOpen);
   }
 
-  if (ex_cInfo[kInfoAddmapStars] < 25) {
-    const int sum = ex_cInfo[kInfoAddmapStars] + added;
+  if (ex_cInfo.addmapStars() < 25) {
+    const int sum = ex_cInfo.addmapStars() + added;
     if (sum >= kStarsPerAddmap) {
-      ex_cInfo[kInfoAddmapStars] = 0;
+      ex_cInfo.setAddmapStars(0);
       openAddmapLevel();
     } else {
-      ex_cInfo[kInfoAddmapStars] = static_cast<unsigned char>(sum);
+      ex_cInfo.setAddmapStars(sum);
     }
   }
 
   probWrite();
-  setTotalStars(m_nTotalStars);
+  ex_cInfo.setTotalStars(m_nTotalStars);
   infoWrite();
 
   const int progress = ex_nProbIdx < ex_nSolvedIdx ? ex_nSolvedIdx : ex_nProbIdx + 1;

@@ -1,11 +1,11 @@
 // The nine numbered dialogs in one window: what each shows, how it opens over whatever is on
 // screen, and how closing it gives the screen back.
-#include "app/Sound.h"
+#include "state/Sound.h"
 #include "bridge/HostCalls.h"
 #include "bridge/Language.h"
 #include "game/BoardLayer.h"
 #include "screen/ScreenNodes.h"
-#include "tools/assetgen/AssetNames.h"
+#include "assetnames/AssetNames.h"
 
 namespace sfx = tessalin::assets::sfx;
 using namespace engine;

@@ -1,8 +1,8 @@
 // The screen's heartbeat: the 0.1 s board timer, the end of a game, the one-shot timers the modes
 // ask for and the pause overlay.
-#include "app/Sound.h"
+#include "state/Sound.h"
 #include "game/BoardLayer.h"
-#include "tools/assetgen/AssetNames.h"
+#include "assetnames/AssetNames.h"
 
 namespace sfx = tessalin::assets::sfx;
 using namespace engine;

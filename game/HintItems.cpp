@@ -3,15 +3,15 @@
 #include <cstdio>
 #include <cstring>
 
-#include "app/Globals.h"
-#include "app/SaveFiles.h"
-#include "app/Sound.h"
+#include "globals/Globals.h"
+#include "state/SaveFiles.h"
+#include "state/Sound.h"
 #include "bridge/HostCalls.h"
 #include "bridge/PictureWords.h"
 #include "game/BoardLayer.h"
 #include "game/SinglePlay.h"
 #include "game/ItemClock.h"
-#include "tools/assetgen/AssetNames.h"
+#include "assetnames/AssetNames.h"
 
 namespace sfx = tessalin::assets::sfx;
 
@@ -19,7 +19,7 @@ namespace {
 constexpr int kFullCount = 5;
 constexpr int64_t kRefillSeconds = 300;
 
-int itemCount() { return static_cast<signed char>(ex_cInfo[kInfoHints]); }
+int itemCount() { return ex_cInfo.hints(); }
 
 void countText(int count, char* out, size_t size) {
   if (count >= kFullCount)
@@ -50,7 +50,7 @@ void SinglePlay::item_setLabelAtCreation() {
     item_setText(text);
     return;
   }
-  m_tItemTime = hintUsedAt();
+  m_tItemTime = ex_cAttendDay.hintUsedAt();
   item_countDown();
 }
 
@@ -68,7 +68,7 @@ void SinglePlay::item_countDown() {
     return;
   }
   // One item per refill; the next period starts when that one is used.
-  ex_cInfo[kInfoHints] = 1;
+  ex_cInfo.setHints(1);
   infoWrite();
   item_setText("1");
 }
@@ -77,8 +77,8 @@ void SinglePlay::item_use() {
   const int count = itemCount();
   if (count <= 0) {
     // The offer is made once per installation; afterwards the player learns where items come from.
-    if (ex_cInfo[kInfoOfferMade] == 0) {
-      ex_cInfo[kInfoOfferMade] = 1;
+    if (!ex_cInfo.offerMade()) {
+      ex_cInfo.setOfferMade();
       infoWrite();
       screen().viewDlg(BoardLayer::kDlgOffer);
     } else {
@@ -87,7 +87,7 @@ void SinglePlay::item_use() {
     return;
   }
   playEffect(sfx::kUsehint);
-  ex_cInfo[kInfoHints] = static_cast<unsigned char>(count - 1);
+  ex_cInfo.setHints(count - 1);
   infoWrite();
   if (count - 1 > 0) {
     char text[sizeof m_szItemTime];
@@ -95,7 +95,7 @@ void SinglePlay::item_use() {
     item_setText(text);
   } else {
     m_tItemTime = itemClockNow();
-    setHintUsedAt(m_tItemTime);
+    ex_cAttendDay.setHintUsedAt(m_tItemTime);
     attendWrite();
     item_setText("05:00");
   }
@@ -104,7 +104,7 @@ void SinglePlay::item_use() {
 }
 
 void SinglePlay::item_acceptOffer() {
-  ex_cInfo[kInfoHints] = kFullCount;
+  ex_cInfo.setHints(kFullCount);
   infoWrite();
   item_setText(wordText(kWordFull));
   doFacebookQuenral();

@@ -1,7 +1,7 @@
 // Building the screen's own nodes around the board: the top menu (for a mode that has one), the
 // dim, the pause and result menus and the dialog window. Everything is made here, hidden where it
 // waits for its moment; play only shows, hides, moves and tints it.
-#include "app/Globals.h"
+#include "globals/Globals.h"
 #include "engine/platform/Director.h"
 #include "game/BoardLayer.h"
 #include "screen/Pictures.h"
@@ -44,8 +44,8 @@ void BoardLayer::game_buildOverlays() {
   n.m_pSoundOnItem->setPosition(v.cx, v.cy + 100);
   n.m_pSoundOffItem = button(pic::kSoundOff, kPauseSoundOff, pauseMenu);
   n.m_pSoundOffItem->setPosition(v.cx, v.cy + 100);
-  n.m_pSoundOnItem->setVisible(ex_cInfo[kInfoSound] == 1);
-  n.m_pSoundOffItem->setVisible(ex_cInfo[kInfoSound] != 1);
+  n.m_pSoundOnItem->setVisible(ex_cInfo.soundOn());
+  n.m_pSoundOffItem->setVisible(!ex_cInfo.soundOn());
   MenuItemSprite* menu = button(pic::kMenu, kPauseMenu, pauseMenu);
   menu->setPosition(v.cx, v.cy);
   MenuItemSprite* retry = button(pic::kRetry, kPauseRetry, pauseMenu);
@@ -86,7 +86,7 @@ void BoardLayer::game_buildDialog() {
   const float w = 400, h = 340;
 
   // The offer can be taken once; after that its pictures are never made.
-  if (ex_cInfo[kInfoOfferMade] == 0) {
+  if (!ex_cInfo.offerMade()) {
     n.m_pGetItemText = addSprite(n.m_pDlgWindow, pic::kGetitemText.name, w / 2, h - 50, 0, false);
     n.m_pGetItemImage = addSprite(n.m_pDlgWindow, pic::kGetitem.name, w / 2, h / 2, 0, false);
   }

@@ -1,14 +1,14 @@
 // What the player can press around the board: the top menu, the pause menu, the result menu and
 // the back key; and the way the screen is left. What differs by mode, the mode does.
-#include "app/ColourMarks.h"
-#include "app/Globals.h"
-#include "app/SaveFiles.h"
-#include "app/Sound.h"
+#include "state/ColourMarks.h"
+#include "globals/Globals.h"
+#include "state/SaveFiles.h"
+#include "state/Sound.h"
 #include "bridge/HostCalls.h"
 #include "engine/platform/Director.h"
 #include "game/BoardLayer.h"
 #include "screen/Destinations.h"
-#include "tools/assetgen/AssetNames.h"
+#include "assetnames/AssetNames.h"
 
 namespace sfx = tessalin::assets::sfx;
 using namespace engine;
@@ -41,13 +41,13 @@ void BoardLayer::cb_popupmenu_touched(Ref* sender) {
   Nodes& n = m_nodes;
   switch (tagOf(sender)) {
     case kPauseSoundOn:  // sound is on: turn it off, silently
-      ex_cInfo[kInfoSound] = 0;
+      ex_cInfo.setSoundOn(false);
       n.m_pSoundOnItem->setVisible(false);
       n.m_pSoundOffItem->setVisible(true);
       infoWrite();
       break;
     case kPauseSoundOff:
-      ex_cInfo[kInfoSound] = 1;
+      ex_cInfo.setSoundOn(true);
       n.m_pSoundOnItem->setVisible(true);
       n.m_pSoundOffItem->setVisible(false);
       infoWrite();

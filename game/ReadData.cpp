@@ -1,7 +1,7 @@
 // Loading a level: the catalogue row of ex_nProbIdx and its level file.
 #include <vector>
 
-#include "app/Globals.h"
+#include "globals/Globals.h"
 #include "engine/core/Trace.h"
 #include "engine/platform/FileUtils.h"
 #include "game/BoardLayer.h"

@@ -4,9 +4,9 @@
 
 #include <cstdio>
 
-#include "app/Globals.h"
-#include "app/SaveFiles.h"
-#include "app/Sound.h"
+#include "globals/Globals.h"
+#include "state/SaveFiles.h"
+#include "state/Sound.h"
 #include "bridge/HostCalls.h"
 #include "game/BoardLayer.h"
 #include "game/ClearRules.h"
@@ -57,7 +57,7 @@ void SinglePlay::buildPanel() {
   BoardLayer& layer = screen();
   const screen::Visible v = layer.visible();
   Nodes& n = m_nodes;
-  m_nTotalStars = ::totalStars();
+  m_nTotalStars = ex_cInfo.totalStars();
   m_nPrevTotalStars = m_nTotalStars;
 
   // The size text and its x are placed by the level loader for each board.
@@ -266,8 +266,8 @@ void SinglePlay::startNextLevel() {
   ex_nProbIdx = int16_t(ex_nProbIdx + 1);
   const int weight = adWeight(ex_cFlowLvl);
   auto countAd = [weight] {
-    if (ex_cInfo[kInfoAdCounter] > kAdCountCap) return;
-    ex_cInfo[kInfoAdCounter] = static_cast<unsigned char>(ex_cInfo[kInfoAdCounter] + weight);
+    if (ex_cInfo.adCounter() > kAdCountCap) return;
+    ex_cInfo.setAdCounter(ex_cInfo.adCounter() + weight);
     infoWrite();
   };
 
@@ -278,8 +278,8 @@ void SinglePlay::startNextLevel() {
   }
   countAd();
   playEffect(sfx::kButton);
-  if (ex_cInfo[kInfoAdCounter] >= kAdThreshold) {
-    ex_cInfo[kInfoAdCounter] = 0;
+  if (ex_cInfo.adCounter() >= kAdThreshold) {
+    ex_cInfo.setAdCounter(0);
     infoWrite();
     // The board waits behind the advertisement; nothing can be pressed until the level loads.
     m_nodes.m_pClearSprite->setVisible(false);

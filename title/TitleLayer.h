@@ -35,6 +35,10 @@ class TitleLayer : public engine::Layer {
   // The promotion picture's menu is the layer's child with this tag.
   static constexpr int kCdnTag = 1000;
   static constexpr float kSlideDistance = 340;
+  // Title screens built in this run (start-up resets the count); its parity picks the third
+  // bottom button.
+  static int32_t visits() { return s_nYoutube; }
+  static void resetVisits() { s_nYoutube = 0; }
 
   // ---- screen and menus (title/TitleLayer.cpp) ----
   void cb_mainmenu_touched(engine::Ref* sender);
@@ -153,6 +157,8 @@ class TitleLayer : public engine::Layer {
   bool waiting() const { return m_pWaitLabel && m_pWaitLabel->isVisible(); }
 
  private:
+  static inline int32_t s_nYoutube = 0;
+
   void buildMainMenu();
   void buildBottomMenu();
   void buildSlidePanel();

@@ -2,8 +2,8 @@
 // host's answers, which the title's timer takes from the message queue one per tick.
 #include <cstring>
 
-#include "app/Globals.h"
-#include "app/Sound.h"
+#include "globals/Globals.h"
+#include "state/Sound.h"
 #include "bridge/HostCalls.h"
 #include "bridge/Language.h"
 #include "bridge/MessageQueue.h"
@@ -73,7 +73,7 @@ void TitleLayer::handleMessage() {
       return;
     case wire::kConnected:
       m_nWaitTick = 0;
-      ex_cPlayType = 2;
+      ex_cPlayType = kPlayVersus;
       stopBackgroundMusic();
       release_proc();
       Director::getInstance()->replaceScene(createVersusPlayScene());

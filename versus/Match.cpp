@@ -1,8 +1,8 @@
 // A versus match on the play screen: the countdown, the three stages, both players' mini boards,
 // the messages from the other side, results and what the player decides after them.
-#include "app/Globals.h"
-#include "app/SaveFiles.h"
-#include "app/Sound.h"
+#include "globals/Globals.h"
+#include "state/SaveFiles.h"
+#include "state/Sound.h"
 #include "bridge/HostCalls.h"
 #include "bridge/MessageQueue.h"
 #include "engine/core/Trace.h"
@@ -10,7 +10,7 @@
 #include "game/ClearRules.h"
 #include "game/BoardLayer.h"
 #include "versus/VersusPlay.h"
-#include "tools/assetgen/AssetNames.h"
+#include "assetnames/AssetNames.h"
 #include "wire/Versus.h"
 
 namespace sfx = tessalin::assets::sfx;
@@ -244,9 +244,9 @@ void VersusPlay::open_addmap() {
   if (i < 0 || i > kAddmapNone - 1) return;
   bool earlierOpen = false;
   for (int j = 0; j < i; ++j)
-    if (ex_cProb[kAddmapFirst + j] == kProbOpen) earlierOpen = true;
+    if (ex_cProb.level(kAddmapFirst + j) == kProbOpen) earlierOpen = true;
   // Extra levels are played in order: a new one waits behind an open, unsolved one.
-  ex_cProb[kAddmapFirst + i] = earlierOpen ? kProbLocked : kProbOpen;
+  ex_cProb.setLevel(kAddmapFirst + i, earlierOpen ? kProbLocked : kProbOpen);
   probWrite();
   m_nAddmapOpenIdx = int16_t(i + 1);
 }

@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "app/Globals.h"
+#include "globals/Globals.h"
 #include "bridge/HostCalls.h"
 #include "bridge/Language.h"
 #include "engine/render/SpriteFrame.h"

@@ -7,9 +7,9 @@
 #include <vector>
 
 #include "app/AppDelegate.h"
-#include "app/Globals.h"
-#include "app/SaveFiles.h"
-#include "app/Sound.h"
+#include "globals/Globals.h"
+#include "state/SaveFiles.h"
+#include "state/Sound.h"
 #include "tests/support/CountingAllocator.h"
 #include "engine/platform/AudioEngine.h"
 #include "engine/platform/Director.h"
@@ -37,7 +37,7 @@ Screen open(int level) {
   startEngine();
   Director* d = Director::getInstance();
   d->reset();
-  ex_cPlayType = 1;
+  ex_cPlayType = kPlaySingle;
   ex_nProbIdx = int16_t(level);
   ex_cFlowLvl = static_cast<signed char>(level / kGroupSize);
   Scene* scene = BoardLayer::createScene();
@@ -176,7 +176,7 @@ void BM_StrokeAllocations(benchmark::State& state) {
     state.SkipWithError("level not loaded");
     return;
   }
-  ex_cInfo[kInfoSound] = uint8_t(state.range(2));
+  ex_cInfo.setSoundOn(state.range(2) == 1);
   const int n = s.n;
   // A colour k with a prefix whose head borders a pipe cell of another colour j.
   int k = -1, cells = 0, t = -1;

@@ -11,7 +11,7 @@
 #include <cstring>
 #include <vector>
 
-#include "app/Globals.h"
+#include "globals/Globals.h"
 #include "bench/support/BenchGame.h"
 #include "engine/platform/Director.h"
 #include "engine/platform/Driver.h"
@@ -37,7 +37,7 @@ Director* sized(int sizeIndex, int threads) {
 }
 
 BoardLayer* openBoard(Director* d) {
-  ex_cPlayType = 1;
+  ex_cPlayType = kPlaySingle;
   ex_nProbIdx = 1500;  // 14 x 14
   ex_cFlowLvl = 3;
   Scene* scene = BoardLayer::createScene();
@@ -106,8 +106,8 @@ void BM_StrokeCell(benchmark::State& state) {
 
 void BM_TitlePanel(benchmark::State& state) {
   Director* d = sized(int(state.range(0)), int(state.range(1)));
-  std::memcpy(ex_cAttendDay, ex_szToday, 4);
-  std::memcpy(ex_cAttendDay + 4, ex_szToday, 4);
+  ex_cAttendDay.setHintDay(ex_szToday);
+  ex_cAttendDay.setAddmapDay(ex_szToday);
   d->runWithScene(TitleLayer::createScene());
   d->mainLoop(1.0f / 60);
   auto* t = static_cast<TitleLayer*>(d->getRunningScene()->getChildren().at(0));

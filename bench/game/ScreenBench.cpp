@@ -4,9 +4,9 @@
 #include <stdlib.h>
 
 #include "app/AppDelegate.h"
-#include "app/Globals.h"
-#include "app/SaveFiles.h"
-#include "app/Sound.h"
+#include "globals/Globals.h"
+#include "state/SaveFiles.h"
+#include "state/Sound.h"
 #include "engine/platform/AudioEngine.h"
 #include "engine/platform/Director.h"
 #include "engine/platform/FileUtils.h"
@@ -26,7 +26,7 @@ void BM_BuildPlayScreen(benchmark::State& state) {
   for (auto _ : state) {
     Director* d = Director::getInstance();
     d->reset();
-    ex_cPlayType = versus ? 2 : 1;
+    ex_cPlayType = versus ? kPlayVersus : kPlaySingle;
     ex_nMultiProb[0] = 0;
     ex_nProbIdx = 1500;  // 14x14 in single play
     ex_cFlowLvl = 3;
@@ -48,7 +48,7 @@ void BM_CelebrationFrame(benchmark::State& state) {
   startEngine();
   Director* d = Director::getInstance();
   d->reset();
-  ex_cPlayType = 1;
+  ex_cPlayType = kPlaySingle;
   ex_nProbIdx = 1500;
   ex_cFlowLvl = 3;
   Scene* scene = BoardLayer::createScene();

@@ -4,7 +4,7 @@
 
 #include <cstring>
 
-#include "app/Globals.h"
+#include "globals/Globals.h"
 #include "bench/support/BenchGame.h"
 #include "engine/platform/Director.h"
 #include "game/BoardLayer.h"

@@ -67,7 +67,7 @@ class BoardFixture : public GameFixture {
   // Builds the play screen on `level` in single play; null (and a failure) when a level that
   // should be playable was refused.
   BoardLayer* open(int level, bool playable = true) {
-    ex_cPlayType = 1;
+    ex_cPlayType = kPlaySingle;
     ex_nProbIdx = int16_t(level);
     ex_cFlowLvl = static_cast<signed char>(level / 450);
     puzzle::CatalogEntry entry;

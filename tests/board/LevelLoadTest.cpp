@@ -118,7 +118,7 @@ TEST_F(LevelLoad, AFileWithFewerColoursThanItsRowIsPlayed) {
   EXPECT_EQ(board->board().m_nMoveCount, 22);
   wait(2.0f);
   EXPECT_TRUE(board->nodes().m_pResultMenu->isVisible());
-  EXPECT_EQ(ex_cProb[0], 3);
+  EXPECT_EQ(ex_cProb.level(0), 3);
 }
 
 // The trace line of every board size, and the grid lines: a small board after a large one hides
@@ -269,12 +269,12 @@ TEST_F(LevelLoad, TheLevelOptionOpensThePlayScreen) {
     SCOPED_TRACE(c.level);
     engine::Director::getInstance()->reset();
     lines.clear();
-    ex_cPlayType = 2;
+    ex_cPlayType = kPlayVersus;
     g_launchRequest.level = c.level;
     run(createFirstScene());
     g_launchRequest.level = -1;
     EXPECT_TRUE(traced("scene BoardLayer"));
-    EXPECT_EQ(ex_cPlayType, 1);
+    EXPECT_EQ(ex_cPlayType, kPlaySingle);
     EXPECT_EQ(ex_nProbIdx, c.level);
     EXPECT_EQ(ex_cFlowLvl, c.group);
     EXPECT_EQ(ex_cGrid, c.size);

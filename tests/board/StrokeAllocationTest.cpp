@@ -25,7 +25,7 @@ class StrokeAllocation : public BoardFixture, public ::testing::WithParamInterfa
 
 TEST_P(StrokeAllocation, NoStrokeAllocates) {
   ASSERT_TRUE(open(GetParam()));
-  ex_cInfo[kInfoSound] = 0;
+  ex_cInfo.setSoundOn(false);
   const Path& first = solution[0];
   ASSERT_GE(first.size(), 4u);
   Path shorten{first[0], first[1], first[2], first[1]};

@@ -9,7 +9,7 @@
 #include <map>
 #include <sstream>
 
-#include "app/ColourMarks.h"
+#include "state/ColourMarks.h"
 #include "tests/game/PlayFixture.h"
 #include "tests/support/Dichromacy.h"
 

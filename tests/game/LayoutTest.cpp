@@ -1,7 +1,7 @@
 // What the screen builds for each play type, and what it tells the host when it is built.
 #include <cstdlib>
 
-#include "app/Globals.h"
+#include "globals/Globals.h"
 #include "screen/Destinations.h"
 #include "tests/game/PlayFixture.h"
 
@@ -11,7 +11,7 @@ class LayoutTest : public PlayFixture {
  protected:
   BoardLayer* openVersus(int stage0) {
     writeLevel(stage0);
-    ex_cPlayType = 2;
+    ex_cPlayType = kPlayVersus;
     ex_nMultiProb[0] = int16_t(stage0);
     run(createVersusPlayScene());
     return layer();
@@ -85,7 +85,7 @@ TEST_F(LayoutTest, SinglePlayPanelAtTheStartOfALevel) {
 TEST_F(LayoutTest, VersusBuildsItsOwnNodesAndNoneOfSinglePlay) {
   ex_nPlayer1Win = 7;
   ex_nPlayer1Lose = 12;
-  ex_cProb[1801] = 0;  // 1802 is the first extra level a win would open
+  ex_cProb.setLevel(1801, 0);  // 1802 is the first extra level a win would open
   clearLines();
   BoardLayer* b = openVersus(3);
   EXPECT_TRUE(traced("host doAlladOff"));

@@ -1,7 +1,7 @@
 // Menus, dialogs, the back key, the advertising counter and leaving the screen.
 #include "app/AppDelegate.h"
-#include "app/Globals.h"
-#include "app/SaveFiles.h"
+#include "globals/Globals.h"
+#include "state/SaveFiles.h"
 #include "tests/game/PlayFixture.h"
 
 namespace {
@@ -32,13 +32,13 @@ TEST_F(MenuTest, NextLevelAdvancesTheAdvertisingCounter) {
   for (const AdCase& c : cases) {
     SCOPED_TRACE(testing::Message() << "level " << c.level << " counter " << c.counterBefore);
     initGameState();
-    ex_cInfo[kInfoAdCounter] = static_cast<unsigned char>(c.counterBefore);
-    ex_cProb[c.level] = 3;  // a replay: no stars, no saves of its own
+    ex_cInfo.setAdCounter(c.counterBefore);
+    ex_cProb.setLevel(c.level, 3);  // a replay: no stars, no saves of its own
     BoardLayer* b = open(c.level);
     solveAndSettle();
     clearLines();
     tapNode(resultButton(2));
-    EXPECT_EQ(ex_cInfo[kInfoAdCounter], c.counterAfter);
+    EXPECT_EQ(ex_cInfo.adCounter(), c.counterAfter);
     EXPECT_EQ(ex_nProbIdx, c.level + 1);
     EXPECT_EQ(traced("host doFullAdView"), c.fullAd || c.leaves);
     if (c.leaves) {
@@ -63,7 +63,7 @@ TEST_F(MenuTest, NextLevelAdvancesTheAdvertisingCounter) {
 }
 
 TEST_F(MenuTest, ExtraGroupNextStopsAtItsReach) {
-  ex_cProb[1800] = 3;
+  ex_cProb.setLevel(1800, 3);
   ex_cAddmapLockIdx = 2;  // granted up to 1801
   open(1800);
   solveAndSettle();
@@ -85,13 +85,13 @@ TEST_F(MenuTest, PauseMenuSoundSwitchRetryAndContinue) {
 
   clearLines();
   tapNode(b->nodes().m_pSoundOnItem);
-  EXPECT_EQ(ex_cInfo[kInfoSound], 0);
+  EXPECT_FALSE(ex_cInfo.soundOn());
   EXPECT_FALSE(b->nodes().m_pSoundOnItem->isVisible());
   EXPECT_TRUE(b->nodes().m_pSoundOffItem->isVisible());
   EXPECT_TRUE(traced("save tessalinInfo.dat"));
   EXPECT_FALSE(tracedPrefix("sound effect"));
   tapNode(b->nodes().m_pSoundOffItem);
-  EXPECT_EQ(ex_cInfo[kInfoSound], 1);
+  EXPECT_TRUE(ex_cInfo.soundOn());
   EXPECT_TRUE(traced("sound effect snd/button.ogg"));
 
   tapNode(pauseButton(4));
@@ -110,7 +110,7 @@ TEST_F(MenuTest, PauseMenuSoundSwitchRetryAndContinue) {
 }
 
 TEST_F(MenuTest, SoundSwitchStartsFromTheSavedByte) {
-  ex_cInfo[kInfoSound] = 0;
+  ex_cInfo.setSoundOn(false);
   BoardLayer* b = open(0);
   EXPECT_FALSE(b->nodes().m_pSoundOnItem->isVisible());
   EXPECT_TRUE(b->nodes().m_pSoundOffItem->isVisible());
@@ -173,7 +173,7 @@ TEST_F(MenuTest, ResultRetryRestartsAndStopsTheStars) {
 // The second tap of a double tap lands on what the first one revealed. The finger is quick, but
 // not instant: the second tap comes a tenth of a second later.
 TEST_F(MenuTest, ADoubleTapOnNextSpendsNoHintOnTheNewLevel) {
-  ex_cInfo[kInfoHints] = 3;
+  ex_cInfo.setHints(3);
   BoardLayer* b = open(0);
   solveAndSettle();
   const engine::Vec2 next = b->nodes().m_pResultMenu->convertToWorldSpace(resultButton(2)->getPosition());
@@ -186,14 +186,14 @@ TEST_F(MenuTest, ADoubleTapOnNextSpendsNoHintOnTheNewLevel) {
   clearLines();
   driver.tap(next);
   frame();
-  EXPECT_EQ(ex_cInfo[kInfoHints], 3);
+  EXPECT_EQ(ex_cInfo.hints(), 3);
   EXPECT_EQ(b->board().m_nMoveCount, 0);
   EXPECT_FALSE(traced("sound effect snd/usehint.ogg"));
   // A moment later the item button answers again.
   wait(0.2f);
   driver.tap(item);
   frame();
-  EXPECT_EQ(ex_cInfo[kInfoHints], 2);
+  EXPECT_EQ(ex_cInfo.hints(), 2);
   EXPECT_GT(b->board().m_nMoveCount, 0);
 }
 
@@ -304,8 +304,8 @@ TEST_F(MenuTest, BackKeyOnTheResultScreenLeavesToTheTitle) {
 }
 
 TEST_F(MenuTest, BackKeyDuringTheCelebrationOnlyClosesIt) {
-  ex_cProb[1800] = 3;
-  ex_cInfo[kInfoAddmapStars] = 19;
+  ex_cProb.setLevel(1800, 3);
+  ex_cInfo.setAddmapStars(19);
   BoardLayer* b = open(0);
   solveAndSettle();
   ASSERT_TRUE(singleNodes(b).m_pAddmapSprite->isVisible());

@@ -24,7 +24,7 @@ class PlayFixture : public GameFixture {
   void SetUp() override {
     GameFixture::SetUp();
     // Globals the launch does not reset between tests of one process.
-    ex_cPlayType = 1;
+    ex_cPlayType = kPlaySingle;
     ex_nSolvedIdx = -1;
     ex_cAddmapLockIdx = 0;
     levels_ = dataDir_ + "/levels";
@@ -70,7 +70,7 @@ class PlayFixture : public GameFixture {
   BoardLayer* open(int probIdx) {
     writeLevel(probIdx);
     if (probIdx + 1 < kProbCount) writeLevel(probIdx + 1);
-    ex_cPlayType = 1;
+    ex_cPlayType = kPlaySingle;
     ex_nProbIdx = int16_t(probIdx);
     ex_cFlowLvl = static_cast<signed char>(probIdx / kGroupSize);
     run(BoardLayer::createScene());

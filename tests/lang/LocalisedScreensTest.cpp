@@ -72,12 +72,12 @@ class LocalisedScreens : public GameFixture, public ::testing::WithParamInterfac
 
   void SetUp() override {
     GameFixture::SetUp();
-    ex_cPlayType = 1;
-    ex_nYoutube = 0;
+    ex_cPlayType = kPlaySingle;
+    TitleLayer::resetVisits();
     ex_cLoginStatus = 0;
     // The day's rewards are due, so the title opens the attendance pop-up.
-    std::memcpy(ex_cAttendDay, "0000", 4);
-    std::memcpy(ex_cAttendDay + 4, "0000", 4);
+    ex_cAttendDay.setHintDay("0000");
+    ex_cAttendDay.setAddmapDay("0000");
     GdprManager::getInstance()->m_bGdprTarget = true;
     readEnglishFrames();
   }
@@ -168,7 +168,7 @@ TEST_P(LocalisedScreens, TitleShowsTheLanguageInItsPicturesAndDialogs) {
 TEST_P(LocalisedScreens, PlayScreenShowsTheLanguageInItsPicturesAndDialogs) {
   ex_nProbIdx = 0;
   ex_cFlowLvl = 0;
-  ex_cInfo[kInfoHints] = 5;
+  ex_cInfo.setHints(5);
   run(BoardLayer::createScene());
   auto* board = dynamic_cast<BoardLayer*>(engine::Director::getInstance()->getRunningScene()->getChildren().front());
   ASSERT_NE(board, nullptr);
@@ -185,10 +185,10 @@ TEST_P(LocalisedScreens, PlayScreenShowsTheLanguageInItsPicturesAndDialogs) {
 
 TEST_P(LocalisedScreens, VersusScreenShowsTheLanguageInItsPictures) {
   for (int k = 0; k < 3; ++k) ex_nMultiProb[k] = int16_t(k + 1);
-  ex_cPlayType = 2;
+  ex_cPlayType = kPlayVersus;
   run(createVersusPlayScene());
   expectNoEnglishWords("versus screen");
-  ex_cPlayType = 1;
+  ex_cPlayType = kPlaySingle;
 }
 
 TEST_P(LocalisedScreens, LevelMapAndConsentScreenShowTheLanguage) {

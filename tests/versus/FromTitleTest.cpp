@@ -12,8 +12,8 @@ class FromTitleTest : public VersusFixture {
     VersusFixture::SetUp();
     ex_cLoginStatus = 0;
     // The day's rewards already taken: nothing covers the menus on entry.
-    std::memcpy(ex_cAttendDay, ex_szToday, 4);
-    std::memcpy(ex_cAttendDay + 4, ex_szToday, 4);
+    ex_cAttendDay.setHintDay(ex_szToday);
+    ex_cAttendDay.setAddmapDay(ex_szToday);
     for (int i = 0; i < 450; ++i) writeLevel(i);
   }
   TitleLayer* openTitle() {

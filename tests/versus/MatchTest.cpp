@@ -117,7 +117,7 @@ TEST_F(MatchTest, AWinCountsOnceOpensTheNextExtraLevelAndShowsTheRewardWhileLeve
     SCOPED_TRACE(c.name);
     lines.clear();
     ex_nPlayer1Win = ex_nPlayer1Lose = ex_nPlayer2Win = ex_nPlayer2Lose = 0;
-    for (int i = 0; i < 450; ++i) ex_cProb[1800 + i] = i < c.firstHidden ? 2 : kProbAddmapHidden;
+    for (int i = 0; i < 450; ++i) ex_cProb.setLevel(1800 + i, i < c.firstHidden ? 2 : kProbAddmapHidden);
     BoardLayer* b = openMatch();
     countdown();
     for (int stage = 0; stage < 3; ++stage) solve();
@@ -133,7 +133,7 @@ TEST_F(MatchTest, AWinCountsOnceOpensTheNextExtraLevelAndShowsTheRewardWhileLeve
     EXPECT_EQ(versusNodes(b).m_pScoreLabel[0]->getString(), "1");
     EXPECT_EQ(versusNodes(b).m_pScoreLabel[3]->getString(), "1");
     if (c.opened >= 0) {
-      EXPECT_EQ(ex_cProb[1800 + c.opened], kProbOpen);
+      EXPECT_EQ(ex_cProb.level(1800 + c.opened), kProbOpen);
       EXPECT_TRUE(traced("save flowprob.dat"));
     } else {
       EXPECT_FALSE(traced("save flowprob.dat"));
@@ -147,13 +147,13 @@ TEST_F(MatchTest, AWinCountsOnceOpensTheNextExtraLevelAndShowsTheRewardWhileLeve
 }
 
 TEST_F(MatchTest, AnExtraLevelWaitsBehindAnOpenUnsolvedOne) {
-  for (int i = 0; i < 450; ++i) ex_cProb[1800 + i] = i < 4 ? 3 : kProbAddmapHidden;
-  ex_cProb[1802] = kProbOpen;  // opened earlier, not solved yet
+  for (int i = 0; i < 450; ++i) ex_cProb.setLevel(1800 + i, i < 4 ? 3 : kProbAddmapHidden);
+  ex_cProb.setLevel(1802, kProbOpen);  // opened earlier, not solved yet
   openMatch();
   countdown();
   for (int stage = 0; stage < 3; ++stage) solve();
   wait(0.5f);
-  EXPECT_EQ(ex_cProb[1804], kProbLocked);
+  EXPECT_EQ(ex_cProb.level(1804), kProbLocked);
 }
 
 TEST_F(MatchTest, TheOpponentFinishingFirstIsALossEvenAfterAnotherResult) {

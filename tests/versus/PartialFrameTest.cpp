@@ -22,8 +22,8 @@ class PartialFrameTest : public VersusFixture {
  protected:
   void SetUp() override {
     VersusFixture::SetUp();
-    std::memcpy(ex_cAttendDay, ex_szToday, 4);  // no reward pop-up in front of the title
-    std::memcpy(ex_cAttendDay + 4, ex_szToday, 4);
+    ex_cAttendDay.setHintDay(ex_szToday);  // no reward pop-up in front of the title
+    ex_cAttendDay.setAddmapDay(ex_szToday);
     Director::getInstance()->setFrameObserver([this] { check(); });
   }
   void TearDown() override {

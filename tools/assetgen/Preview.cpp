@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "tools/assetgen/Art.h"
-#include "tools/assetgen/AssetNames.h"
-#include "tools/assetgen/BoardGeometry.h"
+#include "assetnames/AssetNames.h"
+#include "assetnames/BoardGeometry.h"
 #include "tools/assetgen/Canvas.h"
 #include "tools/assetgen/Output.h"
 

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "tools/assetgen/Art.h"
-#include "tools/assetgen/AssetNames.h"
+#include "assetnames/AssetNames.h"
 #include "tools/assetgen/Canvas.h"
 #include "tools/assetgen/Output.h"
 #include "tools/assetgen/Preview.h"

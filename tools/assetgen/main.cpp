@@ -21,7 +21,7 @@
 
 #include "tools/assetgen/AppIcon.h"
 #include "tools/assetgen/Art.h"
-#include "tools/assetgen/AssetNames.h"
+#include "assetnames/AssetNames.h"
 #include "tools/assetgen/Output.h"
 #include "tools/assetgen/Preview.h"
 #include "tools/assetgen/PromoSamples.h"

@@ -1,8 +1,8 @@
-#include "app/Globals.h"
+#include "globals/Globals.h"
 
-unsigned char ex_cInfo[kInfoSize];
-signed char ex_cProb[kProbCount];
-unsigned char ex_cAttendDay[kAttendSize];
+InfoRecord ex_cInfo;
+ProbRecord ex_cProb;
+AttendRecord ex_cAttendDay;
 
 signed char ex_cPlayType = kPlaySingle;
 int16_t ex_nProbIdx = -1;
@@ -14,7 +14,6 @@ int16_t ex_cAddmapLockIdx = 0;
 signed char ex_cLanguage = 0;
 char ex_szToday[5] = "";
 unsigned char ex_bColourMarks = 0;
-int32_t ex_nYoutube = 0;
 
 char ex_szPlayer1Flag[4] = "";
 char ex_szPlayer2Flag[4] = "";
@@ -26,4 +25,3 @@ unsigned char ex_cMultiPlayMsg[kMessageSize];
 signed char ex_cLoginStatus = 0;
 
 std::string g_strInfoName, g_strProbName, g_strAttendName;
-EtcInfo g_etcInfo[6];

@@ -140,8 +140,12 @@ TEST_F(StrokeEnd, JoinedPairsWithBareCellsAreMarkedNotSolved) {
   for (int i = 0; i < BoardLayer::kFillMarks; ++i)
     EXPECT_FLOAT_EQ(board->view().sprites().m_pFillMark[i]->getScale(), g_fMarkScale[0]);
 
-  // Shown markers go with the next finger down, wherever it lands.
-  for (size_t i = 0; i < bare.size(); ++i) board->view().sprites().m_pFillMark[i]->setVisible(true);
+  // Shown markers go with the next finger down, wherever it lands: the blink shows them within
+  // a second.
+  const engine::Sprite* firstMark = board->view().sprites().m_pFillMark[0];
+  for (int t = 0; t < 10 && !firstMark->isVisible(); ++t) wait(0.1f);
+  ASSERT_TRUE(firstMark->isVisible());
+  for (size_t i = 0; i < bare.size(); ++i) EXPECT_TRUE(board->view().sprites().m_pFillMark[i]->isVisible());
   press(bare.front());
   for (int i = 0; i < BoardLayer::kFillMarks; ++i) EXPECT_FALSE(board->view().sprites().m_pFillMark[i]->isVisible());
   EXPECT_EQ(board->board().m_bFillBlink, 0);

@@ -19,6 +19,7 @@
 #include "start/FirstScene.h"
 #include "title/TitleLayer.h"
 #include "assetnames/AssetNames.h"
+#include "assetnames/Fonts.h"
 
 namespace sheet = tessalin::assets::sheet;
 using namespace engine;
@@ -38,6 +39,7 @@ Ref* hostUpdatePump() {
 void applyEngineSettings() {
   FileUtils::instance().setDataFolderName("tessalin");
   HttpClient::instance().setUserAgent("Tessalin");
+  setFontRules(tessalin::assets::gameFontRules());
 }
 
 void initGameState() {

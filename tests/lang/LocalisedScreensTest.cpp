@@ -74,7 +74,7 @@ class LocalisedScreens : public GameFixture, public ::testing::WithParamInterfac
     GameFixture::SetUp();
     ex_cPlayType = kPlaySingle;
     TitleLayer::resetVisits();
-    ex_cLoginStatus = 0;
+    TitleLayer::setLoginStatus(0);
     // The day's rewards are due, so the title opens the attendance pop-up.
     ex_cAttendDay.setHintDay("0000");
     ex_cAttendDay.setAddmapDay("0000");

@@ -10,7 +10,7 @@ class FromTitleTest : public VersusFixture {
  protected:
   void SetUp() override {
     VersusFixture::SetUp();
-    ex_cLoginStatus = 0;
+    TitleLayer::setLoginStatus(0);
     // The day's rewards already taken: nothing covers the menus on entry.
     ex_cAttendDay.setHintDay(ex_szToday);
     ex_cAttendDay.setAddmapDay(ex_szToday);

@@ -22,6 +22,7 @@
 #include "tools/assetgen/AppIcon.h"
 #include "tools/assetgen/Art.h"
 #include "assetnames/AssetNames.h"
+#include "assetnames/Fonts.h"
 #include "tools/assetgen/Output.h"
 #include "tools/assetgen/Preview.h"
 #include "tools/assetgen/PromoSamples.h"
@@ -190,6 +191,7 @@ void usage() {
 }  // namespace
 
 int main(int argc, char** argv) {
+  engine::setFontRules(tessalin::assets::gameFontRules());
   if (argc >= 3 && std::strcmp(argv[1], "--contact-sheet") == 0)
     return assetgen::writeContactSheet(argv[2], argc >= 4 ? argv[3] : "", argc >= 5 ? std::max(1, std::atoi(argv[4])) : 1) ? 0 : 1;
   if (argc >= 3 && std::strcmp(argv[1], "--screens") == 0) {

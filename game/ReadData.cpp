@@ -18,7 +18,7 @@ void BoardLayer::read_data() {
   }
   ex_cGrid = static_cast<signed char>(entry.size);
   ex_cColor = static_cast<signed char>(entry.colours);
-  board_placeInfoBox();
+  m_mode->levelLoaded(entry.size);
 
   // A missing, short or malformed file is refused here, before the set-up trusts its bytes:
   // the set-up indexes the colour tables by them and the hint indexes its path by the steps.

@@ -22,6 +22,3 @@ int32_t ex_nPlayer1Win = 0, ex_nPlayer1Lose = 0;
 int32_t ex_nPlayer2Win = 0, ex_nPlayer2Lose = 0;
 int16_t ex_nMultiProb[3] = {0, 0, 0};
 unsigned char ex_cMultiPlayMsg[kMessageSize];
-signed char ex_cLoginStatus = 0;
-
-std::string g_strInfoName, g_strProbName, g_strAttendName;

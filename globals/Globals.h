@@ -43,10 +43,3 @@ extern int32_t ex_nPlayer1Win, ex_nPlayer1Lose;
 extern int32_t ex_nPlayer2Win, ex_nPlayer2Lose;
 extern int16_t ex_nMultiProb[3];
 extern unsigned char ex_cMultiPlayMsg[kMessageSize];
-extern signed char ex_cLoginStatus;
-
-// The localised messages: 16 languages x 11 messages (defined with the language code in bridge/).
-extern const char* const ex_cLangDesc[16][11];
-
-// Full paths of the save files, built on first read.
-extern std::string g_strInfoName, g_strProbName, g_strAttendName;

@@ -16,6 +16,9 @@ const char kInfoFile[] = "tessalinInfo.dat";
 const char kProbFile[] = "flowprob.dat";
 const char kAttendFile[] = "flowattend.dat";
 
+// Full paths of the save files, built on first read.
+std::string g_strInfoName, g_strProbName, g_strAttendName;
+
 int readRecord(std::string& path, const char* name, void* record, size_t size) {
   if (path.empty()) path = engine::FileUtils::instance().getWritablePath() + name;
   // A short file fills only its leading bytes; the rest keep their defaults. Anything but a

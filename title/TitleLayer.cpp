@@ -69,7 +69,7 @@ bool TitleLayer::init() {
   makeGdprPopup();
   disappearDlg();
 
-  const bool signedIn = ex_cLoginStatus == 1;
+  const bool signedIn = s_cLoginStatus == 1;
   m_pSignOutItem->setVisible(signedIn);
   m_pSignInItem->setVisible(!signedIn);
 

@@ -39,6 +39,9 @@ class TitleLayer : public engine::Layer {
   // bottom button.
   static int32_t visits() { return s_nYoutube; }
   static void resetVisits() { s_nYoutube = 0; }
+  // Sign-in state of the online service as the host last reported it (1 signed in, 0 not).
+  static signed char loginStatus() { return s_cLoginStatus; }
+  static void setLoginStatus(signed char status) { s_cLoginStatus = status; }
 
   // ---- screen and menus (title/TitleLayer.cpp) ----
   void cb_mainmenu_touched(engine::Ref* sender);
@@ -158,6 +161,7 @@ class TitleLayer : public engine::Layer {
 
  private:
   static inline int32_t s_nYoutube = 0;
+  static inline signed char s_cLoginStatus = 0;
 
   void buildMainMenu();
   void buildBottomMenu();

@@ -60,7 +60,7 @@ void TitleLayer::multiplay_start() {
 
 void TitleLayer::multiplay_logout() {
   doMultiPlayLogout();
-  ex_cLoginStatus = 0;
+  s_cLoginStatus = 0;
   m_pSignInItem->setVisible(true);
   m_pSignOutItem->setVisible(false);
   closeWaitPanel(false);
@@ -76,7 +76,7 @@ void TitleLayer::handleMessage() {
       ex_cPlayType = kPlayVersus;
       stopBackgroundMusic();
       release_proc();
-      Director::getInstance()->replaceScene(createPlayScene());
+      Director::getInstance()->replaceScene(createVersusPlayScene());
       return;
     case wire::kDisconnected:
     case wire::kError:
@@ -84,8 +84,8 @@ void TitleLayer::handleMessage() {
       closeWaitPanel(true);
       return;
     case wire::kLogin:
-      ex_cLoginStatus = static_cast<signed char>(ex_cMultiPlayMsg[1]);
-      if (ex_cLoginStatus == 1) {
+      s_cLoginStatus = static_cast<signed char>(ex_cMultiPlayMsg[1]);
+      if (s_cLoginStatus == 1) {
         m_pSignInItem->setVisible(false);
         m_pSignOutItem->setVisible(true);
       } else {

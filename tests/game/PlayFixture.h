@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "game/BoardLayer.h"
+#include "tests/support/PlayModes.h"
 #include "game/ItemClock.h"
 #include "puzzle/Catalog.h"
 #include "tests/support/GameFixture.h"
@@ -109,13 +110,13 @@ class PlayFixture : public GameFixture {
     frame();
   }
 
-  engine::Node* resultButton(int tag) { return layer()->m_pResultMenu->getChildByTag(tag); }
-  engine::Node* topButton(int tag) { return layer()->m_pTopMenu->getChildByTag(tag); }
-  engine::Node* pauseButton(int tag) { return layer()->m_pPauseMenu->getChildByTag(tag); }
+  engine::Node* resultButton(int tag) { return layer()->nodes().m_pResultMenu->getChildByTag(tag); }
+  engine::Node* topButton(int tag) { return layer()->nodes().m_pTopMenu->getChildByTag(tag); }
+  engine::Node* pauseButton(int tag) { return layer()->nodes().m_pPauseMenu->getChildByTag(tag); }
 
   int visibleStars() {
     int n = 0;
-    for (engine::Sprite* s : layer()->m_pStar) n += s->isVisible() ? 1 : 0;
+    for (engine::Sprite* s : singleNodes(layer()).m_pStar) n += s->isVisible() ? 1 : 0;
     return n;
   }
 

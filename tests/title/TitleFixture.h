@@ -18,7 +18,7 @@ class TitleFixture : public GameFixture {
   void SetUp() override {
     GameFixture::SetUp();
     TitleLayer::resetVisits();
-    ex_cLoginStatus = 0;
+    TitleLayer::setLoginStatus(0);
     ex_cPlayType = kPlaySingle;
     messageClear();
     takeTodaysRewards();

@@ -158,7 +158,7 @@ TEST_F(TitleLayerTest, OnlyALongSwipeToTheRightFromTheMiddleClosesThePanel) {
 TEST_F(TitleLayerTest, SignInAndSignOutFollowTheLoginStatus) {
   for (signed char status : {0, 1, 2}) {
     SCOPED_TRACE(int(status));
-    ex_cLoginStatus = status;
+    TitleLayer::setLoginStatus(status);
     TitleLayer* t = open();
     EXPECT_EQ(t->m_pSignOutItem->isVisible(), status == 1);
     EXPECT_EQ(t->m_pSignInItem->isVisible(), status != 1);
@@ -168,12 +168,12 @@ TEST_F(TitleLayerTest, SignInAndSignOutFollowTheLoginStatus) {
   tap(slideButton(TitleLayer::kSlideSignIn));
   EXPECT_TRUE(traced("host doGooPlayLogin"));
 
-  ex_cLoginStatus = 1;
+  TitleLayer::setLoginStatus(1);
   TitleLayer* t = open();
   slideOut();
   tap(slideButton(TitleLayer::kSlideSignOut));
   EXPECT_TRUE(traced("host doGooPlayLogout"));
-  EXPECT_EQ(ex_cLoginStatus, 0);
+  EXPECT_EQ(TitleLayer::loginStatus(), 0);
   EXPECT_TRUE(t->m_pSignInItem->isVisible());
   EXPECT_FALSE(t->m_pSignOutItem->isVisible());
 }
@@ -290,7 +290,7 @@ TEST_F(TitleLayerTest, ButtonsTheDesktopCannotServeSaySo) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.toast);
-    ex_cLoginStatus = 0;
+    TitleLayer::setLoginStatus(0);
     TitleLayer* t = open();
     if (c.panel) slideOut();
     lines.clear();

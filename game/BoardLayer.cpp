@@ -45,11 +45,13 @@ void BoardLayer::game_loadSheets(bool load) {
   auto& cache = SpriteFrameCache::instance();
   for (const char* sheet : kGameSheets)
     load ? void(cache.addSpriteFramesWithFile(sheet)) : cache.removeSpriteFramesFromFile(sheet);
-  m_mode->loadSheets(load);
+  for (const char* sheet : m_traits.sheets)
+    if (sheet) load ? void(cache.addSpriteFramesWithFile(sheet)) : cache.removeSpriteFramesFromFile(sheet);
 }
 
 bool BoardLayer::init() {
   Layer::init();
+  m_traits = m_mode->traits();
   m_bCall = false;
   m_pForegroundListener = EventListenerForeground::create();
   m_pForegroundListener->onForeground = [this] { m_bCall = true; };
@@ -63,9 +65,9 @@ bool BoardLayer::init() {
   m_view.buildFrame(this, m_visibleSize, m_visibleOrigin);
 
   // Pools and the model sized for the largest board of the mode.
-  const int maxGrid = m_mode->maxGrid(), maxColor = m_mode->maxColor();
+  const int maxGrid = m_traits.maxGrid, maxColor = m_traits.maxColor;
   m_board.setExtents(maxGrid, maxColor);
-  m_board.m_bCountMoves = m_mode->countsMoves();
+  m_board.m_bCountMoves = m_traits.countsMoves;
   m_mode->buildPanel();
 
   m_view.buildLinePools(this, maxGrid, maxColor);

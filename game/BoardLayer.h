@@ -177,6 +177,7 @@ class BoardLayer : public engine::Layer {
   void game_switchColourMarks();
 
   std::unique_ptr<PlayMode> m_mode;
+  PlayMode::Traits m_traits = {};
   BoardModel m_board;
   BoardView m_view;
   Nodes m_nodes;

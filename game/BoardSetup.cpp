@@ -27,5 +27,5 @@ void BoardLayer::flow_init() {
 
   // A refused level cannot be played: the empty board shows until the screen is left, for the
   // level map in single play and the title in versus.
-  if (m_board.m_bLevelRefused) replace_scene(m_mode->leavesToMap());
+  if (m_board.m_bLevelRefused) replace_scene(m_traits.refusedToMap);
 }

@@ -57,7 +57,7 @@ void BoardLayer::viewDlg(int dlgNo) {
   if (look.sound) playEffect(look.sound);
   n.m_pDlgWindow->setContentSize(Size(w, h));
   // The forfeit question leaves room above it for the medium advertisement.
-  if (dlgNo == kDlgForfeit && m_mode->showsMiddleAd()) {
+  if (dlgNo == kDlgForfeit && m_traits.middleAd) {
     doMiddleAdOn();
     n.m_pDlgWindow->setPosition(v.cx, v.cy - 210);
   } else {
@@ -109,7 +109,7 @@ void BoardLayer::disappearDlg() {
     show(n, false);
   show(n.m_pGetFreeText, false);
   for (Sprite* s : n.m_pGetFree) show(s, false);
-  if (m_mode->showsMiddleAd()) doMiddleAdOff();
+  if (m_traits.middleAd) doMiddleAdOff();
   n.m_pDlgWindow->setVisible(false);
 
   const bool pause = n.m_pPauseMenu->isVisible(), result = n.m_pResultMenu->isVisible();

@@ -58,7 +58,7 @@ void BoardLayer::game_buildOverlays() {
   addChild(n.m_pPauseMenu, 10);
 
   // With a next button the retry sits in the middle; without, on the right.
-  const bool next = m_mode->hasNextLevel();
+  const bool next = m_traits.nextLevel;
   auto resultMenu = [this](Ref* s) { cb_resultmenu_touched(s); };
   MenuItemSprite* toMenu = button(pic::kButtonMenu, kResultMenu, resultMenu);
   toMenu->setPosition(v.left + 66, v.bottom + 52);
@@ -108,7 +108,7 @@ void BoardLayer::game_buildDialog() {
   for (MenuItemSprite* b : {n.m_pDlgOk, n.m_pDlgYes, n.m_pDlgNo, n.m_pDlgClose}) b->setVisible(false);
 
   // Where hint items come from, for a mode that has them.
-  if (m_mode->hasItems()) {
+  if (m_traits.items) {
     n.m_pGetFreeText = addSprite(n.m_pDlgWindow, pic::kGetfreeText.name, w / 2, h - 50, 0, false);
     for (int i = 0; i < 3; ++i)
       n.m_pGetFree[i] = addSprite(n.m_pDlgWindow, pic::kGetFree[i].name, w / 2, h / 2 + 110 - 110 * i, 0, false);

@@ -13,23 +13,20 @@ class PlayMode {
   // The screen this mode plays on, set once before the screen is built.
   void attach(BoardLayer* screen) { m_pScreen = screen; }
 
-  // The largest board and colour count of the mode: the screen's pools are built this big.
-  virtual int maxGrid() const = 0;
-  virtual int maxColor() const = 0;
-  // Whether strokes count moves.
-  virtual bool countsMoves() const = 0;
+  // What the screen builds and does differently by mode, fixed for the screen's life.
+  struct Traits {
+    int maxGrid, maxColor;   // the largest board and colour count: the pools are this big
+    bool countsMoves;        // strokes count moves
+    bool nextLevel;          // the result menu has a next button
+    bool items;              // the dialogs about getting hint items
+    bool middleAd;           // the medium advertisement under the forfeit question
+    bool refusedToMap;       // a level that cannot be played leaves to the map, else the title
+    const char* sheets[2];   // the mode's own sprite sheets (or null), loaded with the screen's
+  };
+  virtual Traits traits() const = 0;
   // The screen's name for the host.
   virtual const char* screenName() const = 0;
-  // The screen's parts that differ by mode: the next button on the result menu, the dialogs
-  // about getting hint items, the medium advertisement under the forfeit question, and where a
-  // level that cannot be played leaves to (the level map, or the title).
-  virtual bool hasNextLevel() const = 0;
-  virtual bool hasItems() const = 0;
-  virtual bool showsMiddleAd() const = 0;
-  virtual bool leavesToMap() const = 0;
 
-  // The mode's sprite sheets into (or out of) the frame cache, with the screen's own.
-  virtual void loadSheets(bool load) {}
   // Building, each at its place in the screen's drawing order: the panel above the board, the
   // marks between the grid lines and the pipes, the result pictures over the board, and what
   // stands above the dialogs.

@@ -34,14 +34,8 @@ class SinglePlay : public PlayMode {
     engine::Menu* m_pAddmapGetMenu = nullptr;
   };
 
-  int maxGrid() const override { return 14; }
-  int maxColor() const override { return 16; }
-  bool countsMoves() const override { return true; }
+  Traits traits() const override { return {14, 16, true, true, true, true, true, {nullptr, nullptr}}; }
   const char* screenName() const override;
-  bool hasNextLevel() const override { return true; }
-  bool hasItems() const override { return true; }
-  bool showsMiddleAd() const override { return true; }
-  bool leavesToMap() const override { return true; }
 
   void buildPanel() override;
   void buildResult() override;

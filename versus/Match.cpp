@@ -6,7 +6,6 @@
 #include "bridge/HostCalls.h"
 #include "bridge/MessageQueue.h"
 #include "engine/core/Trace.h"
-#include "engine/render/SpriteFrame.h"
 #include "game/ClearRules.h"
 #include "game/BoardLayer.h"
 #include "versus/VersusPlay.h"
@@ -52,10 +51,8 @@ VersusPlay::~VersusPlay() {
 
 const char* VersusPlay::screenName() const { return playScreenName(kPlayVersus, ex_cFlowLvl); }
 
-void VersusPlay::loadSheets(bool load) {
-  auto& cache = SpriteFrameCache::instance();
-  for (const char* sheet : {sheet::kMulti.plist, sheet::kFlag.plist})
-    load ? void(cache.addSpriteFramesWithFile(sheet)) : cache.removeSpriteFramesFromFile(sheet);
+PlayMode::Traits VersusPlay::traits() const {
+  return {7, 8, false, false, false, false, false, {sheet::kMulti.plist, sheet::kFlag.plist}};
 }
 
 void VersusPlay::beforeFirstLevel() {

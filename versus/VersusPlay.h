@@ -38,16 +38,9 @@ class VersusPlay : public PlayMode {
 
   ~VersusPlay() override;
 
-  int maxGrid() const override { return 7; }
-  int maxColor() const override { return 8; }
-  bool countsMoves() const override { return false; }
+  Traits traits() const override;
   const char* screenName() const override;
-  bool hasNextLevel() const override { return false; }
-  bool hasItems() const override { return false; }
-  bool showsMiddleAd() const override { return false; }
-  bool leavesToMap() const override { return false; }
 
-  void loadSheets(bool load) override;
   void buildPanel() override;
   void buildMarks() override;
   void buildResult() override;

@@ -16,8 +16,7 @@ void BoardLayer::read_data() {
     engine::trace("level %d refused no-such-level", int(ex_nProbIdx));
     return;
   }
-  ex_cGrid = static_cast<signed char>(entry.size);
-  ex_cColor = static_cast<signed char>(entry.colours);
+  m_board.setLevelSide(entry.size);
   m_mode->levelLoaded(entry.size);
 
   // A missing, short or malformed file is refused here, before the set-up trusts its bytes:

@@ -45,9 +45,10 @@ Screen open(int level) {
   s.board = static_cast<BoardLayer*>(scene->getChildren().at(0));
   d->runWithScene(scene);
   d->mainLoop(1.0f / 60);
-  s.n = ex_cGrid;
-  s.solution.assign(ex_cColor, Path());
-  for (int k = 0; k < ex_cColor; ++k) {
+  s.n = s.board->board().gridSize();
+  const int colours = s.board->board().colourCount();
+  s.solution.assign(colours, Path());
+  for (int k = 0; k < colours; ++k) {
     int16_t path[128];
     int length = puzzle::solutionPath(s.board->board().m_cLevelData, s.n, k, path, 128);
     s.solution[k].assign(path, path + length);

@@ -68,9 +68,9 @@ void BM_StrokeCell(benchmark::State& state) {
     state.SkipWithError("level pack missing");
     return;
   }
-  const int n = ex_cGrid;
+  const int n = b->board().gridSize();
   int dot = -1, next = -1;
-  for (int k = 0; k < ex_cColor && next < 0; ++k) {
+  for (int k = 0; k < b->board().colourCount() && next < 0; ++k) {
     int c = b->board().m_nEndpoint[k][0];
     for (int nb : {c - 1, c + 1, c - n, c + n}) {
       bool sameRow = nb / n == c / n || nb % n == c % n;

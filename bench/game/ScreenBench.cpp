@@ -23,6 +23,7 @@ namespace {
 void BM_BuildPlayScreen(benchmark::State& state) {
   startEngine();
   const bool versus = state.range(0) == 1;
+  int side = 0;
   for (auto _ : state) {
     Director* d = Director::getInstance();
     d->reset();
@@ -33,12 +34,14 @@ void BM_BuildPlayScreen(benchmark::State& state) {
     Scene* scene = versus ? VersusPlay::createScene() : BoardLayer::createScene();
     d->runWithScene(scene);
     d->mainLoop(1.0f / 60);
-    if (static_cast<BoardLayer*>(scene->getChildren().at(0))->board().m_bLevelRefused) {
+    const BoardModel& board = static_cast<BoardLayer*>(scene->getChildren().at(0))->board();
+    if (board.m_bLevelRefused) {
       state.SkipWithError("level pack missing");
       break;
     }
+    side = board.gridSize();
   }
-  state.counters["side"] = ex_cGrid;
+  state.counters["side"] = side;
 }
 BENCHMARK(BM_BuildPlayScreen)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 

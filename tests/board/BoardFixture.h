@@ -96,9 +96,9 @@ class BoardFixture : public GameFixture {
 
   // The solution paths of the loaded level, from its start dot to its end dot.
   void loadSolution() {
-    n = ex_cGrid;
-    solution.assign(ex_cColor, Path());
-    for (int k = 0; k < ex_cColor; ++k) {
+    n = board->board().gridSize();
+    solution.assign(boardColours(), Path());
+    for (int k = 0; k < boardColours(); ++k) {
       int16_t path[128];
       int length = puzzle::solutionPath(board->board().m_cLevelData, n, k, path, 128);
       solution[k].assign(path, path + length);
@@ -133,6 +133,9 @@ class BoardFixture : public GameFixture {
     }
     return Path(solution[colour].begin(), solution[colour].begin() + cells);
   }
+
+  // The loaded board's colour count, as the screen's model holds it.
+  int boardColours() const { return board->board().colourCount(); }
 
   // What the board shows.
   int content(int cell) const { return board->board().m_nCell[cell].content; }

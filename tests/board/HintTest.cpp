@@ -80,21 +80,21 @@ TEST_F(Hint, CutsTheFlowsOnItsPath) {
 
 TEST_F(Hint, ASolvedBoardGetsNothing) {
   ASSERT_TRUE(open(150));
-  for (int k = 0; k < ex_cColor; ++k) drawSolution(k);
+  for (int k = 0; k < boardColours(); ++k) drawSolution(k);
   int before = moves();
   lines.clear();
   board->hint();
   EXPECT_EQ(moves(), before);
-  for (int k = 0; k < ex_cColor; ++k) expectFlow(k, solution[k]);
+  for (int k = 0; k < boardColours(); ++k) expectFlow(k, solution[k]);
   EXPECT_FALSE(tracedPrefix("sound effect"));
 }
 
 TEST_F(Hint, CanSolveTheBoard) {
   ASSERT_TRUE(open(0));
-  for (int k = 0; k + 1 < ex_cColor; ++k) drawSolution(k);
+  for (int k = 0; k + 1 < boardColours(); ++k) drawSolution(k);
   board->hint();
   EXPECT_EQ(coveredCount(), n * n);
-  EXPECT_EQ(moves(), n * n - ex_cColor);
+  EXPECT_EQ(moves(), n * n - boardColours());
   EXPECT_FALSE(board->nodes().m_pTouchListener->isEnabled());
   EXPECT_TRUE(board->clearPending());
 }

@@ -31,7 +31,7 @@ class LevelLoad : public BoardFixture {
     board = nullptr;
   }
   void expectEmptyBoard() {
-    EXPECT_EQ(ex_cColor, 0);
+    EXPECT_EQ(boardColours(), 0);
     for (int i = 0; i < BoardLayer::kMaxCells; ++i) {
       EXPECT_EQ(board->board().m_nCell[i].content, -1) << "cell " << i;
       EXPECT_FALSE(board->view().sprites().m_pCellFill[i]->isVisible());
@@ -52,9 +52,9 @@ class LevelLoad : public BoardFixture {
 TEST_F(LevelLoad, TheBoardStartsWithOnlyTheDots) {
   ASSERT_TRUE(open(390));
   EXPECT_EQ(n, 7);
-  EXPECT_EQ(ex_cColor, 8);
+  EXPECT_EQ(boardColours(), 8);
   EXPECT_TRUE(traced("board 7 8 top=590 cell=68.57"));
-  for (int k = 0; k < ex_cColor; ++k) {
+  for (int k = 0; k < boardColours(); ++k) {
     for (int e = 0; e < 2; ++e) {
       int cell = e == 0 ? solution[k].front() : solution[k].back();
       engine::Sprite* dot = board->view().sprites().m_pDot[k][e];
@@ -67,7 +67,7 @@ TEST_F(LevelLoad, TheBoardStartsWithOnlyTheDots) {
     EXPECT_FALSE(board->view().sprites().m_pFlowHead[k]->isVisible());
     EXPECT_FLOAT_EQ(board->view().sprites().m_pFlowHead[k]->getScale(), g_fHeadScale[2]);
   }
-  for (int k = ex_cColor; k < BoardLayer::kMaxColor; ++k) EXPECT_FALSE(board->view().sprites().m_pDot[k][0]->isVisible());
+  for (int k = boardColours(); k < BoardLayer::kMaxColor; ++k) EXPECT_FALSE(board->view().sprites().m_pDot[k][0]->isVisible());
   for (int c = 0; c < n * n; ++c) {
     if (!levelDot(c)) {
       EXPECT_EQ(content(c), -1);
@@ -90,7 +90,7 @@ TEST_F(LevelLoad, APairSideBySide) {
                                    {15, 16, 17, 18, 19, 24, 23, 22},
                                    {20, 21}}));
   ASSERT_TRUE(open(0));
-  EXPECT_EQ(ex_cColor, 4);
+  EXPECT_EQ(boardColours(), 4);
   EXPECT_EQ(board->board().m_nEndpoint[3][0], 20);
   EXPECT_EQ(board->board().m_nEndpoint[3][1], 21);
   EXPECT_EQ(content(21), 103);
@@ -110,7 +110,7 @@ TEST_F(LevelLoad, AFileWithFewerColoursThanItsRowIsPlayed) {
                                    {20, 21, 22, 23, 24}}));
   ASSERT_TRUE(open(0));
   EXPECT_FALSE(tracedPrefix("level 0 refused"));
-  EXPECT_EQ(ex_cColor, 3);
+  EXPECT_EQ(boardColours(), 3);
   EXPECT_TRUE(traced("board 5 3 top=590 cell=96"));
   EXPECT_TRUE(singleNodes(board).m_pBestDigit10[2]->isVisible());
   EXPECT_TRUE(singleNodes(board).m_pBestDigit1[2]->isVisible());
@@ -171,14 +171,14 @@ TEST_F(LevelLoad, BoardsOfEverySizeBuiltOnOneScreen) {
 
 TEST_F(LevelLoad, ARestartBringsTheSameDotsBack) {
   ASSERT_TRUE(open(0));
-  for (int k = 0; k < ex_cColor; ++k) drawSolution(k);
+  for (int k = 0; k < boardColours(); ++k) drawSolution(k);
   lines.clear();
   board->flow_init();
   EXPECT_TRUE(traced("board 5 4 top=590 cell=96"));
   EXPECT_EQ(board->board().m_nMoveCount, 0);
   EXPECT_EQ(coveredCount(), 0);
   EXPECT_TRUE(board->nodes().m_pTouchListener->isEnabled());
-  for (int k = 0; k < ex_cColor; ++k) {
+  for (int k = 0; k < boardColours(); ++k) {
     expectBare(Path(solution[k].begin() + 1, solution[k].end() - 1));
     EXPECT_EQ(content(solution[k].front()), 100 + k);
     EXPECT_EQ(content(solution[k].back()), 100 + k);
@@ -255,7 +255,7 @@ TEST_F(LevelLoad, ALevelBeyondTheCatalogueIsRefused) {
   lines.clear();
   reload(2250);
   EXPECT_TRUE(traced("level 2250 refused no-such-level"));
-  EXPECT_EQ(ex_cGrid, 5);
+  EXPECT_EQ(board->board().gridSize(), 5);
   expectEmptyBoard();
   expectLeft();
 }
@@ -277,7 +277,7 @@ TEST_F(LevelLoad, TheLevelOptionOpensThePlayScreen) {
     EXPECT_EQ(ex_cPlayType, kPlaySingle);
     EXPECT_EQ(ex_nProbIdx, c.level);
     EXPECT_EQ(ex_cFlowLvl, c.group);
-    EXPECT_EQ(ex_cGrid, c.size);
+    EXPECT_TRUE(tracedPrefix("board " + std::to_string(c.size) + " "));
     EXPECT_FALSE(tracedPrefix("save "));
     EXPECT_FALSE(tracedPrefix("level "));
   }

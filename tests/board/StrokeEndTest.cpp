@@ -95,17 +95,17 @@ class Solving : public StrokeEnd, public ::testing::WithParamInterface<int> {};
 
 TEST_P(Solving, TheSolutionSolvesTheBoard) {
   ASSERT_TRUE(open(GetParam()));
-  ASSERT_EQ(int(solution.size()), ex_cColor);
-  for (int k = 0; k < ex_cColor; ++k) {
+  ASSERT_EQ(int(solution.size()), boardColours());
+  for (int k = 0; k < boardColours(); ++k) {
     EXPECT_FALSE(clearScheduled()) << "before colour " << k;
     drawSolution(k);
   }
-  for (int k = 0; k < ex_cColor; ++k) {
+  for (int k = 0; k < boardColours(); ++k) {
     expectFlow(k, solution[k]);
     EXPECT_TRUE(joined(k));
   }
   EXPECT_EQ(coveredCount(), n * n);
-  EXPECT_EQ(moves(), n * n - ex_cColor);  // the par
+  EXPECT_EQ(moves(), n * n - boardColours());  // the par
   EXPECT_FALSE(board->nodes().m_pTouchListener->isEnabled());
   EXPECT_TRUE(clearScheduled());
   EXPECT_EQ(board->board().m_cFillMarkCount, 0);
@@ -128,7 +128,7 @@ TEST_F(StrokeEnd, JoinedPairsWithBareCellsAreMarkedNotSolved) {
   ASSERT_FALSE(board->board().m_bLevelRefused);
   for (int k = 0; k < 3; ++k) drawSolution(k);
   stroke({15, 20});  // the last pair straight across
-  for (int k = 0; k < ex_cColor; ++k) ASSERT_TRUE(joined(k));
+  for (int k = 0; k < boardColours(); ++k) ASSERT_TRUE(joined(k));
   const Path bare{16, 17, 18, 19, 21, 22, 23, 24};
 
   EXPECT_FALSE(clearScheduled());

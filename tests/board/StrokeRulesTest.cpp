@@ -494,7 +494,7 @@ TEST_F(StrokeRules, TheSpritesFollowTheModel) {
     expectInStep("walk " + std::to_string(s));
     keepPlaying();
   }
-  for (int h = 0; h < ex_cColor; ++h) {
+  for (int h = 0; h < boardColours(); ++h) {
     board->hint();
     expectInStep("hint " + std::to_string(h));
   }

@@ -69,7 +69,7 @@ TEST_F(ClearTest, ReportsTheProgressMarkWhenItLiesBeyond) {
 
 TEST_F(ClearTest, NoClearWhileACellIsUncovered) {
   BoardLayer* b = open(0);
-  for (int k = 1; k < ex_cColor; ++k) drawColour(k);
+  for (int k = 1; k < boardColours(); ++k) drawColour(k);
   wait(1.0f);
   EXPECT_FALSE(b->nodes().m_pResultMenu->isVisible());
   EXPECT_TRUE(b->nodes().m_pTopMenu->isEnabled());
@@ -327,14 +327,14 @@ TEST_F(ClearTest, TheKeyCursorGoesWithTheBoardItSolved) {
   ASSERT_TRUE(b->keyCursorShown());
   int col = 0, row = 0;
   auto stepTo = [&](int cell) {
-    const int n = ex_cGrid, c = cell % n, r = cell / n;
+    const int n = boardSide(), c = cell % n, r = cell / n;
     for (; col < c; ++col) driver.key(engine::KeyCode::Right);
     for (; col > c; --col) driver.key(engine::KeyCode::Left);
     for (; row < r; ++row) driver.key(engine::KeyCode::Down);
     for (; row > r; --row) driver.key(engine::KeyCode::Up);
   };
-  for (int k = 0; k < ex_cColor; ++k) {
-    std::vector<int> path = snakePath(ex_cGrid, ex_cColor, k);
+  for (int k = 0; k < boardColours(); ++k) {
+    std::vector<int> path = snakePath(boardSide(), boardColours(), k);
     stepTo(path.front());
     driver.key(engine::KeyCode::Space);
     for (std::size_t i = 1; i < path.size(); ++i) stepTo(path[i]);

@@ -101,8 +101,8 @@ TEST_F(ColourMarksTest, EveryColourReadsApartThroughEachKindOfDichromacy) {
   colourMarksWrite(false);
   BoardLayer* b = open(kExtraLevel);
   ASSERT_NE(b, nullptr);
-  ASSERT_EQ(ex_cGrid, 14);
-  ASSERT_EQ(ex_cColor, 16);
+  ASSERT_EQ(boardSide(), 14);
+  ASSERT_EQ(boardColours(), 16);
   const Image plain = render();
   setMarks(true);
   const Image marked = render();
@@ -144,7 +144,7 @@ TEST_F(ColourMarksTest, MarksOffDrawTheFrameAsBefore) {
     colourMarksWrite(false);
     BoardLayer* b = open(level);
     ASSERT_NE(b, nullptr);
-    std::vector<int> path = snakePath(ex_cGrid, ex_cColor, 0);
+    std::vector<int> path = snakePath(boardSide(), boardColours(), 0);
     driver.down(b->cellCentre(path[0]));
     driver.move(b->cellCentre(path[1]));
     frame();
@@ -172,7 +172,7 @@ TEST_F(ColourMarksTest, TheHeadShowsItsColoursMarkFaintlyInsideThePipesEnd) {
     colourMarksWrite(true);
     BoardLayer* b = open(level);
     ASSERT_NE(b, nullptr);
-    std::vector<int> path = snakePath(ex_cGrid, ex_cColor, 0);
+    std::vector<int> path = snakePath(boardSide(), boardColours(), 0);
     ASSERT_GE(path.size(), 3u);
     driver.down(b->cellCentre(path[0]));
     driver.move(b->cellCentre(path[1]));

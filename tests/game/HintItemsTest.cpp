@@ -177,7 +177,7 @@ TEST_F(HintItemsTest, OfferClosedWithoutTakingItIsNotMadeAgain) {
 TEST_F(HintItemsTest, HintThatCompletesTheBoardClears) {
   ex_cInfo.setHints(5);
   BoardLayer* b = open(0);
-  for (int k = 0; k < ex_cColor - 1; ++k) drawColour(k);
+  for (int k = 0; k < boardColours() - 1; ++k) drawColour(k);
   tapNode(topButton(3));
   EXPECT_EQ(ex_cInfo.hints(), 4);
   wait(2.0f);

@@ -202,14 +202,14 @@ TEST_F(MenuTest, ADoubleTapOnContinueLeavesTheFlowUnderItAlone) {
   const engine::Vec2 resume = b->nodes().m_pPauseMenu->convertToWorldSpace(pauseButton(4)->getPosition());
   int column = 0, row = 0;
   ASSERT_TRUE(b->view().touchToCell(resume, column, row));
-  const int under = row * ex_cGrid + column;
+  const int under = row * boardSide() + column;
   // The colour whose flow crosses the cell under the continue button, drawn, then a pause.
   int colour = -1;
-  for (int k = 0; k < ex_cColor; ++k)
-    for (int cell : snakePath(ex_cGrid, ex_cColor, k))
+  for (int k = 0; k < boardColours(); ++k)
+    for (int cell : snakePath(boardSide(), boardColours(), k))
       if (cell == under) colour = k;
   ASSERT_GE(colour, 0);
-  const std::vector<int> path = snakePath(ex_cGrid, ex_cColor, colour);
+  const std::vector<int> path = snakePath(boardSide(), boardColours(), colour);
   ASSERT_NE(under, path.front());
   ASSERT_NE(under, path.back());
   drawColour(colour);
@@ -263,7 +263,7 @@ TEST_F(MenuTest, PausingMidStrokeEndsTheStroke) {
   for (const Case& c : {Case{"back key", false}, Case{"return from the background", true}}) {
     SCOPED_TRACE(c.how);
     BoardLayer* b = open(0);
-    std::vector<int> path = snakePath(ex_cGrid, ex_cColor, 0);
+    std::vector<int> path = snakePath(boardSide(), boardColours(), 0);
     driver.down(b->cellCentre(path[0]));
     driver.move(b->cellCentre(path[1]));
     driver.move(b->cellCentre(path[2]));

@@ -83,18 +83,22 @@ class PlayFixture : public GameFixture {
     return dynamic_cast<BoardLayer*>(s->getChildren().front());
   }
 
+  // The loaded board's side and colour count, as the screen's model holds them.
+  int boardSide() const { return layer()->board().gridSize(); }
+  int boardColours() const { return layer()->board().colourCount(); }
+
   // Draws colour k from its first dot to its second with the finger.
   void drawColour(int k) {
     BoardLayer* b = layer();
     std::vector<engine::Vec2> points;
-    for (int cell : snakePath(ex_cGrid, ex_cColor, k)) points.push_back(b->cellCentre(cell));
+    for (int cell : snakePath(boardSide(), boardColours(), k)) points.push_back(b->cellCentre(cell));
     driver.drag(points);
   }
 
   // Solves the board; each redraw of colour 0 costs its length again in moves.
   void solve(int redraws = 0) {
     for (int i = 0; i < redraws; ++i) drawColour(0);
-    for (int k = 0; k < ex_cColor; ++k) drawColour(k);
+    for (int k = 0; k < boardColours(); ++k) drawColour(k);
   }
 
   // Solves, then lets the clear timer and the three star flights run.

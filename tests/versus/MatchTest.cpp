@@ -21,7 +21,7 @@ TEST_F(MatchTest, CountdownShowsThreeTwoOneAndIgnoresTouchesUntilItEnds) {
   EXPECT_TRUE(b->nodes().m_pDimSprite->isVisible());
   wait(0.5f);
   drawColour(0);  // too early: nothing is drawn, nothing is sent
-  EXPECT_FALSE(b->board().isCovered(snakePath(5, ex_cColor, 0).front()));
+  EXPECT_FALSE(b->board().isCovered(snakePath(5, boardColours(), 0).front()));
   EXPECT_TRUE(linesWithPrefix("host doGridMove").empty());
   wait(0.55f);
   EXPECT_EQ(digit(), 2);
@@ -39,7 +39,7 @@ TEST_F(MatchTest, CountdownShowsThreeTwoOneAndIgnoresTouchesUntilItEnds) {
 TEST_F(MatchTest, EveryStrokeSendsOneMessageAndASolvedBoardStillNamesItsStage) {
   BoardLayer* b = openMatch();
   countdown();
-  const int colours = ex_cColor;
+  const int colours = boardColours();
   // Colour 0 of the snake is the start of the top row: the first cells in index order.
   drawColour(0);
   const std::vector<int> first = snakePath(5, colours, 0);
@@ -60,7 +60,7 @@ TEST_F(MatchTest, EveryStrokeSendsOneMessageAndASolvedBoardStillNamesItsStage) {
 
   // A stroke that joins nothing on the new board: stage 1 now.
   drawColour(0);
-  EXPECT_EQ(sentBoard(), gridMoveLine(1, snakePath(6, ex_cColor, 0), 6));
+  EXPECT_EQ(sentBoard(), gridMoveLine(1, snakePath(6, boardColours(), 0), 6));
 }
 
 TEST_F(MatchTest, OpponentMarksAdvanceOnlyOnAHigherStageByte) {
@@ -260,7 +260,7 @@ TEST_F(MatchTest, ComingBackFromTheBackgroundCountsOneLossAndTheMatchGoesOn) {
   EXPECT_EQ(linesWithPrefix("host doPlayResult").size(), 1u);
   EXPECT_EQ(b->gameState(), BoardLayer::kGamePlaying);
   EXPECT_FALSE(b->nodes().m_pPauseMenu->isVisible());
-  for (int k = 1; k < ex_cColor; ++k) drawColour(k);
+  for (int k = 1; k < boardColours(); ++k) drawColour(k);
   EXPECT_EQ(versusMode(b).stage(), 1);  // still racing
 }
 
@@ -302,10 +302,10 @@ TEST_F(MatchTest, ForfeitAndRestartWaitsForTheNewLevelsThenCountsDownAgain) {
   EXPECT_TRUE(versusNodes(b).m_pCount[2]->isVisible());
   EXPECT_EQ(b->gameState(), BoardLayer::kGameCountdown);
   drawColour(0);  // still counting down
-  EXPECT_FALSE(b->board().isCovered(snakePath(5, ex_cColor, 0).front()));
+  EXPECT_FALSE(b->board().isCovered(snakePath(5, boardColours(), 0).front()));
   countdown();
   drawColour(0);
-  EXPECT_TRUE(b->board().isCovered(snakePath(5, ex_cColor, 0).front()));
+  EXPECT_TRUE(b->board().isCovered(snakePath(5, boardColours(), 0).front()));
 }
 
 TEST_F(MatchTest, AcceptingOrDecliningTheOpponentsRestart) {

@@ -105,7 +105,6 @@ class BoardLayer : public engine::Layer {
   void cb_boardTimer(float dt);
   void gamedone_proc(bool withResult);
   void cb_gameclearTimer(float dt);
-  void cb_nextTimer(float dt);
   void scheduleClear();           // cb_gameclearTimer once, 0.4 s from now
   bool clearPending() const;
   void scheduleNextLevel();       // cb_nextTimer once, 0.4 s from now
@@ -114,7 +113,6 @@ class BoardLayer : public engine::Layer {
   // After a level loads or an overlay or dialog closes, the second tap of a double tap would land
   // on what the first one revealed; the board and the item button ignore new touches a moment.
   void beginInputQuiet();
-  void cb_inputQuietTimer(float dt);
 
   // Menus, dialogs and leaving (game/Menus.cpp, game/Dialogs.cpp).
   void cb_gamemenu_touched(engine::Ref* sender);
@@ -124,7 +122,6 @@ class BoardLayer : public engine::Layer {
   void viewDlg(int dlgNo);
   void disappearDlg();
   void replace_scene(bool toMap);
-  void cb_replaceTimer(float dt);
 
   // Building and switching the screen's own nodes for a mode (game/Layout.cpp).
   void buildTopMenu();            // back, pause, retry and item, at the mode's place in the panel
@@ -163,6 +160,11 @@ class BoardLayer : public engine::Layer {
   bool resultMenuActive() const;  // shown, and takes presses
 
  private:
+  // One-shot timers: the next level after the advertisement, the end of the double-tap guard,
+  // and the scene swap 0.4 s after leaving.
+  void cb_nextTimer(float dt);
+  void cb_inputQuietTimer(float dt);
+  void cb_replaceTimer(float dt);
   void board_apply(const BoardChange* list, int count);
   static void board_changeSink(void* layer, const BoardChange* list, int count);
   void board_buildListener();

@@ -9,6 +9,7 @@
 #include "bridge/HostCalls.h"
 #include "bridge/PictureWords.h"
 #include "game/BoardLayer.h"
+#include "game/SinglePlay.h"
 #include "game/ItemClock.h"
 #include "assetnames/AssetNames.h"
 
@@ -36,12 +37,12 @@ void timeLeftText(int64_t elapsed, char* out, size_t size) {
 }
 }  // namespace
 
-void BoardLayer::item_setText(const char* text) {
+void SinglePlay::item_setText(const char* text) {
   std::snprintf(m_szItemTime, sizeof m_szItemTime, "%s", text);
-  if (m_pItemLabel) m_pItemLabel->setString(m_szItemTime);
+  if (m_nodes.m_pItemLabel) m_nodes.m_pItemLabel->setString(m_szItemTime);
 }
 
-void BoardLayer::item_setLabelAtCreation() {
+void SinglePlay::item_setLabelAtCreation() {
   char text[sizeof m_szItemTime];
   const int count = itemCount();
   if (count >= 1) {
@@ -53,12 +54,12 @@ void BoardLayer::item_setLabelAtCreation() {
   item_countDown();
 }
 
-void BoardLayer::item_refillTick() {
+void SinglePlay::item_refillTick() {
   if (itemCount() > 0) return;
   item_countDown();
 }
 
-void BoardLayer::item_countDown() {
+void SinglePlay::item_countDown() {
   const int64_t elapsed = int64_t(itemClockNow()) - m_tItemTime;
   if (elapsed < kRefillSeconds) {
     char text[sizeof m_szItemTime];
@@ -72,16 +73,16 @@ void BoardLayer::item_countDown() {
   item_setText("1");
 }
 
-void BoardLayer::item_use() {
+void SinglePlay::item_use() {
   const int count = itemCount();
   if (count <= 0) {
     // The offer is made once per installation; afterwards the player learns where items come from.
     if (!ex_cInfo.offerMade()) {
       ex_cInfo.setOfferMade();
       infoWrite();
-      viewDlg(kDlgOffer);
+      screen().viewDlg(BoardLayer::kDlgOffer);
     } else {
-      viewDlg(kDlgNoItems);
+      screen().viewDlg(BoardLayer::kDlgNoItems);
     }
     return;
   }
@@ -99,10 +100,10 @@ void BoardLayer::item_use() {
     item_setText("05:00");
   }
   // The item is spent even when the board has no flow left to draw.
-  hint();
+  screen().hint();
 }
 
-void BoardLayer::item_acceptOffer() {
+void SinglePlay::item_acceptOffer() {
   ex_cInfo.setHints(kFullCount);
   infoWrite();
   item_setText(wordText(kWordFull));

@@ -7,8 +7,6 @@ AttendRecord ex_cAttendDay;
 signed char ex_cPlayType = kPlaySingle;
 int16_t ex_nProbIdx = -1;
 int16_t ex_nSolvedIdx = -1;
-signed char ex_cGrid = 5;
-signed char ex_cColor = 0;
 signed char ex_cFlowLvl = 0;
 int16_t ex_cAddmapLockIdx = 0;
 signed char ex_cLanguage = 0;

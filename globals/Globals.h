@@ -26,8 +26,6 @@ extern AttendRecord ex_cAttendDay;  // "flowattend.dat"
 extern signed char ex_cPlayType;   // kPlaySingle or kPlayVersus
 extern int16_t ex_nProbIdx;
 extern int16_t ex_nSolvedIdx;
-extern signed char ex_cGrid;
-extern signed char ex_cColor;
 extern signed char ex_cFlowLvl;
 extern int16_t ex_cAddmapLockIdx;
 extern signed char ex_cLanguage;

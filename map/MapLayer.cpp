@@ -287,11 +287,6 @@ void MapLayer::buttonTouchEvent(Ref* sender, Widget::TouchEventType type) {
   // The buttons' touch switch already keeps locked levels shut; this is the last word.
   if (!maprules::buttonTouchable(v, m_nGroup == maprules::kExtraGroup, physical == m_nPhysPage)) return;
 
-  puzzle::CatalogEntry entry;
-  if (puzzle::catalogEntry(index, entry)) {
-    ex_cGrid = static_cast<signed char>(entry.size);
-    ex_cColor = static_cast<signed char>(entry.colours);
-  }
   ex_nProbIdx = int16_t(index);
 
   if (m_nGroup == maprules::kExtraGroup && v == kProbAddmapHidden) {

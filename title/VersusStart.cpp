@@ -76,7 +76,7 @@ void TitleLayer::handleMessage() {
       ex_cPlayType = kPlayVersus;
       stopBackgroundMusic();
       release_proc();
-      Director::getInstance()->replaceScene(createPlayScene());
+      Director::getInstance()->replaceScene(createVersusPlayScene());
       return;
     case wire::kDisconnected:
     case wire::kError:

@@ -13,6 +13,7 @@
 #include "engine/render/SpriteFrame.h"
 #include "bench/support/BenchGame.h"
 #include "game/BoardLayer.h"
+#include "tests/support/PlayModes.h"
 
 using namespace engine;
 
@@ -22,6 +23,7 @@ namespace {
 void BM_BuildPlayScreen(benchmark::State& state) {
   startEngine();
   const bool versus = state.range(0) == 1;
+  int side = 0;
   for (auto _ : state) {
     Director* d = Director::getInstance();
     d->reset();
@@ -29,15 +31,17 @@ void BM_BuildPlayScreen(benchmark::State& state) {
     ex_nMultiProb[0] = 0;
     ex_nProbIdx = 1500;  // 14x14 in single play
     ex_cFlowLvl = 3;
-    Scene* scene = BoardLayer::createScene();
+    Scene* scene = versus ? VersusPlay::createScene() : BoardLayer::createScene();
     d->runWithScene(scene);
     d->mainLoop(1.0f / 60);
-    if (static_cast<BoardLayer*>(scene->getChildren().at(0))->m_board.m_bLevelRefused) {
+    const BoardModel& board = static_cast<BoardLayer*>(scene->getChildren().at(0))->board();
+    if (board.m_bLevelRefused) {
       state.SkipWithError("level pack missing");
       break;
     }
+    side = board.gridSize();
   }
-  state.counters["side"] = ex_cGrid;
+  state.counters["side"] = side;
 }
 BENCHMARK(BM_BuildPlayScreen)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
@@ -54,18 +58,18 @@ void BM_CelebrationFrame(benchmark::State& state) {
   auto* b = static_cast<BoardLayer*>(scene->getChildren().at(0));
   d->runWithScene(scene);
   d->mainLoop(1.0f / 60);
-  if (b->m_board.m_bLevelRefused) {
+  if (b->board().m_bLevelRefused) {
     state.SkipWithError("level pack missing");
     return;
   }
   b->gamedone_proc(true);
   for (int i = 0; i < 3; ++i) {
-    b->m_pStarSlot[i]->setVisible(true);
-    b->m_pStar[i]->setVisible(true);
+    singleNodes(b).m_pStarSlot[i]->setVisible(true);
+    singleNodes(b).m_pStar[i]->setVisible(true);
   }
-  b->m_pClearSprite->setVisible(true);
-  for (Node* n : {static_cast<Node*>(b->m_pShine), static_cast<Node*>(b->m_pAddmapSprite),
-                  static_cast<Node*>(b->m_pOpenAddmapSprite), static_cast<Node*>(b->m_pAddmapGetMenu)})
+  singleNodes(b).m_pClearSprite->setVisible(true);
+  for (Node* n : {static_cast<Node*>(singleNodes(b).m_pShine), static_cast<Node*>(singleNodes(b).m_pAddmapSprite),
+                  static_cast<Node*>(singleNodes(b).m_pOpenAddmapSprite), static_cast<Node*>(singleNodes(b).m_pAddmapGetMenu)})
     n->setVisible(true);
   for (auto _ : state) d->mainLoop(1.0f / 60);
 }

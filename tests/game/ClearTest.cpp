@@ -36,16 +36,16 @@ TEST_F(ClearTest, RatingAndStarsAddedOverReplays) {
     BoardLayer* b = open(0);
     clearLines();
     solve(c.redraws);
-    EXPECT_EQ(b->m_board.m_nMoveCount, 21 + 6 * c.redraws);
+    EXPECT_EQ(b->board().m_nMoveCount, 21 + 6 * c.redraws);
     wait(2.0f);
 
     EXPECT_EQ(ex_cProb.level(0), c.stored);
     EXPECT_EQ(ex_cInfo.totalStars(), 40 + c.added);
-    EXPECT_EQ(b->m_nTotalStars, 40 + c.added);
+    EXPECT_EQ(singleMode(b).totalStars(), 40 + c.added);
     EXPECT_EQ(visibleStars(), c.rating);
-    EXPECT_TRUE(b->m_pClearSprite->isVisible());
-    EXPECT_TRUE(b->m_pResultMenu->isVisible());
-    EXPECT_TRUE(b->m_pResultMenu->isEnabled());
+    EXPECT_TRUE(singleNodes(b).m_pClearSprite->isVisible());
+    EXPECT_TRUE(b->nodes().m_pResultMenu->isVisible());
+    EXPECT_TRUE(b->nodes().m_pResultMenu->isEnabled());
     EXPECT_TRUE(traced("sound effect snd/clear_star.ogg"));
     if (c.added > 0) {
       EXPECT_TRUE(traced("host doSinglePlayResult " + std::to_string(40 + c.added) + " 1"));
@@ -69,10 +69,10 @@ TEST_F(ClearTest, ReportsTheProgressMarkWhenItLiesBeyond) {
 
 TEST_F(ClearTest, NoClearWhileACellIsUncovered) {
   BoardLayer* b = open(0);
-  for (int k = 1; k < ex_cColor; ++k) drawColour(k);
+  for (int k = 1; k < boardColours(); ++k) drawColour(k);
   wait(1.0f);
-  EXPECT_FALSE(b->m_pResultMenu->isVisible());
-  EXPECT_TRUE(b->m_pTopMenu->isEnabled());
+  EXPECT_FALSE(b->nodes().m_pResultMenu->isVisible());
+  EXPECT_TRUE(b->nodes().m_pTopMenu->isEnabled());
   EXPECT_EQ(ex_cProb.level(0), 0);
 }
 
@@ -128,22 +128,22 @@ TEST_F(ClearTest, FiftyStarsOpenHardAndAHundredOpenMasterWithABlinkingPicture) {
     BoardLayer* b = open(0);
     solveAndSettle();
     if (!c.opened) {
-      EXPECT_EQ(b->m_pOpenGroupSprite, nullptr);
+      EXPECT_EQ(singleNodes(b).m_pOpenGroupSprite, nullptr);
       EXPECT_EQ(ex_cProb.level(c.before >= 96 ? 1350 : 900), 100);
     } else {
-      ASSERT_NE(b->m_pOpenGroupSprite, nullptr);
+      ASSERT_NE(singleNodes(b).m_pOpenGroupSprite, nullptr);
       EXPECT_EQ(ex_cProb.level(c.index), 0);
       // It blinks on the result screen: shown for 0.3 s of every 0.6 s.
       int shown = 0, hidden = 0;
       for (int i = 0; i < 12; ++i) {
         wait(0.1f);
-        (b->m_pOpenGroupSprite->isVisible() ? shown : hidden)++;
+        (singleNodes(b).m_pOpenGroupSprite->isVisible() ? shown : hidden)++;
       }
       EXPECT_GE(shown, 4);
       EXPECT_GE(hidden, 4);
       // Restarting the level takes it away.
       tapNode(resultButton(1));
-      EXPECT_EQ(b->m_pOpenGroupSprite, nullptr);
+      EXPECT_EQ(singleNodes(b).m_pOpenGroupSprite, nullptr);
     }
     engine::Director::getInstance()->reset();
   }
@@ -157,15 +157,15 @@ TEST_F(ClearTest, TwentyGatheredStarsOpenAnExtraLevelWithTheCelebration) {
   EXPECT_EQ(ex_cInfo.addmapStars(), 0);
   EXPECT_EQ(ex_cProb.level(1801), 0);
   EXPECT_TRUE(traced("host doAddmapOpen 1"));
-  EXPECT_TRUE(b->m_pAddmapSprite->isVisible());
-  EXPECT_TRUE(b->m_pShine->isVisible());
-  EXPECT_FALSE(b->m_pResultMenu->isEnabled());
+  EXPECT_TRUE(singleNodes(b).m_pAddmapSprite->isVisible());
+  EXPECT_TRUE(singleNodes(b).m_pShine->isVisible());
+  EXPECT_FALSE(b->nodes().m_pResultMenu->isEnabled());
   // The result buttons wait for the celebration's own button.
   tapNode(resultButton(2));
   EXPECT_EQ(ex_nProbIdx, 0);
-  tapNode(b->m_pAddmapGetMenu->getChildren().front());
-  EXPECT_FALSE(b->m_pAddmapSprite->isVisible());
-  EXPECT_TRUE(b->m_pResultMenu->isEnabled());
+  tapNode(singleNodes(b).m_pAddmapGetMenu->getChildren().front());
+  EXPECT_FALSE(singleNodes(b).m_pAddmapSprite->isVisible());
+  EXPECT_TRUE(b->nodes().m_pResultMenu->isEnabled());
 }
 
 TEST_F(ClearTest, ExtraLevelBehindAnOpenOneIsLockedAndTheReachGrowsInTheExtraGroup) {
@@ -187,8 +187,8 @@ TEST_F(ClearTest, TwentyStarsWithNoExtraLevelLeftOnlyResetTheCounter) {
   solveAndSettle();
   EXPECT_EQ(ex_cInfo.addmapStars(), 0);
   EXPECT_FALSE(tracedPrefix("host doAddmapOpen"));
-  EXPECT_FALSE(b->m_pAddmapSprite->isVisible());
-  EXPECT_TRUE(b->m_pResultMenu->isEnabled());
+  EXPECT_FALSE(singleNodes(b).m_pAddmapSprite->isVisible());
+  EXPECT_TRUE(b->nodes().m_pResultMenu->isEnabled());
 }
 
 TEST_F(ClearTest, CounterBelowTwentyJustGathers) {
@@ -204,16 +204,16 @@ TEST_F(ClearTest, ReviewRequestAfterTheLastStarWhenNinetyIsReached) {
   BoardLayer* b = open(0);
   solve();
   wait(0.4f + 0.35f);  // the clear and the first star
-  EXPECT_EQ(b->m_nDlgNo, 0);
+  EXPECT_EQ(b->dialogNo(), 0);
   wait(1.0f);
-  EXPECT_EQ(b->m_nDlgNo, 3);
-  EXPECT_TRUE(b->m_pDlgLabel->isVisible());
-  EXPECT_FALSE(b->m_pResultMenu->isEnabled());
+  EXPECT_EQ(b->dialogNo(), 3);
+  EXPECT_TRUE(b->nodes().m_pDlgLabel->isVisible());
+  EXPECT_FALSE(b->nodes().m_pResultMenu->isEnabled());
   clearLines();
-  tapNode(b->m_pDlgOk);
+  tapNode(b->nodes().m_pDlgOk);
   EXPECT_TRUE(traced("host doGameCall com.quenral.tessalin"));
-  EXPECT_EQ(b->m_nDlgNo, 0);
-  EXPECT_TRUE(b->m_pResultMenu->isEnabled());
+  EXPECT_EQ(b->dialogNo(), 0);
+  EXPECT_TRUE(b->nodes().m_pResultMenu->isEnabled());
   // Asked once: the next button now moves on.
   tapNode(resultButton(2));
   EXPECT_EQ(ex_nProbIdx, 1);
@@ -226,7 +226,7 @@ TEST_F(ClearTest, NextDuringTheFlightLeavesTheEarnedStarsAndTheResultDim) {
   BoardLayer* b = open(0);
   // The result's dim covers the screen's top edge and stops above the result buttons.
   auto expectResultDim = [&] {
-    engine::Sprite* dim = b->m_pDimSprite;
+    engine::Sprite* dim = b->nodes().m_pDimSprite;
     ASSERT_TRUE(dim->isVisible());
     const float half = dim->getContentSize().height * dim->getScaleY() / 2;
     EXPECT_GE(dim->getPositionY() + half, 800.0f);
@@ -244,23 +244,23 @@ TEST_F(ClearTest, NextDuringTheFlightLeavesTheEarnedStarsAndTheResultDim) {
     expectResultDim();
   }
   tapNode(resultButton(2));
-  ASSERT_EQ(b->m_nDlgNo, 3);
+  ASSERT_EQ(b->dialogNo(), 3);
   EXPECT_EQ(ex_nProbIdx, 0);
-  tapNode(b->m_pDlgClose);
-  ASSERT_EQ(b->m_nDlgNo, 0);
+  tapNode(b->nodes().m_pDlgClose);
+  ASSERT_EQ(b->dialogNo(), 0);
   wait(1.0f);
   EXPECT_EQ(ex_cProb.level(0), 3);
   EXPECT_EQ(visibleStars(), 3);
   for (int i = 0; i < 3; ++i) {
     SCOPED_TRACE(i);
-    EXPECT_EQ(b->m_pStar[i]->getPosition(), b->m_pStarSlot[i]->getPosition());
-    EXPECT_FLOAT_EQ(b->m_pStar[i]->getScale(), 1.0f);
+    EXPECT_EQ(singleNodes(b).m_pStar[i]->getPosition(), singleNodes(b).m_pStarSlot[i]->getPosition());
+    EXPECT_FLOAT_EQ(singleNodes(b).m_pStar[i]->getScale(), 1.0f);
   }
   {
     SCOPED_TRACE("after the dialog");
     expectResultDim();
   }
-  EXPECT_TRUE(b->m_pResultMenu->isEnabled());
+  EXPECT_TRUE(b->nodes().m_pResultMenu->isEnabled());
 }
 
 TEST_F(ClearTest, ReviewRequestWaitsForTheCelebration) {
@@ -269,17 +269,17 @@ TEST_F(ClearTest, ReviewRequestWaitsForTheCelebration) {
   ex_cInfo.setAddmapStars(17);
   BoardLayer* b = open(0);
   solveAndSettle();
-  EXPECT_TRUE(b->m_pAddmapSprite->isVisible());
-  EXPECT_EQ(b->m_nDlgNo, 0);
-  tapNode(b->m_pAddmapGetMenu->getChildren().front());
-  EXPECT_EQ(b->m_nDlgNo, 3);
+  EXPECT_TRUE(singleNodes(b).m_pAddmapSprite->isVisible());
+  EXPECT_EQ(b->dialogNo(), 0);
+  tapNode(singleNodes(b).m_pAddmapGetMenu->getChildren().front());
+  EXPECT_EQ(b->dialogNo(), 3);
 }
 
 TEST_F(ClearTest, ReviewRequestNotRepeatedOnceAboveNinety) {
   ex_cInfo.setTotalStars(95);
   BoardLayer* b = open(0);
   solveAndSettle();
-  EXPECT_EQ(b->m_nDlgNo, 0);
+  EXPECT_EQ(b->dialogNo(), 0);
 }
 
 TEST_F(ClearTest, StarTotalStopsGrowingAtAMillion) {
@@ -299,20 +299,20 @@ TEST_F(ClearTest, ForegroundPausesPlayButNotTheResultScreen) {
   };
   awayAndBack();
   wait(0.15f);
-  EXPECT_TRUE(b->m_pPauseMenu->isVisible());
-  EXPECT_TRUE(b->m_pDimSprite->isVisible());
-  EXPECT_FALSE(b->m_pTopMenu->isEnabled());
-  EXPECT_FALSE(b->m_pTouchListener->isEnabled());
+  EXPECT_TRUE(b->nodes().m_pPauseMenu->isVisible());
+  EXPECT_TRUE(b->nodes().m_pDimSprite->isVisible());
+  EXPECT_FALSE(b->nodes().m_pTopMenu->isEnabled());
+  EXPECT_FALSE(b->nodes().m_pTouchListener->isEnabled());
   tapNode(pauseButton(4));
-  EXPECT_FALSE(b->m_pPauseMenu->isVisible());
+  EXPECT_FALSE(b->nodes().m_pPauseMenu->isVisible());
 
   wait(0.3f);  // the board is deaf for a moment after the pause overlay closes
   solveAndSettle();
   awayAndBack();
   wait(0.15f);
-  EXPECT_FALSE(b->m_pPauseMenu->isVisible());
-  EXPECT_TRUE(b->m_pResultMenu->isVisible());
-  EXPECT_TRUE(b->m_pResultMenu->isEnabled());
+  EXPECT_FALSE(b->nodes().m_pPauseMenu->isVisible());
+  EXPECT_TRUE(b->nodes().m_pResultMenu->isVisible());
+  EXPECT_TRUE(b->nodes().m_pResultMenu->isEnabled());
 }
 
 }  // namespace
@@ -324,25 +324,25 @@ namespace {
 TEST_F(ClearTest, TheKeyCursorGoesWithTheBoardItSolved) {
   BoardLayer* b = open(0);
   driver.key(engine::KeyCode::Right);  // shows the cursor on the top-left cell
-  ASSERT_TRUE(b->m_bKeyCursor);
+  ASSERT_TRUE(b->keyCursorShown());
   int col = 0, row = 0;
   auto stepTo = [&](int cell) {
-    const int n = ex_cGrid, c = cell % n, r = cell / n;
+    const int n = boardSide(), c = cell % n, r = cell / n;
     for (; col < c; ++col) driver.key(engine::KeyCode::Right);
     for (; col > c; --col) driver.key(engine::KeyCode::Left);
     for (; row < r; ++row) driver.key(engine::KeyCode::Down);
     for (; row > r; --row) driver.key(engine::KeyCode::Up);
   };
-  for (int k = 0; k < ex_cColor; ++k) {
-    std::vector<int> path = snakePath(ex_cGrid, ex_cColor, k);
+  for (int k = 0; k < boardColours(); ++k) {
+    std::vector<int> path = snakePath(boardSide(), boardColours(), k);
     stepTo(path.front());
     driver.key(engine::KeyCode::Space);
     for (std::size_t i = 1; i < path.size(); ++i) stepTo(path[i]);
   }
   wait(2.0f);
-  ASSERT_TRUE(b->m_pResultMenu->isVisible()) << "the keys did not solve the board";
-  EXPECT_FALSE(b->m_bKeyCursor);
-  for (engine::LayerColor* side : b->m_pKeyRing) EXPECT_FALSE(side->isVisible());
+  ASSERT_TRUE(b->nodes().m_pResultMenu->isVisible()) << "the keys did not solve the board";
+  EXPECT_FALSE(b->keyCursorShown());
+  for (engine::LayerColor* side : b->view().sprites().m_pKeyRing) EXPECT_FALSE(side->isVisible());
 }
 
 }  // namespace

@@ -8,7 +8,7 @@ namespace {
 class HintItemsTest : public PlayFixture {
  protected:
   void setRefillStart(int32_t t) { ex_cAttendDay.setHintUsedAt(t); }
-  std::string label() { return layer()->m_pItemLabel->getString(); }
+  std::string label() { return singleNodes(layer()).m_pItemLabel->getString(); }
 };
 
 // The label when the screen is built, by count and by how long ago the last item was used.
@@ -49,8 +49,8 @@ TEST_F(HintItemsTest, UsingItemsDownToTheRefillAndOneItemFiveMinutesLater) {
   EXPECT_TRUE(traced("save tessalinInfo.dat"));
   EXPECT_FALSE(traced("save flowattend.dat"));
   // The hint drew colour 0 along its solution: 6 moves.
-  EXPECT_EQ(b->m_board.m_nMoveCount, 6);
-  EXPECT_TRUE(b->m_board.isJoined(0));
+  EXPECT_EQ(b->board().m_nMoveCount, 6);
+  EXPECT_TRUE(b->board().isJoined(0));
 
   clearLines();
   const int32_t usedAt = itemClockNow();
@@ -116,41 +116,41 @@ TEST_F(HintItemsTest, FirstPressWithoutItemsOffersFiveThenLaterPressesExplain) {
   ex_cInfo.setHints(0);
   setRefillStart(itemClockNow());
   BoardLayer* b = open(0);
-  ASSERT_NE(b->m_pGetItemText, nullptr);
+  ASSERT_NE(b->nodes().m_pGetItemText, nullptr);
   clearLines();
   tapNode(topButton(3));
-  EXPECT_EQ(b->m_nDlgNo, 1);
+  EXPECT_EQ(b->dialogNo(), 1);
   EXPECT_TRUE(ex_cInfo.offerMade());
   EXPECT_TRUE(traced("save tessalinInfo.dat"));
   EXPECT_TRUE(traced("sound effect snd/error.ogg"));
-  EXPECT_TRUE(b->m_pGetItemImage->isVisible());
-  EXPECT_FALSE(b->m_pDlgLabel->isVisible());
-  EXPECT_FALSE(b->m_pTouchListener->isEnabled());
-  EXPECT_FALSE(b->m_pTopMenu->isEnabled());
-  EXPECT_EQ(b->m_board.m_nMoveCount, 0);  // no hint drawn
+  EXPECT_TRUE(b->nodes().m_pGetItemImage->isVisible());
+  EXPECT_FALSE(b->nodes().m_pDlgLabel->isVisible());
+  EXPECT_FALSE(b->nodes().m_pTouchListener->isEnabled());
+  EXPECT_FALSE(b->nodes().m_pTopMenu->isEnabled());
+  EXPECT_EQ(b->board().m_nMoveCount, 0);  // no hint drawn
 
   clearLines();
-  tapNode(b->m_pDlgOk);
+  tapNode(b->nodes().m_pDlgOk);
   EXPECT_EQ(ex_cInfo.hints(), 5);
   EXPECT_EQ(label(), "Full");
   EXPECT_TRUE(traced("host doFacebookQuenral"));
-  EXPECT_EQ(b->m_nDlgNo, 0);
-  EXPECT_TRUE(b->m_pTopMenu->isEnabled());
-  EXPECT_TRUE(b->m_pTouchListener->isEnabled());
+  EXPECT_EQ(b->dialogNo(), 0);
+  EXPECT_TRUE(b->nodes().m_pTopMenu->isEnabled());
+  EXPECT_TRUE(b->nodes().m_pTouchListener->isEnabled());
 
   ex_cInfo.setHints(0);
   wait(0.3f);  // the item button is deaf for a moment after a dialog closes
   tapNode(topButton(3));
-  EXPECT_EQ(b->m_nDlgNo, 2);
-  EXPECT_TRUE(b->m_pGetFreeText->isVisible());
-  EXPECT_FALSE(b->m_pGetItemImage->isVisible());
-  EXPECT_FALSE(b->m_pDlgClose->isVisible());
-  tapNode(b->m_pDlgOk);
-  EXPECT_EQ(b->m_nDlgNo, 0);
+  EXPECT_EQ(b->dialogNo(), 2);
+  EXPECT_TRUE(b->nodes().m_pGetFreeText->isVisible());
+  EXPECT_FALSE(b->nodes().m_pGetItemImage->isVisible());
+  EXPECT_FALSE(b->nodes().m_pDlgClose->isVisible());
+  tapNode(b->nodes().m_pDlgOk);
+  EXPECT_EQ(b->dialogNo(), 0);
   EXPECT_EQ(ex_cInfo.hints(), 0);
   wait(0.3f);
   tapNode(topButton(3));
-  EXPECT_EQ(b->m_nDlgNo, 2);
+  EXPECT_EQ(b->dialogNo(), 2);
 }
 
 TEST_F(HintItemsTest, OfferClosedWithoutTakingItIsNotMadeAgain) {
@@ -158,30 +158,30 @@ TEST_F(HintItemsTest, OfferClosedWithoutTakingItIsNotMadeAgain) {
   setRefillStart(itemClockNow());
   BoardLayer* b = open(0);
   tapNode(topButton(3));
-  ASSERT_EQ(b->m_nDlgNo, 1);
-  tapNode(b->m_pDlgClose);
-  EXPECT_EQ(b->m_nDlgNo, 0);
+  ASSERT_EQ(b->dialogNo(), 1);
+  tapNode(b->nodes().m_pDlgClose);
+  EXPECT_EQ(b->dialogNo(), 0);
   EXPECT_EQ(ex_cInfo.hints(), 0);
   wait(0.3f);  // the item button is deaf for a moment after a dialog closes
   tapNode(topButton(3));
-  EXPECT_EQ(b->m_nDlgNo, 2);
+  EXPECT_EQ(b->dialogNo(), 2);
   // A screen built after the offer has no offer pictures at all.
   engine::Director::getInstance()->reset();
   b = open(0);
-  EXPECT_EQ(b->m_pGetItemText, nullptr);
-  EXPECT_EQ(b->m_pGetItemImage, nullptr);
+  EXPECT_EQ(b->nodes().m_pGetItemText, nullptr);
+  EXPECT_EQ(b->nodes().m_pGetItemImage, nullptr);
   tapNode(topButton(3));
-  EXPECT_EQ(b->m_nDlgNo, 2);
+  EXPECT_EQ(b->dialogNo(), 2);
 }
 
 TEST_F(HintItemsTest, HintThatCompletesTheBoardClears) {
   ex_cInfo.setHints(5);
   BoardLayer* b = open(0);
-  for (int k = 0; k < ex_cColor - 1; ++k) drawColour(k);
+  for (int k = 0; k < boardColours() - 1; ++k) drawColour(k);
   tapNode(topButton(3));
   EXPECT_EQ(ex_cInfo.hints(), 4);
   wait(2.0f);
-  EXPECT_TRUE(b->m_pResultMenu->isVisible());
+  EXPECT_TRUE(b->nodes().m_pResultMenu->isVisible());
   EXPECT_EQ(ex_cProb.level(0), 3);  // the hint's moves are the solution's own
 }
 

@@ -16,6 +16,8 @@
 #include "engine/scene/Scene.h"
 #include "engine/scene/Sprite.h"
 #include "game/BoardLayer.h"
+#include "screen/Destinations.h"
+#include "tests/support/PlayModes.h"
 #include "map/MapLayer.h"
 #include "start/GdprLayer.h"
 #include "start/GdprManager.h"
@@ -171,20 +173,20 @@ TEST_P(LocalisedScreens, PlayScreenShowsTheLanguageInItsPicturesAndDialogs) {
   auto* board = dynamic_cast<BoardLayer*>(engine::Director::getInstance()->getRunningScene()->getChildren().front());
   ASSERT_NE(board, nullptr);
   expectNoEnglishWords("play screen");
-  EXPECT_EQ(board->m_pItemLabel->getString(), kPictureWords[GetParam().index][kWordFull]) << "a full hint count";
+  EXPECT_EQ(singleNodes(board).m_pItemLabel->getString(), kPictureWords[GetParam().index][kWordFull]) << "a full hint count";
   for (int dlg = BoardLayer::kDlgOffer; dlg <= BoardLayer::kDlgRestartRequest; ++dlg) {
     board->viewDlg(dlg);
     frame();
     expectNoEnglishWords(("play dialog " + std::to_string(dlg)).c_str());
     if (dlg >= BoardLayer::kDlgReview)
-      expectLabelInside(board->m_pDlgLabel, board->m_pDlgWindow, "play dialog " + std::to_string(dlg));
+      expectLabelInside(board->nodes().m_pDlgLabel, board->nodes().m_pDlgWindow, "play dialog " + std::to_string(dlg));
   }
 }
 
 TEST_P(LocalisedScreens, VersusScreenShowsTheLanguageInItsPictures) {
   for (int k = 0; k < 3; ++k) ex_nMultiProb[k] = int16_t(k + 1);
   ex_cPlayType = kPlayVersus;
-  run(BoardLayer::createScene());
+  run(createVersusPlayScene());
   expectNoEnglishWords("versus screen");
   ex_cPlayType = kPlaySingle;
 }

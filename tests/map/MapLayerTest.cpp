@@ -310,13 +310,13 @@ TEST_F(MapLayerTest, TappingAnOpenOrClearedLevelOpensThePlayScreen) {
     lines.clear();
     driver.tap(buttonPoint(c.button));
     EXPECT_EQ(ex_nProbIdx, c.probIdx);
-    EXPECT_EQ(ex_cGrid, c.grid);
-    EXPECT_EQ(ex_cColor, c.colours);
     EXPECT_EQ(ex_cPlayType, kPlaySingle);
     EXPECT_TRUE(traced("music stop"));
     EXPECT_TRUE(m->m_bLeaving);
     frame();
     EXPECT_EQ(runningScene(), "BoardLayer");
+    // The play screen lays out the level the button named.
+    EXPECT_TRUE(tracedPrefix("board " + std::to_string(c.grid) + " " + std::to_string(c.colours) + " "));
   }
 }
 

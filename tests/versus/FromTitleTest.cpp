@@ -42,11 +42,11 @@ TEST_F(FromTitleTest, MultiWaitsForTheOpponentThenRacesAndReturnsToTheTitle) {
   BoardLayer* b = layer();
   ASSERT_NE(b, nullptr);
   EXPECT_EQ(linesWithPrefix("versus levels ").size(), 1u);
-  EXPECT_EQ(b->m_nGameState, BoardLayer::kGameCountdown);
+  EXPECT_EQ(b->gameState(), BoardLayer::kGameCountdown);
   countdown();
   for (int stage = 0; stage < 3; ++stage) solve();
   wait(0.5f);
-  EXPECT_TRUE(b->m_pWinSprite->isVisible());
+  EXPECT_TRUE(versusNodes(b).m_pWinSprite->isVisible());
   EXPECT_TRUE(traced("host doPlayResult 1 0 1"));
   tapNode(resultButton(BoardLayer::kResultMenu));
   EXPECT_TRUE(traced("host doMultiPlayEnd"));

@@ -106,7 +106,7 @@ TEST_F(PartialFrameTest, EveryFrameOfEveryScreenEqualsAFullRedraw) {
          ASSERT_GE(level, 0);
          BoardLayer* b = open(level);
          ASSERT_NE(b, nullptr);
-         std::vector<int> path = snakePath(ex_cGrid, ex_cColor, 0);
+         std::vector<int> path = snakePath(boardSide(), boardColours(), 0);
          driver.down(b->cellCentre(path[0]));
          for (size_t i = 1; i < path.size() && i < 8; ++i) {
            driver.move(b->cellCentre(path[i]));

@@ -140,24 +140,54 @@ TEST(Deduction, EachTechniqueFinishesABoardTheWeakerOnesCannot) {
   }
 }
 
+// Glance boards differ in how many rounds of moves a player sweeps before the last cell falls:
+// every dot of the stripes is forced at once, the corners must become pipes before the dots
+// move, and the spiral's rings close from the outside in.
+TEST(Deduction, GlanceRoundsMeasureTheChainOfMoves) {
+  struct RoundCase {
+    const char* what;
+    std::vector<std::string> rows;
+    int rounds;
+  };
+  const RoundCase cases[] = {
+      {"stripes", {"00000", "11111", "22222", "33333", "44444"}, 2},
+      {"spiral", {"00000", "11110", "12210", "13330", "11111"}, 4},
+      {"corners first", {"11111", "22333", "23300", "23220", "22200"}, 5},
+  };
+  double before = -1;
+  for (const RoundCase& c : cases) {
+    puzzle::Deduction d = puzzle::deduce(puzzle::levelPuzzle(fixtures::levelFromRows(c.rows)));
+    ASSERT_TRUE(d.solved()) << c.what;
+    EXPECT_EQ(d.technique, puzzle::kGlance) << c.what;
+    EXPECT_EQ(d.glanceWaves, c.rounds) << c.what;
+    // More rounds grade higher, and every glance board stays below a lookahead board.
+    EXPECT_GT(puzzle::humanGrade(d), before) << c.what;
+    EXPECT_LT(puzzle::humanGrade(d), double(puzzle::kLookahead)) << c.what;
+    before = puzzle::humanGrade(d);
+  }
+}
+
 TEST(Deduction, GradeRisesWithTheTechniqueThenWithItsUse) {
-  auto graded = [](int technique, int uses, int undecided = 0) {
+  auto graded = [](int technique, int uses, int undecided = 0, int openAtFirst = -1) {
     puzzle::Deduction d;
     d.cells = 25;
     d.undecided = undecided;
     d.technique = technique;
     d.uses[technique] = uses;
+    d.openAtFirstUse[technique] = openAtFirst;
     return d;
   };
   const puzzle::Deduction order[] = {
       graded(puzzle::kGlance, 0),   graded(puzzle::kLookahead, 1), graded(puzzle::kLookahead, 9),
-      graded(puzzle::kRegions, 1),  graded(puzzle::kChain, 2),     graded(puzzle::kTwoStep, 40),
+      graded(puzzle::kRegions, 1),  graded(puzzle::kRegions, 1, 0, 5),
+      graded(puzzle::kRegions, 1, 0, 20), graded(puzzle::kChain, 2),
+      graded(puzzle::kChain, 40, 0, 25), graded(puzzle::kTwoStep, 40),
       graded(puzzle::kTwoStep, 1, 1), graded(puzzle::kTwoStep, 1, 20),
   };
   for (size_t i = 1; i < sizeof order / sizeof order[0]; ++i)
     EXPECT_LT(puzzle::humanGrade(order[i - 1]), puzzle::humanGrade(order[i])) << i;
   // Within a technique the grade stays below the next one; unfinished boards grade above all.
-  EXPECT_LT(puzzle::humanGrade(graded(puzzle::kChain, 1000)), double(puzzle::kTwoStep));
+  EXPECT_LT(puzzle::humanGrade(graded(puzzle::kChain, 1000, 0, 25)), double(puzzle::kTwoStep));
   EXPECT_GE(puzzle::humanGrade(graded(puzzle::kGlance, 0, 1)), double(puzzle::kTechniqueCount));
   // The difficulty keeps the grade whole above the exact proof's measures.
   puzzle::Deduction regions = graded(puzzle::kRegions, 3), open = graded(puzzle::kGlance, 0, 1);

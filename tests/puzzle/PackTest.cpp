@@ -174,7 +174,8 @@ TEST(Pack, GentleRowIsFinishedOpensPlainAndHasNoCliff) {
   }
   levelgen::RowFigures f = levelgen::rowFigures(rising(), rising());
   EXPECT_NEAR(f.tenthGrade[0], 0.0, 1e-9);  // glance levels grade 0
-  EXPECT_NEAR(f.tenthGrade[2], 1 + (2 / 6.0 + 3 / 7.0 + 4 / 8.0) / 3, 1e-9);
+  // Half the fraction is the uses; these levels record no open share at their first use.
+  EXPECT_NEAR(f.tenthGrade[2], 1 + (2 / 6.0 + 3 / 7.0 + 4 / 8.0) / 6, 1e-9);
   EXPECT_GT(f.correlation, 0.95);
 }
 

@@ -326,9 +326,10 @@ int runShow(const Args& a) {
   puzzle::Validation v = puzzle::validateLevel(bytes.data(), bytes.size(), size, puzzle::kMaxColours);
   puzzle::Level level;
   puzzle::readLevel(bytes.data(), bytes.size(), size, level);
-  // Any file may be shown, so the proof gets the generator's budget: an unbounded proof of a
-  // hostile board can take minutes and gigabytes. Every shipped board is proved within it.
-  const long budget = puzzle::GeneratorOptions().proofBudget;
+  // Any file may be shown, so the proof gets the generator's budget for the boards it keeps:
+  // an unbounded proof of a hostile board can take minutes and gigabytes. Every shipped board
+  // is proved within it.
+  const long budget = puzzle::GeneratorOptions().reasonedProofBudget;
   bool cutShort = false;
   if (v.ok()) {
     puzzle::SolveOptions options;

@@ -17,13 +17,8 @@ double humanGrade(const Deduction& d) {
     double waves = std::max(0, d.glanceWaves - 1);
     return waves / (waves + 8.0);
   }
-  // Above a glance, half the fraction is how often the top technique was needed and half how
-  // much of the board was still open when it was first needed: all that is left to reason out.
   double uses = d.uses[d.technique];
-  double open = d.cells && d.openAtFirstUse[d.technique] > 0
-                    ? double(d.openAtFirstUse[d.technique]) / double(d.cells)
-                    : 0.0;
-  return double(d.technique) + (uses / (uses + 4.0) + std::min(open, 1.0)) / 2.0;
+  return double(d.technique) + uses / (uses + 4.0);
 }
 
 namespace {

@@ -64,11 +64,10 @@ struct Deduction {
 Deduction deduce(const Puzzle& puzzle, int8_t* colour = nullptr, int maxTechnique = kTwoStep);
 
 // The player's grade of a level on one scale: the highest technique needed, plus a fraction
-// that is half how often it was needed (u finds give u / (u + 4)) and half the share of the
-// board still open when it was first needed, so 2.5 is four region lookaheads, the first of
-// them with half the board open; a glance board's fraction grows with its rounds of glance
-// moves (w rounds add (w - 1) / (w + 7)); a level the solver does not finish grades
-// kTechniqueCount plus its undecided share.
+// that grows with how often it was needed (u finds add u / (u + 4)), so 2.5 is four region
+// lookaheads; a glance board's fraction grows with its rounds of glance moves (w rounds add
+// (w - 1) / (w + 7)); a level the solver does not finish grades kTechniqueCount plus its
+// undecided share.
 double humanGrade(const Deduction& deduction);
 
 }  // namespace puzzle

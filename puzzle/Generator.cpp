@@ -239,7 +239,10 @@ long deductionGrade(const Deduction& deduction) {
 }
 
 long difficultyOf(const Deduction& deduction, long branches, int turns) {
-  return deductionGrade(deduction) * kGradeScale + std::min(branches, 999L) * 1000 + std::min(turns, 999);
+  const int first = deduction.solved() ? deduction.openAtFirstUse[deduction.technique] : -1;
+  const long open = first > 0 && deduction.cells > 0 ? std::min(999L, 1000L * first / deduction.cells) : 0;
+  return deductionGrade(deduction) * kGradeScale + open * 1000000 + std::min(branches, 999L) * 1000 +
+         std::min(turns, 999);
 }
 
 long levelDifficulty(const Level& level) {

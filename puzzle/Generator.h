@@ -54,14 +54,16 @@ int countSelfTouches(const Level& level);
 bool hasSquareBlock(const Level& level);
 
 // Difficulty of a uniquely solvable level as a player meets it: its human grade (which
-// dominates), then the branch points of the exact proof and how winding the flows are.
+// dominates), then how much of the board was still open when its hardest technique was first
+// needed (all that is left to reason out from there), then the branch points of the exact proof
+// and how winding the flows are.
 long levelDifficulty(const Level& level);
 
 // The player's grade of a level, humanGrade in thousandths.
 long deductionGrade(const Deduction& deduction);
 
 // Difficulty from its parts; the grade is difficulty / kGradeScale.
-constexpr long kGradeScale = 1000000;
+constexpr long kGradeScale = 1000000000;
 long difficultyOf(const Deduction& deduction, long branches, int turns);
 
 // The same board up to rotation, reflection and colour names gives the same key.

@@ -179,21 +179,25 @@ TEST(Deduction, GradeRisesWithTheTechniqueThenWithItsUse) {
   };
   const puzzle::Deduction order[] = {
       graded(puzzle::kGlance, 0),   graded(puzzle::kLookahead, 1), graded(puzzle::kLookahead, 9),
-      graded(puzzle::kRegions, 1),  graded(puzzle::kRegions, 1, 0, 5),
-      graded(puzzle::kRegions, 1, 0, 20), graded(puzzle::kChain, 2),
-      graded(puzzle::kChain, 40, 0, 25), graded(puzzle::kTwoStep, 40),
+      graded(puzzle::kRegions, 1),  graded(puzzle::kChain, 2),     graded(puzzle::kTwoStep, 40),
       graded(puzzle::kTwoStep, 1, 1), graded(puzzle::kTwoStep, 1, 20),
   };
   for (size_t i = 1; i < sizeof order / sizeof order[0]; ++i)
     EXPECT_LT(puzzle::humanGrade(order[i - 1]), puzzle::humanGrade(order[i])) << i;
   // Within a technique the grade stays below the next one; unfinished boards grade above all.
-  EXPECT_LT(puzzle::humanGrade(graded(puzzle::kChain, 1000, 0, 25)), double(puzzle::kTwoStep));
+  EXPECT_LT(puzzle::humanGrade(graded(puzzle::kChain, 1000)), double(puzzle::kTwoStep));
   EXPECT_GE(puzzle::humanGrade(graded(puzzle::kGlance, 0, 1)), double(puzzle::kTechniqueCount));
   // The difficulty keeps the grade whole above the exact proof's measures.
   puzzle::Deduction regions = graded(puzzle::kRegions, 3), open = graded(puzzle::kGlance, 0, 1);
   EXPECT_EQ(puzzle::difficultyOf(regions, 999, 999) / puzzle::kGradeScale,
             puzzle::deductionGrade(regions));
   EXPECT_LT(puzzle::difficultyOf(regions, 999, 999), puzzle::difficultyOf(open, 0, 0));
+  // Within a grade, the board with more left to reason out when its technique was first
+  // needed comes later, whatever the proof and the flows' turns say.
+  puzzle::Deduction late = graded(puzzle::kRegions, 3, 0, 5), early = graded(puzzle::kRegions, 3, 0, 20);
+  EXPECT_EQ(puzzle::humanGrade(late), puzzle::humanGrade(early));
+  EXPECT_LT(puzzle::difficultyOf(late, 999, 999), puzzle::difficultyOf(early, 0, 0));
+  EXPECT_LT(puzzle::difficultyOf(early, 999, 999), puzzle::difficultyOf(graded(puzzle::kRegions, 4), 0, 0));
 }
 
 TEST(Deduction, TechniqueNames) {

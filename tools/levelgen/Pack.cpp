@@ -213,6 +213,14 @@ bool generateRow(int row, uint64_t master, int jobs, std::vector<std::vector<uin
     return a.seed < b.seed;
   };
   std::sort(pool.begin(), pool.end(), easier);
+  // The 5x5 rows open the game: where the pool has enough, they stay within the plain rules,
+  // since a region or chain board there is a wall before a player has learnt them.
+  if (info.size <= 5) {
+    std::vector<Candidate> plainOnly;
+    for (const Candidate& c : pool)
+      if (c.level.plain.solved()) plainOnly.push_back(c);
+    if (int(plainOnly.size()) >= info.count) pool.swap(plainOnly);
+  }
   // A quarter of the row (as far as the pool has them) are boards the plain rules finish; then
   // the share they leave open climbs from the least to the most the pool holds, and the grades
   // climb with it. Level i aims at its point on both curves and takes the closest board still
@@ -236,7 +244,8 @@ bool generateRow(int row, uint64_t master, int jobs, std::vector<std::vector<uin
   const double low = grade.front(), high = grade.back();
   if (plainFinished == 0) plainGradeHigh = low;
   if (plainFinished == int(pool.size())) otherGradeLow = plainGradeHigh, plainLow = plainHigh = 0;
-  const int opening = std::min(plainFinished, (info.count + 2) / 4);
+  const int opening = plainFinished == int(pool.size()) ? info.count
+                                                        : std::min(plainFinished, (info.count + 2) / 4);
   const double gradeSpan = std::max(high - low, 1e-9), plainSpan = std::max(plainHigh, 1e-9);
   std::vector<bool> taken(pool.size(), false);
   std::vector<Candidate> chosen;

@@ -4,11 +4,11 @@
 #include <cstring>
 #include <ctime>
 
-#include "app/ColourMarks.h"
-#include "app/Globals.h"
+#include "state/ColourMarks.h"
+#include "globals/Globals.h"
 #include "app/Launch.h"
-#include "app/SaveFiles.h"
-#include "app/Sound.h"
+#include "state/SaveFiles.h"
+#include "state/Sound.h"
 #include "bridge/MessageQueue.h"
 #include "bridge/PictureLanguage.h"
 #include "engine/platform/AudioEngine.h"
@@ -17,7 +17,9 @@
 #include "engine/platform/HttpClient.h"
 #include "engine/render/SpriteFrame.h"
 #include "start/FirstScene.h"
-#include "tools/assetgen/AssetNames.h"
+#include "title/TitleLayer.h"
+#include "assetnames/AssetNames.h"
+#include "assetnames/Fonts.h"
 
 namespace sheet = tessalin::assets::sheet;
 using namespace engine;
@@ -37,24 +39,20 @@ Ref* hostUpdatePump() {
 void applyEngineSettings() {
   FileUtils::instance().setDataFolderName("tessalin");
   HttpClient::instance().setUserAgent("Tessalin");
+  setFontRules(tessalin::assets::gameFontRules());
 }
 
 void initGameState() {
   // Defaults.
-  std::memset(ex_cInfo, 0, sizeof ex_cInfo);
-  ex_cInfo[kInfoSound] = 1;
-  ex_cInfo[kInfoHints] = 5;
-  const int extra = puzzle::groupFirst(puzzle::kGroupExtra);
-  for (int i = 0; i < kProbCount; ++i) ex_cProb[i] = i < extra ? kProbLocked : kProbAddmapHidden;
-  ex_cProb[puzzle::groupFirst(puzzle::kGroupNormal)] = ex_cProb[puzzle::groupFirst(puzzle::kGroupEasy)] =
-      ex_cProb[extra] = kProbOpen;
-  ex_nYoutube = 0;
+  ex_cInfo.setDefaults();
+  ex_cProb.setDefaults();
+  TitleLayer::resetVisits();
 
   // Save files; a missing one is written at once so that both exist after the first launch.
   if (!infoRead()) infoWrite();
   if (!probRead()) probWrite();
 
-  if (static_cast<signed char>(ex_cInfo[kInfoAddmapStars]) < 0 || static_cast<signed char>(ex_cInfo[kInfoAddmapStars]) > 19) ex_cInfo[kInfoAddmapStars] = 0;
+  if (ex_cInfo.addmapStars() > 19) ex_cInfo.setAddmapStars(0);
 
   std::time_t now = std::time(nullptr);
   std::tm local{};
@@ -68,11 +66,10 @@ void initGameState() {
 
   if (!attendRead()) {
     // First run: the file holds today's date, but both daily rewards are still offered.
-    std::memcpy(ex_cAttendDay + kAttendHintDay, ex_szToday, 4);
-    std::memcpy(ex_cAttendDay + kAttendAddmapDay, ex_szToday, 4);
+    ex_cAttendDay.setHintDay(ex_szToday);
+    ex_cAttendDay.setAddmapDay(ex_szToday);
     attendWrite();
-    ex_cAttendDay[kAttendHintDay] = 0;
-    ex_cAttendDay[kAttendAddmapDay] = 0;
+    ex_cAttendDay.offerBothRewards();
   }
 }
 

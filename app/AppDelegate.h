@@ -14,8 +14,8 @@ class AppDelegate : public engine::Application {
   void applicationWillEnterForeground() override;
 };
 
-// What the engine is told about this game before anything else: the name of its data folder and
-// the HTTP user agent. The application object applies them when it is made.
+// What the engine is told about this game before anything else: the name of its data folder,
+// the HTTP user agent and the font rules. The application object applies them when it is made.
 void applyEngineSettings();
 
 // The five sheets every screen may draw from, loaded at launch for the whole process.

@@ -1,6 +1,6 @@
 #include "app/Launch.h"
 
-#include "app/Globals.h"
+#include "globals/Globals.h"
 #include "game/BoardLayer.h"
 #include "map/MapLayer.h"
 #include "map/MapRules.h"
@@ -11,6 +11,7 @@
 #include "start/GdprLayer.h"
 #include "start/LogoLayer.h"
 #include "title/TitleLayer.h"
+#include "versus/VersusPlay.h"
 
 LaunchRequest g_launchRequest;
 
@@ -21,7 +22,8 @@ void installSceneFactories() {
   g_sceneFactories.title = &TitleLayer::createScene;
   g_sceneFactories.moreGames = &MoreLayer::createScene;
   g_sceneFactories.levelMap = &MapLayer::createScene;
-  g_sceneFactories.play = &BoardLayer::createScene;
+  g_sceneFactories.play = [] { return BoardLayer::createScene(); };
+  g_sceneFactories.versusPlay = &VersusPlay::createScene;
 }
 
 engine::Scene* createFirstScene() {

@@ -34,6 +34,10 @@ class BoardModel {
   // the board empty.
   void setLevel(const uint8_t* bytes, size_t length);
   void refuseLevel() { m_bLevelRefused = true; }
+  // The side of the level being loaded, from its catalogue row (a refused one's too): the board
+  // the set-up lays out. It stays as it was when no row exists.
+  void setLevelSide(int side) { m_nLevelSide = int16_t(side); }
+  int levelSide() const { return m_nLevelSide; }
 
   // Back to the level's starting position on an N x N board: only dots, no chains, nothing
   // covered, no markers. Returns the colour count (the start dots found).
@@ -86,6 +90,7 @@ class BoardModel {
   // Extents and the board.
   int16_t m_nMaxGrid = kMaxGrid;
   int16_t m_nMaxColor = kMaxColor;
+  int16_t m_nLevelSide = 5;
   int16_t m_nGrid = 5;
   int16_t m_nColors = 0;
   FlowCell m_nCell[kMaxCells] = {};

@@ -2,7 +2,7 @@
 
 #include <cstdio>
 
-#include "app/Globals.h"
+#include "globals/Globals.h"
 #include "engine/platform/HostCall.h"
 
 using engine::HostArg;

@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "app/Globals.h"
+#include "globals/Globals.h"
 #include "bridge/MessageQueue.h"
 
 namespace {

@@ -6,7 +6,7 @@
 #include <array>
 #include <cstdint>
 
-#include "app/Globals.h"
+#include "globals/Globals.h"
 
 using Message = std::array<unsigned char, kMessageSize>;
 

@@ -1,6 +1,6 @@
 #include "bridge/PictureLanguage.h"
 
-#include "app/Globals.h"
+#include "globals/Globals.h"
 #include "bridge/MessageQueue.h"
 #include "bridge/PictureWords.h"
 #include "engine/platform/FileUtils.h"

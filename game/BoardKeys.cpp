@@ -6,16 +6,11 @@
 #include <algorithm>
 
 #include "engine/platform/Director.h"
-#include "app/Globals.h"
 #include "game/BoardLayer.h"
 
 using namespace engine;
 
 namespace {
-
-constexpr float kRingWidth = 3;  // design units, inside the cell
-const Color4B kRingColour(255, 214, 10, 255);
-const Color4B kRingEdge(20, 24, 40, 255);
 
 bool isDirection(KeyCode k, int& dc, int& dr) {
   dc = dr = 0;
@@ -30,16 +25,6 @@ bool isDirection(KeyCode k, int& dc, int& dr) {
 
 }  // namespace
 
-void BoardLayer::board_buildKeyCursor() {
-  // A dark edge under a bright band, so that it shows over every colour; above the pipes and
-  // dots, under the dim, the menus and the dialogs.
-  for (int i = 0; i < 8; ++i) {
-    m_pKeyRing[i] = LayerColor::create(i < 4 ? kRingEdge : kRingColour, 0, 0);
-    m_pKeyRing[i]->setVisible(false);
-    addChild(m_pKeyRing[i], 8);
-  }
-}
-
 // Where every new board starts: on the top-left cell, hidden until a key is used.
 void BoardLayer::board_resetKeyCursor() {
   m_nKeyCol = m_nKeyRow = 0;
@@ -49,34 +34,18 @@ void BoardLayer::board_resetKeyCursor() {
 
 void BoardLayer::board_showKeyCursor(bool shown) {
   m_bKeyCursor = shown;
-  if (shown) board_placeKeyCursor();
-  for (LayerColor* l : m_pKeyRing)
-    if (l) l->setVisible(shown);
+  m_view.showKeyRing(shown, m_nKeyRow * gridSize() + m_nKeyCol);
 }
 
-void BoardLayer::board_placeKeyCursor() {
-  if (!m_pKeyRing[0]) return;
-  const float s = cellSize();
-  const Vec2 c = cellCentre(m_nKeyRow * gridSize() + m_nKeyCol);
-  auto band = [&](LayerColor* const* side, float outer, float w) {
-    float x0 = c.x - outer, y0 = c.y - outer, size = 2 * outer;
-    side[0]->setPosition(x0, y0), side[0]->setContentSize(Size(size, w));
-    side[1]->setPosition(x0, y0 + size - w), side[1]->setContentSize(Size(size, w));
-    side[2]->setPosition(x0, y0), side[2]->setContentSize(Size(w, size));
-    side[3]->setPosition(x0 + size - w, y0), side[3]->setContentSize(Size(w, size));
-  };
-  band(m_pKeyRing, s / 2, kRingWidth + 2);
-  band(m_pKeyRing + 4, s / 2 - 1, kRingWidth);
-}
-
-// The board answers keys only while a finger could draw on it: no dialog, pause overlay,
-// result menu or celebration over it, and in versus only while the race runs.
+// The board answers keys only while a finger could draw on it: no dialog, pause overlay or
+// result menu over it, and what the mode allows (no celebration; in versus, the race running).
 bool BoardLayer::boardTakesKeys() const {
-  if (!m_pTouchListener || !m_pTouchListener->isEnabled() || inputQuiet()) return false;
-  if (dialogOpen() || celebrationShowing()) return false;
-  if (m_pPauseMenu && m_pPauseMenu->isVisible()) return false;
-  if (m_pResultMenu && m_pResultMenu->isVisible()) return false;
-  return ex_cPlayType == kPlaySingle || m_nGameState == kGamePlaying;
+  const Nodes& n = m_nodes;
+  if (!n.m_pTouchListener || !n.m_pTouchListener->isEnabled() || inputQuiet()) return false;
+  if (dialogOpen()) return false;
+  if (n.m_pPauseMenu && n.m_pPauseMenu->isVisible()) return false;
+  if (n.m_pResultMenu && n.m_pResultMenu->isVisible()) return false;
+  return m_mode->boardPlayable();
 }
 
 void BoardLayer::board_keyStrokeEnd() {
@@ -87,9 +56,10 @@ void BoardLayer::board_keyStrokeEnd() {
 void BoardLayer::board_keyPressed(KeyCode key, Event* event) {
   // The hint and pause buttons, pressed as a finger would press them.
   if (key == KeyCode::H || key == KeyCode::P) {
-    MenuItem* item = key == KeyCode::H ? m_pItemButton : m_pPauseButton;
-    if (!item || !item->isVisible() || !item->isEnabled() || !m_pTopMenu ||
-        !m_pTopMenu->isVisible() || !m_pTopMenu->isEnabled() || !boardTakesKeys())
+    const Nodes& n = m_nodes;
+    MenuItem* item = key == KeyCode::H ? n.m_pItemButton : n.m_pPauseButton;
+    if (!item || !item->isVisible() || !item->isEnabled() || !n.m_pTopMenu ||
+        !n.m_pTopMenu->isVisible() || !n.m_pTopMenu->isEnabled() || !boardTakesKeys())
       return;
     if (m_bKeyStroke) board_keyStrokeEnd();
     Rect r = item->rect();
@@ -120,7 +90,7 @@ void BoardLayer::board_keyPressed(KeyCode key, Event* event) {
     if (col == m_nKeyCol && row == m_nKeyRow) return;
     m_nKeyCol = col;
     m_nKeyRow = row;
-    board_placeKeyCursor();
+    board_showKeyCursor(true);
     if (!m_bKeyStroke || !m_board.drawing()) return;
     BoardChanges changes(&BoardLayer::board_changeSink, this);
     m_board.touch_step(short(col), short(row), changes);

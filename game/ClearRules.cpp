@@ -1,6 +1,6 @@
 #include "game/ClearRules.h"
 
-#include "app/Globals.h"
+#include "globals/Globals.h"
 #include "puzzle/Catalog.h"
 
 using puzzle::groupFirst;

@@ -1,10 +1,11 @@
 // A solved single-play level: the rating, what it earns and unlocks, the saves, the host report
 // and the stars flying into their places.
-#include "app/Globals.h"
-#include "app/SaveFiles.h"
-#include "app/Sound.h"
+#include "globals/Globals.h"
+#include "state/SaveFiles.h"
+#include "state/Sound.h"
 #include "bridge/HostCalls.h"
 #include "game/BoardLayer.h"
+#include "game/SinglePlay.h"
 #include "game/ClearRules.h"
 #include "screen/Pictures.h"
 #include "screen/ScreenNodes.h"
@@ -22,93 +23,89 @@ constexpr int kFirstHard = puzzle::groupFirst(puzzle::kGroupHard);
 constexpr int kFirstMaster = puzzle::groupFirst(puzzle::kGroupMaster);
 }  // namespace
 
-void BoardLayer::cb_gameclearTimer(float) {
-  unschedule(&BoardLayer::cb_gameclearTimer);
-  if (ex_cPlayType == kPlayVersus) {
-    multi_win();
-    return;
-  }
-  gamedone_proc(true);
+void SinglePlay::cb_gameclearTimer() {
+  BoardLayer& layer = screen();
+  layer.gamedone_proc(true);
 
-  m_pResultMenu->setEnabled(true);
+  layer.enableResultMenu(true);
   playEffect(sfx::kClearStar);
-  m_pClearSprite->setVisible(true);
+  m_nodes.m_pClearSprite->setVisible(true);
   m_nPrevTotalStars = m_nTotalStars;
-  for (Sprite* slot : m_pStarSlot) slot->setVisible(true);
+  for (Sprite* slot : m_nodes.m_pStarSlot) slot->setVisible(true);
 
-  const int rating = rateStars(ex_cGrid, ex_cColor, m_board.m_nMoveCount);
+  const int rating = rateStars(layer.board().gridSize(), layer.board().colourCount(), layer.board().m_nMoveCount);
   recordClear(rating);
   // Every clear shows its own rating, even when the level had nothing more to give.
   m_cClearStars = int8_t(rating);
   m_bStopStarAnim = 0;
 
-  Vec2 slot = m_pStarSlot[0]->getPosition();
+  Vec2 slot = m_nodes.m_pStarSlot[0]->getPosition();
   flyStar(0, Vec2(slot.x - 50, slot.y + 50), 1.5f);
 }
 
-void BoardLayer::recordClear(int rating) {
+void SinglePlay::recordClear(int rating) {
   const int idx = ex_nProbIdx;
   if (idx < 0 || idx >= kProbCount) return;
-  const int prev = ex_cProb[idx];
+  const int prev = ex_cProb.level(idx);
   const int added = starsToAdd(prev, rating);
   m_cClearStars = int8_t(added);
   if (added < 1) return;
 
   if (m_nTotalStars < kStarCap) m_nTotalStars += added;
-  ex_cProb[idx] = static_cast<signed char>(prev + added);
+  ex_cProb.setLevel(idx, static_cast<signed char>(prev + added));
 
-  if (idx + 1 < kProbCount && ex_cProb[idx + 1] == kProbLocked &&
+  if (idx + 1 < kProbCount && ex_cProb.level(idx + 1) == kProbLocked &&
       idx <= unlockLimit(ex_cFlowLvl, ex_cAddmapLockIdx))
-    ex_cProb[idx + 1] = kProbOpen;
+    ex_cProb.setLevel(idx + 1, kProbOpen);
 
-  const screen::Visible v(m_visibleSize, m_visibleOrigin);
+  const screen::Visible v = screen().visible();
   auto announce = [&](const char* frame) {
     // Only one announcement is kept; a second one in the same clear replaces the first.
-    if (m_pOpenGroupSprite) m_pOpenGroupSprite->removeFromParent();
-    m_pOpenGroupSprite = screen::addSprite(this, frame, v.cx, v.cy - 170, 10, false);
+    if (m_nodes.m_pOpenGroupSprite) m_nodes.m_pOpenGroupSprite->removeFromParent();
+    m_nodes.m_pOpenGroupSprite = screen::addSprite(&screen(), frame, v.cx, v.cy - 170, 10, false);
   };
-  if (ex_cProb[kFirstHard] == kProbLocked && m_nTotalStars >= kHardStars) {
+  if (ex_cProb.level(kFirstHard) == kProbLocked && m_nTotalStars >= kHardStars) {
     announce(pic::kOpenHard.name);
-    ex_cProb[kFirstHard] = kProbOpen;
+    ex_cProb.setLevel(kFirstHard, kProbOpen);
   }
-  if (ex_cProb[kFirstMaster] == kProbLocked && m_nTotalStars >= kMasterStars) {
+  if (ex_cProb.level(kFirstMaster) == kProbLocked && m_nTotalStars >= kMasterStars) {
     announce(pic::kOpenMaster.name);
-    ex_cProb[kFirstMaster] = kProbOpen;
+    ex_cProb.setLevel(kFirstMaster, kProbOpen);
   }
 
-  if (ex_cInfo[kInfoAddmapStars] < 25) {
-    const int sum = ex_cInfo[kInfoAddmapStars] + added;
+  if (ex_cInfo.addmapStars() < 25) {
+    const int sum = ex_cInfo.addmapStars() + added;
     if (sum >= kStarsPerAddmap) {
-      ex_cInfo[kInfoAddmapStars] = 0;
+      ex_cInfo.setAddmapStars(0);
       openAddmapLevel();
     } else {
-      ex_cInfo[kInfoAddmapStars] = static_cast<unsigned char>(sum);
+      ex_cInfo.setAddmapStars(sum);
     }
   }
 
   probWrite();
-  setTotalStars(m_nTotalStars);
+  ex_cInfo.setTotalStars(m_nTotalStars);
   infoWrite();
 
   const int progress = ex_nProbIdx < ex_nSolvedIdx ? ex_nSolvedIdx : ex_nProbIdx + 1;
   doSinglePlayResult(m_nTotalStars, progress);
 }
 
-void BoardLayer::openAddmapLevel() {
+void SinglePlay::openAddmapLevel() {
   // Opens the first extra level still hidden (locked behind an open one), tells the host, saves.
   if (grantAddmapLevel() == 0) return;
-  m_pAddmapDim->setVisible(true);
-  m_pShine->setVisible(true);
-  m_pAddmapSprite->setVisible(true);
-  m_pOpenAddmapSprite->setVisible(true);
-  m_pAddmapGetMenu->setVisible(true);
-  m_pResultMenu->setEnabled(false);
+  m_nodes.m_pAddmapDim->setVisible(true);
+  m_nodes.m_pShine->setVisible(true);
+  m_nodes.m_pAddmapSprite->setVisible(true);
+  m_nodes.m_pOpenAddmapSprite->setVisible(true);
+  m_nodes.m_pAddmapGetMenu->setVisible(true);
+  screen().enableResultMenu(false);
   if (ex_cFlowLvl == puzzle::kGroupExtra && ex_cAddmapLockIdx < kGroupSize) ++ex_cAddmapLockIdx;
 }
 
-void BoardLayer::flyStar(int index, Vec2 from, float scale) {
-  Sprite* star = m_pStar[index];
-  const Vec2 slot = m_pStarSlot[index]->getPosition();
+void SinglePlay::flyStar(int index, Vec2 from, float scale) {
+  Sprite* star = m_nodes.m_pStar[index];
+  const Vec2 slot = m_nodes.m_pStarSlot[index]->getPosition();
   star->stopAllActions();
   star->setPosition(from);
   star->setScale(scale);
@@ -118,21 +115,21 @@ void BoardLayer::flyStar(int index, Vec2 from, float scale) {
       DelayTime::create(0.1f), CallFunc::create([this, star] { cb_starmove_done(star); })));
 }
 
-void BoardLayer::landStars() {
+void SinglePlay::landStars() {
   for (int i = 0; i < 3; ++i) {
-    Sprite* star = m_pStar[i];
+    Sprite* star = m_nodes.m_pStar[i];
     star->stopAllActions();
     star->setScale(1.0f);
-    star->setPosition(m_pStarSlot[i]->getPosition());
+    star->setPosition(m_nodes.m_pStarSlot[i]->getPosition());
     star->setVisible(i < m_cClearStars);
   }
 }
 
-void BoardLayer::cb_starmove_done(Node* star) {
+void SinglePlay::cb_starmove_done(Node* star) {
   if (m_bStopStarAnim) return;
   const int t = star->getTag();
   if (t + 1 < m_cClearStars && t + 1 < 3) {
-    const Vec2 slot = m_pStarSlot[t + 1]->getPosition();
+    const Vec2 slot = m_nodes.m_pStarSlot[t + 1]->getPosition();
     // The second star drops from straight above, the third from the upper right.
     const Vec2 from = t == 0 ? Vec2(slot.x, slot.y + 50) : Vec2(slot.x + 50, slot.y + 50);
     flyStar(t + 1, from, 2.0f);
@@ -141,13 +138,13 @@ void BoardLayer::cb_starmove_done(Node* star) {
   if (!celebrationShowing()) askReviewIfDue();
 }
 
-void BoardLayer::askReviewIfDue() {
+void SinglePlay::askReviewIfDue() {
   if (!(m_nPrevTotalStars < kReviewStars && kReviewStars <= m_nTotalStars)) return;
-  if (m_pKeyListener) m_pKeyListener->setEnabled(true);
+  screen().enableKeys(true);
   m_nPrevTotalStars = m_nTotalStars;
-  viewDlg(kDlgReview);
+  screen().viewDlg(BoardLayer::kDlgReview);
 }
 
-bool BoardLayer::celebrationShowing() const {
-  return m_pAddmapSprite && m_pAddmapSprite->isVisible();
+bool SinglePlay::celebrationShowing() const {
+  return m_nodes.m_pAddmapSprite && m_nodes.m_pAddmapSprite->isVisible();
 }

@@ -1,12 +1,11 @@
 // The nine numbered dialogs in one window: what each shows, how it opens over whatever is on
 // screen, and how closing it gives the screen back.
-#include "app/Globals.h"
-#include "app/Sound.h"
+#include "state/Sound.h"
 #include "bridge/HostCalls.h"
 #include "bridge/Language.h"
 #include "game/BoardLayer.h"
 #include "screen/ScreenNodes.h"
-#include "tools/assetgen/AssetNames.h"
+#include "assetnames/AssetNames.h"
 
 namespace sfx = tessalin::assets::sfx;
 using namespace engine;
@@ -43,85 +42,86 @@ void show(Node* node, bool on) {
 }
 }  // namespace
 
-bool BoardLayer::dialogOpen() const { return m_pDlgWindow && m_pDlgWindow->isVisible(); }
+bool BoardLayer::dialogOpen() const {
+  return m_nodes.m_pDlgWindow && m_nodes.m_pDlgWindow->isVisible();
+}
 
 void BoardLayer::viewDlg(int dlgNo) {
   if (dlgNo < kDlgOffer || dlgNo > kDlgRestartRequest) return;
   const DialogLook& look = kDialogs[dlgNo];
   const screen::Visible v(m_visibleSize, m_visibleOrigin);
-  const bool single = ex_cPlayType == kPlaySingle;
+  Nodes& n = m_nodes;
   const float w = look.width, h = look.height;
 
   m_nDlgNo = dlgNo;
   if (look.sound) playEffect(look.sound);
-  m_pDlgWindow->setContentSize(Size(w, h));
+  n.m_pDlgWindow->setContentSize(Size(w, h));
   // The forfeit question leaves room above it for the medium advertisement.
-  if (dlgNo == kDlgForfeit && single) {
+  if (dlgNo == kDlgForfeit && m_traits.middleAd) {
     doMiddleAdOn();
-    m_pDlgWindow->setPosition(v.cx, v.cy - 210);
+    n.m_pDlgWindow->setPosition(v.cx, v.cy - 210);
   } else {
-    m_pDlgWindow->setPosition(v.cx, v.cy - 40);
+    n.m_pDlgWindow->setPosition(v.cx, v.cy - 40);
   }
 
   if (look.message >= 0) {
-    m_pDlgLabel->setString(langText(look.message));
-    m_pDlgLabel->setPosition(w / 2, look.noticeLabel ? 200 : h / 2 + 40);
+    n.m_pDlgLabel->setString(langText(look.message));
+    n.m_pDlgLabel->setPosition(w / 2, look.noticeLabel ? 200 : h / 2 + 40);
   }
-  show(m_pDlgLabel, look.message >= 0);
+  show(n.m_pDlgLabel, look.message >= 0);
 
-  show(m_pGetItemText, look.offerPictures);
-  show(m_pGetItemImage, look.offerPictures);
-  if (m_pGetItemText) m_pGetItemText->setPosition(w / 2, h - 50);
-  if (m_pGetItemImage) m_pGetItemImage->setPosition(w / 2, h / 2);
-  show(m_pGetFreeText, look.freePictures);
-  if (m_pGetFreeText) m_pGetFreeText->setPosition(w / 2, h - 50);
+  show(n.m_pGetItemText, look.offerPictures);
+  show(n.m_pGetItemImage, look.offerPictures);
+  if (n.m_pGetItemText) n.m_pGetItemText->setPosition(w / 2, h - 50);
+  if (n.m_pGetItemImage) n.m_pGetItemImage->setPosition(w / 2, h / 2);
+  show(n.m_pGetFreeText, look.freePictures);
+  if (n.m_pGetFreeText) n.m_pGetFreeText->setPosition(w / 2, h - 50);
   for (int i = 0; i < 3; ++i) {
-    show(m_pGetFree[i], look.freePictures);
-    if (m_pGetFree[i]) m_pGetFree[i]->setPosition(w / 2, h / 2 + 110 - 110 * i);
+    show(n.m_pGetFree[i], look.freePictures);
+    if (n.m_pGetFree[i]) n.m_pGetFree[i]->setPosition(w / 2, h / 2 + 110 - 110 * i);
   }
 
-  m_pDlgOk->setPosition(w / 2, 50);
-  m_pDlgYes->setPosition(w / 2 + 100, 50);
-  m_pDlgNo->setPosition(w / 2 - 100, 50);
-  m_pDlgClose->setPosition(w + 5, h + 4);
-  show(m_pDlgOk, look.ok);
-  show(m_pDlgClose, look.close);
-  show(m_pDlgYes, look.yesNo);
-  show(m_pDlgNo, look.yesNo);
-  m_pDlgWindow->setVisible(true);
+  n.m_pDlgOk->setPosition(w / 2, 50);
+  n.m_pDlgYes->setPosition(w / 2 + 100, 50);
+  n.m_pDlgNo->setPosition(w / 2 - 100, 50);
+  n.m_pDlgClose->setPosition(w + 5, h + 4);
+  show(n.m_pDlgOk, look.ok);
+  show(n.m_pDlgClose, look.close);
+  show(n.m_pDlgYes, look.yesNo);
+  show(n.m_pDlgNo, look.yesNo);
+  n.m_pDlgWindow->setVisible(true);
 
   placeDim(false);
-  m_pDimSprite->setVisible(true);
-  if (m_pTouchListener) m_pTouchListener->setEnabled(false);
-  if (m_pTopMenu && m_pTopMenu->isVisible() && m_pTopMenu->isEnabled()) m_pTopMenu->setEnabled(false);
-  if (m_pResultMenu->isVisible()) m_pResultMenu->setEnabled(false);
-  if (m_pPauseMenu->isVisible()) m_pPauseMenu->setEnabled(false);
+  n.m_pDimSprite->setVisible(true);
+  enableTouch(false);
+  if (n.m_pTopMenu && n.m_pTopMenu->isVisible() && n.m_pTopMenu->isEnabled()) n.m_pTopMenu->setEnabled(false);
+  if (n.m_pResultMenu->isVisible()) n.m_pResultMenu->setEnabled(false);
+  if (n.m_pPauseMenu->isVisible()) n.m_pPauseMenu->setEnabled(false);
 }
 
 void BoardLayer::disappearDlg() {
+  Nodes& n = m_nodes;
   const bool wasOpen = dialogOpen();
-  for (Node* n : {static_cast<Node*>(m_pDlgOk), static_cast<Node*>(m_pDlgYes),
-                  static_cast<Node*>(m_pDlgNo), static_cast<Node*>(m_pDlgClose),
-                  static_cast<Node*>(m_pGetItemText), static_cast<Node*>(m_pGetItemImage),
-                  static_cast<Node*>(m_pDlgLabel)})
+  for (Node* n : {static_cast<Node*>(n.m_pDlgOk), static_cast<Node*>(n.m_pDlgYes),
+                  static_cast<Node*>(n.m_pDlgNo), static_cast<Node*>(n.m_pDlgClose),
+                  static_cast<Node*>(n.m_pGetItemText), static_cast<Node*>(n.m_pGetItemImage),
+                  static_cast<Node*>(n.m_pDlgLabel)})
     show(n, false);
-  if (ex_cPlayType == kPlaySingle) {
-    show(m_pGetFreeText, false);
-    for (Sprite* s : m_pGetFree) show(s, false);
-    doMiddleAdOff();
-  }
-  m_pDlgWindow->setVisible(false);
+  show(n.m_pGetFreeText, false);
+  for (Sprite* s : n.m_pGetFree) show(s, false);
+  if (m_traits.middleAd) doMiddleAdOff();
+  n.m_pDlgWindow->setVisible(false);
 
-  const bool pause = m_pPauseMenu->isVisible(), result = m_pResultMenu->isVisible();
+  const bool pause = n.m_pPauseMenu->isVisible(), result = n.m_pResultMenu->isVisible();
   if (!pause && !result) {
-    m_pDimSprite->setVisible(false);
-    if (m_pTouchListener) m_pTouchListener->setEnabled(true);
-    if (m_pTopMenu && m_pTopMenu->isVisible()) m_pTopMenu->setEnabled(true);
+    n.m_pDimSprite->setVisible(false);
+    enableTouch(true);
+    if (n.m_pTopMenu && n.m_pTopMenu->isVisible()) n.m_pTopMenu->setEnabled(true);
   } else {
     // Dialogs dim the whole screen; the result screen's own dim leaves its buttons clear.
     if (!pause) placeDim(true);
-    if (result) m_pResultMenu->setEnabled(true);
-    if (pause) m_pPauseMenu->setEnabled(true);
+    if (result) n.m_pResultMenu->setEnabled(true);
+    if (pause) n.m_pPauseMenu->setEnabled(true);
   }
   m_nDlgNo = kDlgNone;
   if (wasOpen) beginInputQuiet();
@@ -143,24 +143,16 @@ void BoardLayer::cb_gamedlgmenu_touched(Ref* sender) {
         replace_scene(false);
         return;
       }
-      if (m_nDlgNo == kDlgOffer) item_acceptOffer();
+      m_mode->dialogOk(m_nDlgNo);
       if (m_nDlgNo == kDlgReview) doGameCall(kStorePackage);
       playEffect(sfx::kButton);
       disappearDlg();
       return;
-    case kDlgYes:
-      if (m_nDlgNo == kDlgForfeit) {
-        // Giving up a match counts as a loss for this side and a win for the other.
-        if (ex_cPlayType == kPlayVersus) {
-          ++ex_nPlayer1Lose;
-          ++ex_nPlayer2Win;
-          doPlayResult(m_nAddmapOpenIdx);
-        }
-        replace_scene(false);
-      }
-      if (ex_cPlayType != kPlayVersus) return;
-      if (m_nDlgNo == kDlgForfeitRestart) multi_forfeitRestart();
-      else if (m_nDlgNo == kDlgRestartRequest) multi_acceptRestart();
+    case kDlgYes: {
+      const int dlgNo = m_nDlgNo;
+      m_mode->dialogYes(dlgNo);
+      if (dlgNo == kDlgForfeit) replace_scene(false);
       return;
+    }
   }
 }

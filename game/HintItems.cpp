@@ -3,14 +3,15 @@
 #include <cstdio>
 #include <cstring>
 
-#include "app/Globals.h"
-#include "app/SaveFiles.h"
-#include "app/Sound.h"
+#include "globals/Globals.h"
+#include "state/SaveFiles.h"
+#include "state/Sound.h"
 #include "bridge/HostCalls.h"
 #include "bridge/PictureWords.h"
 #include "game/BoardLayer.h"
+#include "game/SinglePlay.h"
 #include "game/ItemClock.h"
-#include "tools/assetgen/AssetNames.h"
+#include "assetnames/AssetNames.h"
 
 namespace sfx = tessalin::assets::sfx;
 
@@ -18,7 +19,7 @@ namespace {
 constexpr int kFullCount = 5;
 constexpr int64_t kRefillSeconds = 300;
 
-int itemCount() { return static_cast<signed char>(ex_cInfo[kInfoHints]); }
+int itemCount() { return ex_cInfo.hints(); }
 
 void countText(int count, char* out, size_t size) {
   if (count >= kFullCount)
@@ -36,12 +37,12 @@ void timeLeftText(int64_t elapsed, char* out, size_t size) {
 }
 }  // namespace
 
-void BoardLayer::item_setText(const char* text) {
+void SinglePlay::item_setText(const char* text) {
   std::snprintf(m_szItemTime, sizeof m_szItemTime, "%s", text);
-  if (m_pItemLabel) m_pItemLabel->setString(m_szItemTime);
+  if (m_nodes.m_pItemLabel) m_nodes.m_pItemLabel->setString(m_szItemTime);
 }
 
-void BoardLayer::item_setLabelAtCreation() {
+void SinglePlay::item_setLabelAtCreation() {
   char text[sizeof m_szItemTime];
   const int count = itemCount();
   if (count >= 1) {
@@ -49,16 +50,16 @@ void BoardLayer::item_setLabelAtCreation() {
     item_setText(text);
     return;
   }
-  m_tItemTime = hintUsedAt();
+  m_tItemTime = ex_cAttendDay.hintUsedAt();
   item_countDown();
 }
 
-void BoardLayer::item_refillTick() {
+void SinglePlay::item_refillTick() {
   if (itemCount() > 0) return;
   item_countDown();
 }
 
-void BoardLayer::item_countDown() {
+void SinglePlay::item_countDown() {
   const int64_t elapsed = int64_t(itemClockNow()) - m_tItemTime;
   if (elapsed < kRefillSeconds) {
     char text[sizeof m_szItemTime];
@@ -67,26 +68,26 @@ void BoardLayer::item_countDown() {
     return;
   }
   // One item per refill; the next period starts when that one is used.
-  ex_cInfo[kInfoHints] = 1;
+  ex_cInfo.setHints(1);
   infoWrite();
   item_setText("1");
 }
 
-void BoardLayer::item_use() {
+void SinglePlay::item_use() {
   const int count = itemCount();
   if (count <= 0) {
     // The offer is made once per installation; afterwards the player learns where items come from.
-    if (ex_cInfo[kInfoOfferMade] == 0) {
-      ex_cInfo[kInfoOfferMade] = 1;
+    if (!ex_cInfo.offerMade()) {
+      ex_cInfo.setOfferMade();
       infoWrite();
-      viewDlg(kDlgOffer);
+      screen().viewDlg(BoardLayer::kDlgOffer);
     } else {
-      viewDlg(kDlgNoItems);
+      screen().viewDlg(BoardLayer::kDlgNoItems);
     }
     return;
   }
   playEffect(sfx::kUsehint);
-  ex_cInfo[kInfoHints] = static_cast<unsigned char>(count - 1);
+  ex_cInfo.setHints(count - 1);
   infoWrite();
   if (count - 1 > 0) {
     char text[sizeof m_szItemTime];
@@ -94,16 +95,16 @@ void BoardLayer::item_use() {
     item_setText(text);
   } else {
     m_tItemTime = itemClockNow();
-    setHintUsedAt(m_tItemTime);
+    ex_cAttendDay.setHintUsedAt(m_tItemTime);
     attendWrite();
     item_setText("05:00");
   }
   // The item is spent even when the board has no flow left to draw.
-  hint();
+  screen().hint();
 }
 
-void BoardLayer::item_acceptOffer() {
-  ex_cInfo[kInfoHints] = kFullCount;
+void SinglePlay::item_acceptOffer() {
+  ex_cInfo.setHints(kFullCount);
   infoWrite();
   item_setText(wordText(kWordFull));
   doFacebookQuenral();

@@ -1,7 +1,7 @@
 // Loading a level: the catalogue row of ex_nProbIdx and its level file.
 #include <vector>
 
-#include "app/Globals.h"
+#include "globals/Globals.h"
 #include "engine/core/Trace.h"
 #include "engine/platform/FileUtils.h"
 #include "game/BoardLayer.h"
@@ -16,9 +16,8 @@ void BoardLayer::read_data() {
     engine::trace("level %d refused no-such-level", int(ex_nProbIdx));
     return;
   }
-  ex_cGrid = static_cast<signed char>(entry.size);
-  ex_cColor = static_cast<signed char>(entry.colours);
-  board_placeInfoBox();
+  m_board.setLevelSide(entry.size);
+  m_mode->levelLoaded(entry.size);
 
   // A missing, short or malformed file is refused here, before the set-up trusts its bytes:
   // the set-up indexes the colour tables by them and the hint indexes its path by the steps.

@@ -3,8 +3,8 @@
 
 #include <cstdio>
 
-#include "app/Globals.h"
-#include "app/Sound.h"
+#include "globals/Globals.h"
+#include "state/Sound.h"
 #include "engine/action/Action.h"
 #include "engine/platform/Director.h"
 #include "map/UIPageViewRotate.h"
@@ -89,7 +89,7 @@ void MapLayer::buildTopBar() {
 
   addSprite(this, pic::kTopStar.name, v.cx + 120, v.cy + 278, 2);
   char stars[16];
-  maprules::starText(totalStars(), stars, sizeof stars);
+  maprules::starText(ex_cInfo.totalStars(), stars, sizeof stars);
   m_pStarLabel = Label::createWithSystemFont(stars, "arial", 28);
   m_pStarLabel->setPosition(v.cx + 180, v.cy + 270);
   addChild(m_pStarLabel, 2);
@@ -134,7 +134,7 @@ void MapLayer::buildPages() {
   }
   const int inView = m_nCurPage % kPhysPages;
   for (int i = 0; i < kButtons; ++i) {
-    signed char v = ex_cProb[m_nGroupBase + m_nCurPage * kButtons + i];
+    signed char v = ex_cProb.level(m_nGroupBase + m_nCurPage * kButtons + i);
     m_pLevelButton[inView][i]->setTouchEnabled(maprules::buttonTouchable(v, extra, true));
   }
   m_pPageView->setPage(inView);
@@ -204,7 +204,7 @@ void MapLayer::fillPage(int physical, int logical) {
   char text[16];
   for (int i = 0; i < kButtons; ++i) {
     const int number = logical * kButtons + i + 1;
-    const signed char v = ex_cProb[m_nGroupBase + number - 1];
+    const signed char v = ex_cProb.level(m_nGroupBase + number - 1);
     std::snprintf(text, sizeof text, "%d", number);
     m_pNumberLabel[physical][i]->setString(text);
     setButtonLook(physical, i, v);
@@ -240,7 +240,7 @@ void MapLayer::pageViewEvent(Ref*, PageView::EventType type) {
 
   const bool extra = m_nGroup == maprules::kExtraGroup;
   for (int i = 0; i < kButtons; ++i) {
-    signed char v = ex_cProb[m_nGroupBase + m_nCurPage * kButtons + i];
+    signed char v = ex_cProb.level(m_nGroupBase + m_nCurPage * kButtons + i);
     m_pLevelButton[p][i]->setTouchEnabled(maprules::buttonTouchable(v, extra, true));
     m_pLevelButton[previous][i]->setTouchEnabled(false);
   }
@@ -283,15 +283,10 @@ void MapLayer::buttonTouchEvent(Ref* sender, Widget::TouchEventType type) {
     if (m_pLevelButton[j][tag] == button) physical = j;
   if (physical < 0) return;
   const int index = m_nGroupBase + logicalPageOf(physical) * kButtons + tag;
-  const signed char v = ex_cProb[index];
+  const signed char v = ex_cProb.level(index);
   // The buttons' touch switch already keeps locked levels shut; this is the last word.
   if (!maprules::buttonTouchable(v, m_nGroup == maprules::kExtraGroup, physical == m_nPhysPage)) return;
 
-  puzzle::CatalogEntry entry;
-  if (puzzle::catalogEntry(index, entry)) {
-    ex_cGrid = static_cast<signed char>(entry.size);
-    ex_cColor = static_cast<signed char>(entry.colours);
-  }
   ex_nProbIdx = int16_t(index);
 
   if (m_nGroup == maprules::kExtraGroup && v == kProbAddmapHidden) {

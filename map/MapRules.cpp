@@ -2,8 +2,8 @@
 
 #include <cstdio>
 
-#include "app/Globals.h"
-#include "app/SaveFiles.h"
+#include "globals/Globals.h"
+#include "state/SaveFiles.h"
 #include "puzzle/Catalog.h"
 
 namespace maprules {
@@ -25,13 +25,13 @@ int stepPage(int page, int step) { return ((page + step) % kPageCount + kPageCou
 
 int groupBase(int group) { return puzzle::groupFirst(group); }
 
-Progress groupProgress(int group, const signed char* prob) {
+Progress groupProgress(int group, const ProbRecord& prob) {
   const int base = groupBase(group);
   const bool extra = group == kExtraGroup;
   Progress p{0, int16_t(extra ? base : base + kGroupSize), -1};
   int found = -1;
   for (int o = 0; o < kGroupSize; ++o) {
-    signed char v = prob[base + o];
+    signed char v = prob.level(base + o);
     if (v == kProbOpen || (extra && v > 99)) {
       found = o;
       break;

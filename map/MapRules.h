@@ -5,6 +5,7 @@
 
 #include <cstdint>
 
+#include "globals/SaveRecords.h"
 #include "puzzle/Catalog.h"
 
 namespace maprules {
@@ -36,8 +37,8 @@ struct Progress {
   int16_t addmapLockIdx;   // extra group: offset of the first level not granted yet, else -1
 };
 // Where a group's progress stands: the first open level (in the extra group also the first
-// locked or not yet granted one). `prob` is the whole ex_cProb record.
-Progress groupProgress(int group, const signed char* prob);
+// locked or not yet granted one).
+Progress groupProgress(int group, const ProbRecord& prob);
 
 // How a level's state shows on its button.
 struct ButtonLook {

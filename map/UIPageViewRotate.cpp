@@ -2,8 +2,8 @@
 
 #include <cmath>
 
-#include "app/Sound.h"
-#include "tools/assetgen/AssetNames.h"
+#include "state/Sound.h"
+#include "assetnames/AssetNames.h"
 
 namespace sfx = tessalin::assets::sfx;
 using namespace engine;

@@ -1,13 +1,13 @@
 #include "promo/MoreLayer.h"
 
-#include "app/Sound.h"
+#include "state/Sound.h"
 #include "bridge/HostCalls.h"
 #include "engine/action/Action.h"
 #include "engine/platform/Director.h"
 #include "engine/scene/Menu.h"
 #include "engine/scene/Sprite.h"
 #include "screen/Destinations.h"
-#include "tools/assetgen/AssetNames.h"
+#include "assetnames/AssetNames.h"
 
 namespace sfx = tessalin::assets::sfx;
 using namespace engine;

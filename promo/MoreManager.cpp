@@ -110,7 +110,7 @@ void MoreManager::connect_cdn(QUEN_OS os, QUEN_IMGTYPE imageType, QUEN_SCREEN sc
   m_nRate = 10;
   m_vIcons.clear();
   releasePictures();
-  for (EtcInfo& e : g_etcInfo) e = EtcInfo{};
+  for (EtcInfo& e : m_etcInfo) e = EtcInfo{};
   m_cOs = static_cast<signed char>(os);
   m_cScreen = static_cast<signed char>(screen);
   m_strImgExt = imageType == QUEN_IMGTYPE_WEBP ? ".webp" : ".png";
@@ -141,10 +141,10 @@ void MoreManager::setMoreJson(const std::string& text) {
                                           "GOTIT_IMG_URL", "ICONBACK_IMG_URL", "MORE_IMG_URL",
                                           "START_IMG_URL", "X_IMG_URL"};
   for (int i = 0; i < kEtcCount; ++i) {
-    g_etcInfo[i].path = member(root, etcKeys[i]);
+    m_etcInfo[i].path = member(root, etcKeys[i]);
     // A missing screen picture, or one without a plain file name, spoils the whole screen.
-    if (promo::iequals(g_etcInfo[i].path, "empty") ||
-        promo::pictureFileName(g_etcInfo[i].path + m_strImgExt).empty())
+    if (promo::iequals(m_etcInfo[i].path, "empty") ||
+        promo::pictureFileName(m_etcInfo[i].path + m_strImgExt).empty())
       return;
     setEtcProc(char(i));
   }
@@ -187,7 +187,7 @@ void MoreManager::setMoreJson(const std::string& text) {
 
 void MoreManager::setEtcProc(char index) {
   if (index < 0 || index >= kEtcCount) return;
-  EtcInfo& e = g_etcInfo[int(index)];
+  EtcInfo& e = m_etcInfo[int(index)];
   e.path += m_strImgExt;
   std::string local = promo::picturePath(e.path);
   if (!is_exist_file(local)) {
@@ -227,7 +227,7 @@ void MoreManager::iconRefused(const std::string& address) {
 }
 
 void MoreManager::etcRefused(const std::string& address) {
-  for (EtcInfo& e : g_etcInfo)
+  for (EtcInfo& e : m_etcInfo)
     if (e.state == 0 && e.path == address) e = EtcInfo{};
 }
 
@@ -243,7 +243,7 @@ void MoreManager::iconSaved(const std::string& address, const std::string& local
 
 
 void MoreManager::etcSaved(const std::string& address, const std::string& local) {
-  for (EtcInfo& e : g_etcInfo) {
+  for (EtcInfo& e : m_etcInfo) {
     if (e.state == 0 && e.path == address) {
       e = EtcInfo{1, local};
       ++m_nEtcCount;
@@ -279,7 +279,7 @@ void MoreManager::package_install_check() {
   }
 
   bool etcOk = true;
-  for (EtcInfo& e : g_etcInfo) {
+  for (EtcInfo& e : m_etcInfo) {
     if (e.path.empty()) {
       etcOk = false;
       break;
@@ -310,7 +310,7 @@ void MoreManager::package_install_check() {
     }
   }
   if (!iconsOk) return;
-  for (const EtcInfo& e : g_etcInfo)
+  for (const EtcInfo& e : m_etcInfo)
     if (e.state != 1) etcOk = false;
   if (!etcOk) return;
 
@@ -330,12 +330,12 @@ bool MoreManager::isMoreViewOk() {
 void MoreManager::getIconlist(_IconInfo icons[kIconsShown], _MoreEtcImgInfo* etc) {
   if (!m_bReady) return;
   if (etc) {
-    etc->background = g_etcInfo[0].path;
-    etc->badge = g_etcInfo[1].path;
-    etc->plate = g_etcInfo[2].path;
-    etc->more = g_etcInfo[3].path;
-    etc->start = g_etcInfo[4].path;
-    etc->close = g_etcInfo[5].path;
+    etc->background = m_etcInfo[0].path;
+    etc->badge = m_etcInfo[1].path;
+    etc->plate = m_etcInfo[2].path;
+    etc->more = m_etcInfo[3].path;
+    etc->start = m_etcInfo[4].path;
+    etc->close = m_etcInfo[5].path;
   }
   int n = int(m_vIcons.size());
   std::vector<int> left(n);

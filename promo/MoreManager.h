@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "app/Globals.h"
+#include "globals/Globals.h"
 #include "engine/core/Ref.h"
 
 enum QUEN_OS { QUEN_OS_AOS = 0, QUEN_OS_IOS = 1 };
@@ -25,7 +25,13 @@ struct _IconInfo {
   std::string package;
 };
 
-// The six screen pictures, local files, in the order of g_etcInfo.
+// One of the six screen pictures while it is fetched: state 1 once `path` is the local file.
+struct EtcInfo {
+  int state = 0;
+  std::string path;
+};
+
+// The six screen pictures, local files, in the order of m_etcInfo.
 struct _MoreEtcImgInfo {
   std::string background, badge, plate, more, start, close;
 };
@@ -73,6 +79,7 @@ class MoreManager : public engine::Ref {
   std::string m_strCountry;
   std::vector<_IconInfo> m_vIcons;
   std::vector<std::string> m_vInstalled;
+  EtcInfo m_etcInfo[kEtcCount];
 
  private:
   MoreManager() = default;

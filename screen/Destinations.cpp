@@ -13,3 +13,4 @@ engine::Scene* createTitleScene() { return make(g_sceneFactories.title); }
 engine::Scene* createMoreGamesScene() { return make(g_sceneFactories.moreGames); }
 engine::Scene* createLevelMapScene() { return make(g_sceneFactories.levelMap); }
 engine::Scene* createPlayScene() { return make(g_sceneFactories.play); }
+engine::Scene* createVersusPlayScene() { return make(g_sceneFactories.versusPlay); }

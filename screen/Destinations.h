@@ -11,7 +11,8 @@ struct SceneFactories {
   engine::Scene* (*title)() = nullptr;
   engine::Scene* (*moreGames)() = nullptr;
   engine::Scene* (*levelMap)() = nullptr;
-  engine::Scene* (*play)() = nullptr;
+  engine::Scene* (*play)() = nullptr;        // single play
+  engine::Scene* (*versusPlay)() = nullptr;  // the play screen in a versus match
 };
 extern SceneFactories g_sceneFactories;
 
@@ -23,3 +24,4 @@ engine::Scene* createTitleScene();
 engine::Scene* createMoreGamesScene();
 engine::Scene* createLevelMapScene();
 engine::Scene* createPlayScene();
+engine::Scene* createVersusPlayScene();

@@ -5,7 +5,7 @@
 #include <utility>
 
 #include "screen/ScreenNodes.h"
-#include "tools/assetgen/AssetNames.h"
+#include "assetnames/AssetNames.h"
 
 namespace pic = tessalin::assets::pic;
 

@@ -1,5 +1,6 @@
 #include "server/Hub.h"
 
+#include <algorithm>
 #include <cstdio>
 
 namespace match {
@@ -175,16 +176,59 @@ void Hub::send(Addr to, Event e) {
   if (!deliverLocal(to.conn, std::move(e)) && bounceable) bounce(to, copy);
 }
 
+void Hub::setPairing(std::chrono::milliseconds pairWait,
+                     std::function<void(std::chrono::steady_clock::time_point)> wakeAt) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  pairWait_ = pairWait;
+  wakeAt_ = std::move(wakeAt);
+}
+
 void Hub::enqueue(const Waiter& w) {
   std::unique_lock<std::mutex> lock(mutex_);
+  const auto now = std::chrono::steady_clock::now();
+  // The oldest goes first once its wait is over; before that, a partner on the same thread.
+  auto partner = queue_.end();
+  if (!queue_.empty() && now - queue_.front().since >= pairWait_)
+    partner = queue_.begin();
+  else
+    partner = std::find_if(queue_.begin(), queue_.end(),
+                           [&](const Waiter& q) { return q.home == w.home; });
+  if (partner != queue_.end()) {
+    Waiter a = std::move(*partner);
+    queue_.erase(partner);
+    lock.unlock();
+    return makeMatch(a, w);
+  }
   queue_.push_back(w);
-  if (queue_.size() < 2) return;
-  Waiter a = queue_.front();
-  queue_.pop_front();
-  Waiter b = queue_.front();
-  queue_.pop_front();
+  queue_.back().since = now;
+  if (queue_.size() < 2 || !wakeAt_) return;
+  // Two wait on different threads: they are paired when the older one's wait is over, unless
+  // a partner comes for either before.
+  auto due = queue_.front().since + pairWait_;
+  auto wake = wakeAt_;
   lock.unlock();
-  makeMatch(a, b);
+  wake(due);
+}
+
+std::chrono::steady_clock::time_point Hub::pairOverdue() {
+  std::vector<std::pair<Waiter, Waiter>> pairs;
+  auto next = std::chrono::steady_clock::time_point::max();
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    const auto now = std::chrono::steady_clock::now();
+    while (queue_.size() >= 2 && now - queue_.front().since >= pairWait_) {
+      Waiter a = std::move(queue_.front());
+      queue_.pop_front();
+      auto b = std::find_if(queue_.begin(), queue_.end(),
+                            [&](const Waiter& q) { return q.home == a.home; });
+      if (b == queue_.end()) b = queue_.begin();
+      pairs.emplace_back(std::move(a), std::move(*b));
+      queue_.erase(b);
+    }
+    if (queue_.size() >= 2) next = queue_.front().since + pairWait_;
+  }
+  for (const auto& [a, b] : pairs) makeMatch(a, b);
+  return next;
 }
 
 void Hub::cancel(Addr at, std::function<void(bool)> done) {

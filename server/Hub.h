@@ -5,6 +5,7 @@
 
 #include <array>
 #include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <deque>
@@ -74,6 +75,8 @@ class EventSink {
 struct Waiter {
   Addr addr;
   std::string name, country;
+  unsigned home = 0;  // the server thread its connection is served on
+  std::chrono::steady_clock::time_point since{};  // when it was queued (set by the hub)
 };
 
 // Answers come back through callbacks that may run on any thread (a session posts them to its
@@ -102,8 +105,17 @@ class Hub {
   virtual void find(const std::string& name, std::function<void(std::optional<Addr>)> done);
 
   virtual void send(Addr to, Event e);
-  // Queues a quick-match request; once two are waiting, the two oldest are matched.
+  // Queues a quick-match request. A waiter is paired with the oldest one served on its own
+  // thread, so that their relays never cross threads; one who has waited `pairWait` goes
+  // first, with the next oldest wherever it is, so nobody waits much longer than that.
   virtual void enqueue(const Waiter& w);
+  // The wait above (0: always the two oldest) and how the hub asks to be woken: wakeAt(t)
+  // calls pairOverdue() at t or soon after, from any thread.
+  void setPairing(std::chrono::milliseconds pairWait,
+                  std::function<void(std::chrono::steady_clock::time_point)> wakeAt);
+  // Pairs the waiters whose wait is over; the next time it has something to do (max: not
+  // until another waiter comes).
+  std::chrono::steady_clock::time_point pairOverdue();
   // done(true) when the waiter was still queued (and no longer is).
   virtual void cancel(Addr at, std::function<void(bool)> done);
   // Ends the hub's own threads and connections; no event is delivered after it returns.
@@ -137,6 +149,8 @@ class Hub {
   std::unordered_map<std::uint64_t, std::weak_ptr<EventSink>> sessions_;
   std::unordered_map<std::string, Addr> names_;
   std::deque<Waiter> queue_;
+  std::chrono::milliseconds pairWait_{0};
+  std::function<void(std::chrono::steady_clock::time_point)> wakeAt_;
 };
 
 }  // namespace match

@@ -106,9 +106,9 @@ class Session : public EventSink, public FrameBudget,
  public:
   template <class... Args>
   Session(Hub& hub, RankingDesk& desk, const ServerOptions& options, std::unique_ptr<Slot> slot,
-          Args&&... args)
+          unsigned home, Args&&... args)
       : ws_(std::forward<Args>(args)...), hub_(hub), desk_(desk), options_(options),
-        slot_(std::move(slot)), addr_(hub.newAddr()), tokens_(options.frameBurst),
+        slot_(std::move(slot)), addr_(hub.newAddr()), home_(home), tokens_(options.frameBurst),
         refilled_(Clock::now()) {
     ws_.next_layer().setBudget(this);
   }
@@ -467,7 +467,7 @@ class Session : public EventSink, public FrameBudget,
     if (state_ != State::Idle) return sendFrame(refused(kBusy, "already waiting or in a match"));
     state_ = State::Waiting;
     sendFrame(simple(kWaiting));
-    hub_.enqueue(Waiter{addr_, name_, country_});
+    hub_.enqueue(asWaiter());
   }
 
   void onChallenge(const std::string& name) {
@@ -504,7 +504,7 @@ class Session : public EventSink, public FrameBudget,
     invitations_.pop_front();
     state_ = State::Accepting;
     other_ = challenger.addr;
-    hub_.makeMatch(challenger, Waiter{addr_, name_, country_});
+    hub_.makeMatch(challenger, asWaiter());
   }
 
   void onCancel() {
@@ -618,6 +618,8 @@ class Session : public EventSink, public FrameBudget,
     e.round = round_;
     return e;
   }
+
+  Waiter asWaiter() const { return Waiter{addr_, name_, country_, home_}; }
 
   std::vector<std::string> invitationNames() const {
     std::vector<std::string> names;
@@ -738,7 +740,7 @@ class Session : public EventSink, public FrameBudget,
     if (!expected || closing_) return bounce(e);
     if (e.matchId == leftMatch_) {
       // Made with someone already gone: a quick match waits on, a challenge fails.
-      if (state_ == State::Waiting) return hub_.enqueue(Waiter{addr_, name_, country_});
+      if (state_ == State::Waiting) return hub_.enqueue(asWaiter());
       state_ = State::Idle;
       return sendFrame(refused(kNoSuchPlayer, "the other player has gone"));
     }
@@ -858,6 +860,7 @@ class Session : public EventSink, public FrameBudget,
   const ServerOptions& options_;
   std::unique_ptr<Slot> slot_;
   Addr addr_;
+  unsigned home_;  // the thread (io_context) this connection is served on
   double tokens_;
   Clock::time_point refilled_;
   std::string out_;
@@ -912,6 +915,23 @@ struct Server::Impl {
   std::unique_ptr<net::steady_timer> trimTimer;
   std::size_t peakSessions = 0;
 
+  // Quick matches waiting on different threads are paired when the older one's wait is over
+  // (Hub::enqueue); this timer, on the first context, keeps that time.
+  std::unique_ptr<net::steady_timer> pairTimer;
+  bool pairArmed = false;
+
+  void armPairing(Clock::time_point at) {
+    if (pairArmed && pairTimer->expiry() <= at) return;
+    pairArmed = true;
+    pairTimer->expires_at(at);
+    pairTimer->async_wait([this](beast::error_code ec) {
+      if (ec) return;
+      pairArmed = false;
+      auto next = hub->pairOverdue();
+      if (next != Clock::time_point::max()) armPairing(next);
+    });
+  }
+
   // When most of the connections since the last look have closed, the memory their sessions
   // held goes back to the system rather than staying with the allocator.
   void trimNow() {
@@ -928,12 +948,12 @@ struct Server::Impl {
   }
 
   void accept() {
-    net::io_context& target = *contexts[next++ % contexts.size()];
-    acceptor->async_accept(target, [this](beast::error_code ec, tcp::socket socket) {
+    unsigned home = static_cast<unsigned>(next++ % contexts.size());
+    acceptor->async_accept(*contexts[home], [this, home](beast::error_code ec, tcp::socket socket) {
       if (ec == net::error::operation_aborted || !acceptor->is_open()) return;
       if (ec) return acceptFailed(ec);
       try {
-        admit(std::move(socket));
+        admit(std::move(socket), home);
       } catch (const std::exception& e) {
         // The one connection is lost; the next ones are still taken.
         std::fprintf(stderr, "tessalin-match: %s\n", e.what());
@@ -942,7 +962,7 @@ struct Server::Impl {
     });
   }
 
-  void admit(tcp::socket socket) {
+  void admit(tcp::socket socket, unsigned home) {
     beast::error_code ignored;
     auto peer = socket.remote_endpoint(ignored);
     if (ignored || !slots->take(peer.address())) {
@@ -956,10 +976,10 @@ struct Server::Impl {
     socket.set_option(net::socket_base::send_buffer_size(kSocketSendBuffer), ignored);
     if (tls)
       std::make_shared<Session<beast::ssl_stream<beast::tcp_stream>>>(
-          *hub, *desk, options, std::move(slot), std::move(socket), *tls)
+          *hub, *desk, options, std::move(slot), home, std::move(socket), *tls)
           ->start();
     else
-      std::make_shared<Session<beast::tcp_stream>>(*hub, *desk, options, std::move(slot),
+      std::make_shared<Session<beast::tcp_stream>>(*hub, *desk, options, std::move(slot), home,
                                                    std::move(socket))
           ->start();
   }
@@ -1052,6 +1072,11 @@ Server::Server(const ServerOptions& options) : impl_(new Impl) {
               ? std::make_unique<Hub>(seed, *m.records)
               : makeRedisHub(RedisOptions{options.redis, options.presenceSeconds}, seed, *m.records);
   m.desk = std::make_unique<RankingDesk>(m.hub->records(), options);
+  m.pairTimer = std::make_unique<net::steady_timer>(*m.contexts[0]);
+  if (m.contexts.size() > 1)
+    m.hub->setPairing(std::chrono::milliseconds(options.pairWaitMs), [&m](Clock::time_point at) {
+      net::post(*m.contexts[0], [&m, at] { m.armPairing(at); });
+    });
   tcp::endpoint at(net::ip::make_address(options.listenAddress), options.port);
   m.acceptor = std::make_unique<tcp::acceptor>(*m.contexts[0]);
   m.retry = std::make_unique<net::steady_timer>(*m.contexts[0]);
@@ -1072,6 +1097,7 @@ Server::~Server() {
   impl_->acceptor.reset();
   impl_->retry.reset();
   impl_->trimTimer.reset();
+  impl_->pairTimer.reset();
   // The rankings' thread posts into the contexts: it stops while they are still there.
   impl_->desk.reset();
   impl_->guards.clear();
@@ -1107,6 +1133,7 @@ void Server::stop() {
       m.acceptor->close(ignored);
       m.retry->cancel();
       m.trimTimer->cancel();
+      m.pairTimer->cancel();
       closed.set_value();
     });
     done.wait_for(std::chrono::seconds(2));
@@ -1167,6 +1194,9 @@ bool parseOptions(int argc, char** argv, ServerOptions& o, std::string& error) {
     } else if (arg == "--threads") {
       if (!number(1, 256, n)) return false;
       o.threads = static_cast<unsigned>(n);
+    } else if (arg == "--pair-wait") {
+      if (!number(0, 10000, n)) return false;
+      o.pairWaitMs = static_cast<int>(n);
     } else if (arg == "--frame-rate" || arg == "--frame-burst") {
       if (!number(1, 1000000, n)) return false;
       (arg == "--frame-rate" ? o.frameRate : o.frameBurst) = double(n);

@@ -2,9 +2,9 @@
 
 #include <cstdio>
 
-#include "app/Globals.h"
-#include "app/SaveFiles.h"
-#include "app/Sound.h"
+#include "globals/Globals.h"
+#include "state/SaveFiles.h"
+#include "state/Sound.h"
 #include "engine/platform/Director.h"
 #include "engine/platform/Plist.h"
 #include "engine/render/SpriteFrame.h"
@@ -136,7 +136,7 @@ void AgreeLayer::cb_checkbtn_touched(Ref* sender) {
   }
   playEffect(sfx::kButton);
   if (m_bAgree1 && m_bAgree2) {
-    ex_cInfo[0] = 1;
+    ex_cInfo.setAgreed();
     infoWrite();
     // The answer is saved: no box may change any more while the screen leaves.
     m_pCheckMenu->setEnabled(false);

@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "app/Globals.h"
+#include "globals/Globals.h"
 #include "promo/CrossManager.h"
 #include "promo/MoreManager.h"
 #include "screen/Destinations.h"
@@ -13,7 +13,7 @@ engine::Scene* createLaunchScene() {
   const bool korea = std::strncmp(ex_szPlayer1Flag, "kr", 2) == 0;
   GdprManager* gdpr = GdprManager::getInstance();
   gdpr->checkGdprOn();
-  if (ex_cInfo[0] == 0 && korea) return createAgreementScene();
+  if (!ex_cInfo.agreed() && korea) return createAgreementScene();
   if (gdpr->m_bCheckingIp || gdpr->m_bShowGdpr) return createConsentScene();
   return createLogoScene();
 }

@@ -1,6 +1,6 @@
 #include "start/GdprLayer.h"
 
-#include "app/Sound.h"
+#include "state/Sound.h"
 #include "engine/platform/Director.h"
 #include "screen/Destinations.h"
 #include "screen/Pictures.h"

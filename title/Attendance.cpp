@@ -2,9 +2,9 @@
 // the promotion pictures, the hint first.
 #include <cstring>
 
-#include "app/Globals.h"
-#include "app/SaveFiles.h"
-#include "app/Sound.h"
+#include "globals/Globals.h"
+#include "state/SaveFiles.h"
+#include "state/Sound.h"
 #include "engine/action/Action.h"
 #include "screen/Pictures.h"
 #include "screen/ScreenNodes.h"
@@ -16,13 +16,11 @@ using screen::addSprite;
 
 namespace {
 constexpr int kHintMax = 5;
-// Days compare by their four MMDD characters only, so the same date a year later counts as taken.
-bool takenToday(const unsigned char* mmdd) { return std::memcmp(mmdd, ex_szToday, 4) == 0; }
 }  // namespace
 
 void TitleLayer::attend_setFlags() {
-  m_bDailyAttend = !takenToday(ex_cAttendDay);
-  m_bAddmapAttend = !takenToday(ex_cAttendDay + 4) && ex_cProb[kProbCount - 1] == kProbAddmapHidden;
+  m_bDailyAttend = !ex_cAttendDay.hintTakenOn(ex_szToday);
+  m_bAddmapAttend = !ex_cAttendDay.addmapTakenOn(ex_szToday) && ex_cProb.level(kProbCount - 1) == kProbAddmapHidden;
   m_pShine = nullptr;
   m_cAttendState = 0;
 }
@@ -66,10 +64,10 @@ void TitleLayer::cb_attendmenu_touched(Ref*) {
 
 void TitleLayer::attend_take(bool withSound) {
   if (m_cAttendState == 1) {
-    std::memcpy(ex_cAttendDay, ex_szToday, 4);
+    ex_cAttendDay.setHintDay(ex_szToday);
     attendWrite();
-    if (ex_cInfo[2] < kHintMax) {
-      ++ex_cInfo[2];
+    if (ex_cInfo.hints() < kHintMax) {
+      ex_cInfo.setHints(ex_cInfo.hints() + 1);
       infoWrite();
     }
     m_pAttendItem->setVisible(false);
@@ -88,7 +86,7 @@ void TitleLayer::attend_take(bool withSound) {
     return;
   }
   if (m_cAttendState == 2) {
-    std::memcpy(ex_cAttendDay + 4, ex_szToday, 4);
+    ex_cAttendDay.setAddmapDay(ex_szToday);
     attendWrite();
     // The next extra level still 101 opens, or waits locked behind an earlier open one.
     grantAddmapLevel();

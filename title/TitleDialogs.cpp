@@ -1,8 +1,8 @@
 // The title's dialog window (exit question, options, the two locked-group notices), the two
 // consent boards reached from the options, the back key and the screen's timers.
-#include "app/Globals.h"
-#include "app/SaveFiles.h"
-#include "app/Sound.h"
+#include "globals/Globals.h"
+#include "state/SaveFiles.h"
+#include "state/Sound.h"
 #include "bridge/HostCalls.h"
 #include "bridge/Language.h"
 #include "bridge/MessageQueue.h"
@@ -173,7 +173,7 @@ void TitleLayer::viewDlg(int no) {
       m_pDlgWindow->setContentSize(Size(w, h));
       m_pDlgWindow->setPosition(v.cx, v.cy - 30);
       place(m_pDlgClose, w + 5, h + 4);
-      MenuItem* sound = ex_cInfo[1] == 1 ? m_pSoundOnItem : m_pSoundOffItem;
+      MenuItem* sound = ex_cInfo.soundOn() ? m_pSoundOnItem : m_pSoundOffItem;
       // Four rows with the privacy button, three centred rows without it.
       const float top = m_pPrivacyItem ? 120 : 80;
       place(sound, w / 2, h / 2 + top);
@@ -237,14 +237,14 @@ void TitleLayer::cb_dlgmenu_touched(Ref* sender) {
       openMoreGames();
       return;
     case 4:  // sound is on: switch it off, silently
-      ex_cInfo[1] = 0;
+      ex_cInfo.setSoundOn(false);
       m_pSoundOnItem->setVisible(false);
       place(m_pSoundOffItem, m_pSoundOnItem->getPositionX(), m_pSoundOnItem->getPositionY());
       infoWrite();
       stopBackgroundMusic();
       return;
     case 5:  // sound is off: switch it on
-      ex_cInfo[1] = 1;
+      ex_cInfo.setSoundOn(true);
       place(m_pSoundOnItem, m_pSoundOffItem->getPositionX(), m_pSoundOffItem->getPositionY());
       m_pSoundOffItem->setVisible(false);
       infoWrite();

@@ -3,8 +3,8 @@
 
 #include <cstring>
 
-#include "app/Globals.h"
-#include "app/Sound.h"
+#include "globals/Globals.h"
+#include "state/Sound.h"
 #include "bridge/HostCalls.h"
 #include "bridge/Language.h"
 #include "engine/action/Action.h"
@@ -40,13 +40,13 @@ Scene* TitleLayer::createScene() {
 TitleLayer* TitleLayer::create() { return createAutoreleased<TitleLayer>(); }
 
 TitleLayer::~TitleLayer() {
-  if (ex_cPlayType == 1) doMiddleAdOff();
+  if (ex_cPlayType == kPlaySingle) doMiddleAdOff();
 }
 
 bool TitleLayer::init() {
   if (!Layer::init()) return false;
-  ex_cPlayType = 1;
-  ++ex_nYoutube;
+  ex_cPlayType = kPlaySingle;
+  ++s_nYoutube;
   m_visibleSize = Director::getInstance()->getVisibleSize();
   m_visibleOrigin = Director::getInstance()->getVisibleOrigin();
   const screen::Visible v(m_visibleSize, m_visibleOrigin);
@@ -69,7 +69,7 @@ bool TitleLayer::init() {
   makeGdprPopup();
   disappearDlg();
 
-  const bool signedIn = ex_cLoginStatus == 1;
+  const bool signedIn = s_cLoginStatus == 1;
   m_pSignOutItem->setVisible(signedIn);
   m_pSignInItem->setVisible(!signedIn);
 
@@ -119,15 +119,15 @@ void TitleLayer::buildMainMenu() {
   addChild(m_pMainMenu, 1);
 
   // The marks show the state of this visit; clearing enough stars elsewhere rebuilds the screen.
-  if (ex_cProb[900] == kProbLocked) m_pHardLock = addSprite(this, pic::kMenuLock.name, v.left + 200, v.cy - 30, 2);
-  if (ex_cProb[1350] == kProbLocked) m_pMasterLock = addSprite(this, pic::kMenuLock.name, v.right - 40, v.cy - 30, 2);
+  if (ex_cProb.locked(puzzle::groupFirst(puzzle::kGroupHard))) m_pHardLock = addSprite(this, pic::kMenuLock.name, v.left + 200, v.cy - 30, 2);
+  if (ex_cProb.locked(puzzle::groupFirst(puzzle::kGroupMaster))) m_pMasterLock = addSprite(this, pic::kMenuLock.name, v.right - 40, v.cy - 30, 2);
 }
 
 void TitleLayer::buildBottomMenu() {
   const screen::Visible v(m_visibleSize, m_visibleOrigin);
   auto cb = [this](Ref* s) { cb_bottommenu_touched(s); };
   // The third button takes turns: the video channel on odd visits, the social page on even ones.
-  const bool youtube = ex_nYoutube % 2 != 0;
+  const bool youtube = s_nYoutube % 2 != 0;
   MenuItemSprite* more = title::frameButton(pic::kBottommore, kBottomMore, cb);
   more->setPosition(v.left + 46, v.bottom + 29);
   MenuItemSprite* share = title::frameButton(pic::kBottomShare, kBottomShare, cb);
@@ -232,11 +232,11 @@ void TitleLayer::cb_mainmenu_touched(Ref* sender) {
       openGroup(tag);
       return;
     case kMainHard:
-      if (ex_cProb[900] == kProbLocked) viewDlg(3);
+      if (ex_cProb.locked(puzzle::groupFirst(puzzle::kGroupHard))) viewDlg(3);
       else openGroup(2);
       return;
     case kMainMaster:
-      if (ex_cProb[1350] == kProbLocked) viewDlg(4);
+      if (ex_cProb.locked(puzzle::groupFirst(puzzle::kGroupMaster))) viewDlg(4);
       else openGroup(3);
       return;
     case kMainMulti:
@@ -334,7 +334,7 @@ void TitleLayer::cb_slidemenu_touched(Ref* sender) {
 }
 
 void TitleLayer::openGroup(int group) {
-  ex_cPlayType = 1;
+  ex_cPlayType = kPlaySingle;
   if (m_pKeyListener) m_pKeyListener->setEnabled(false);
   stopBackgroundMusic();
   ex_cFlowLvl = static_cast<signed char>(group);

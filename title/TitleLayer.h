@@ -35,6 +35,13 @@ class TitleLayer : public engine::Layer {
   // The promotion picture's menu is the layer's child with this tag.
   static constexpr int kCdnTag = 1000;
   static constexpr float kSlideDistance = 340;
+  // Title screens built in this run (start-up resets the count); its parity picks the third
+  // bottom button.
+  static int32_t visits() { return s_nYoutube; }
+  static void resetVisits() { s_nYoutube = 0; }
+  // Sign-in state of the online service as the host last reported it (1 signed in, 0 not).
+  static signed char loginStatus() { return s_cLoginStatus; }
+  static void setLoginStatus(signed char status) { s_cLoginStatus = status; }
 
   // ---- screen and menus (title/TitleLayer.cpp) ----
   void cb_mainmenu_touched(engine::Ref* sender);
@@ -153,6 +160,9 @@ class TitleLayer : public engine::Layer {
   bool waiting() const { return m_pWaitLabel && m_pWaitLabel->isVisible(); }
 
  private:
+  static inline int32_t s_nYoutube = 0;
+  static inline signed char s_cLoginStatus = 0;
+
   void buildMainMenu();
   void buildBottomMenu();
   void buildSlidePanel();

@@ -2,7 +2,7 @@
 
 #include <utility>
 
-#include "app/Globals.h"
+#include "globals/Globals.h"
 #include "bridge/Language.h"
 #include "engine/scene/Sprite.h"
 #include "screen/ScreenNodes.h"

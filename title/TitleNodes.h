@@ -5,7 +5,7 @@
 #include <utility>
 
 #include "engine/scene/Menu.h"
-#include "tools/assetgen/AssetNames.h"
+#include "assetnames/AssetNames.h"
 
 namespace title {
 

@@ -2,8 +2,8 @@
 // host's answers, which the title's timer takes from the message queue one per tick.
 #include <cstring>
 
-#include "app/Globals.h"
-#include "app/Sound.h"
+#include "globals/Globals.h"
+#include "state/Sound.h"
 #include "bridge/HostCalls.h"
 #include "bridge/Language.h"
 #include "bridge/MessageQueue.h"
@@ -60,7 +60,7 @@ void TitleLayer::multiplay_start() {
 
 void TitleLayer::multiplay_logout() {
   doMultiPlayLogout();
-  ex_cLoginStatus = 0;
+  s_cLoginStatus = 0;
   m_pSignInItem->setVisible(true);
   m_pSignOutItem->setVisible(false);
   closeWaitPanel(false);
@@ -73,10 +73,10 @@ void TitleLayer::handleMessage() {
       return;
     case wire::kConnected:
       m_nWaitTick = 0;
-      ex_cPlayType = 2;
+      ex_cPlayType = kPlayVersus;
       stopBackgroundMusic();
       release_proc();
-      Director::getInstance()->replaceScene(createPlayScene());
+      Director::getInstance()->replaceScene(createVersusPlayScene());
       return;
     case wire::kDisconnected:
     case wire::kError:
@@ -84,8 +84,8 @@ void TitleLayer::handleMessage() {
       closeWaitPanel(true);
       return;
     case wire::kLogin:
-      ex_cLoginStatus = static_cast<signed char>(ex_cMultiPlayMsg[1]);
-      if (ex_cLoginStatus == 1) {
+      s_cLoginStatus = static_cast<signed char>(ex_cMultiPlayMsg[1]);
+      if (s_cLoginStatus == 1) {
         m_pSignInItem->setVisible(false);
         m_pSignOutItem->setVisible(true);
       } else {

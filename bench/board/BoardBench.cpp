@@ -7,9 +7,9 @@
 #include <vector>
 
 #include "app/AppDelegate.h"
-#include "app/Globals.h"
-#include "app/SaveFiles.h"
-#include "app/Sound.h"
+#include "globals/Globals.h"
+#include "state/SaveFiles.h"
+#include "state/Sound.h"
 #include "tests/support/CountingAllocator.h"
 #include "engine/platform/AudioEngine.h"
 #include "engine/platform/Director.h"
@@ -17,6 +17,7 @@
 #include "engine/render/SpriteFrame.h"
 #include "bench/support/BenchGame.h"
 #include "game/BoardLayer.h"
+#include "tests/support/PlayModes.h"
 #include "puzzle/Level.h"
 
 using namespace engine;
@@ -36,7 +37,7 @@ Screen open(int level) {
   startEngine();
   Director* d = Director::getInstance();
   d->reset();
-  ex_cPlayType = 1;
+  ex_cPlayType = kPlaySingle;
   ex_nProbIdx = int16_t(level);
   ex_cFlowLvl = static_cast<signed char>(level / kGroupSize);
   Scene* scene = BoardLayer::createScene();
@@ -44,11 +45,12 @@ Screen open(int level) {
   s.board = static_cast<BoardLayer*>(scene->getChildren().at(0));
   d->runWithScene(scene);
   d->mainLoop(1.0f / 60);
-  s.n = ex_cGrid;
-  s.solution.assign(ex_cColor, Path());
-  for (int k = 0; k < ex_cColor; ++k) {
+  s.n = s.board->board().gridSize();
+  const int colours = s.board->board().colourCount();
+  s.solution.assign(colours, Path());
+  for (int k = 0; k < colours; ++k) {
     int16_t path[128];
-    int length = puzzle::solutionPath(s.board->m_board.m_cLevelData, s.n, k, path, 128);
+    int length = puzzle::solutionPath(s.board->board().m_cLevelData, s.n, k, path, 128);
     s.solution[k].assign(path, path + length);
   }
   return s;
@@ -69,7 +71,7 @@ Touch g_finger;
 void strokeAtListener(const Screen& s, const Path& cells) {
   Event ev(Event::Type::Touch);
   g_finger.setTouchInfo(0, s.board->cellCentre(cells.front()), true);
-  if (!s.board->m_pTouchListener->isEnabled()) return;
+  if (!s.board->nodes().m_pTouchListener->isEnabled()) return;
   s.board->board_touchBegan(&g_finger, &ev);
   for (size_t i = 1; i < cells.size(); ++i) {
     g_finger.setTouchInfo(0, s.board->cellCentre(cells[i]), false);
@@ -129,7 +131,7 @@ void BM_ReplayAtListener(benchmark::State& state) {
     counting::start();
     for (const Path& p : s.solution) strokeAtListener(s, p);
     allocations += counting::stop();
-    moves += s.board->m_board.m_nMoveCount;
+    moves += s.board->board().m_nMoveCount;
     reopen(state, s);
   }
   // Every replay draws the whole solution: the par each time.
@@ -152,7 +154,6 @@ void BM_TouchMoveDirect(benchmark::State& state) {
   for (auto _ : state) {
     counting::start();
     for (const Path& p : s.solution) {
-      s.board->m_ptTouch = s.board->cellCentre(p.front());
       s.board->touch_begin(short(p.front() % n), short(p.front() / n));
       for (size_t i = 1; i < p.size(); ++i) s.board->touch_move(short(p[i] % n), short(p[i] / n));
       s.board->touch_end();
@@ -176,7 +177,7 @@ void BM_StrokeAllocations(benchmark::State& state) {
     state.SkipWithError("level not loaded");
     return;
   }
-  ex_cInfo[kInfoSound] = uint8_t(state.range(2));
+  ex_cInfo.setSoundOn(state.range(2) == 1);
   const int n = s.n;
   // A colour k with a prefix whose head borders a pipe cell of another colour j.
   int k = -1, cells = 0, t = -1;
@@ -186,13 +187,13 @@ void BM_StrokeAllocations(benchmark::State& state) {
       for (int d : {1, -1, n, -n}) {
         int x = h + d;
         if (x < 0 || x >= n * n || (d == 1 && x % n == 0) || (d == -1 && h % n == 0)) continue;
-        int j = s.board->m_board.m_cLevelData[2 * x];
+        int j = s.board->board().m_cLevelData[2 * x];
         if (j == c || x == s.solution[j].front() || x == s.solution[j].back()) continue;
         k = c, cells = len, t = x;
         break;
       }
     }
-  int j = t >= 0 ? s.board->m_board.m_cLevelData[2 * t] : 0;
+  int j = t >= 0 ? s.board->board().m_cLevelData[2 * t] : 0;
   Path cross(s.solution[k].begin(), s.solution[k].begin() + cells);
   cross.push_back(t);
   Path& longest = s.solution[0];

@@ -11,11 +11,12 @@
 #include <cstring>
 #include <vector>
 
-#include "app/Globals.h"
+#include "globals/Globals.h"
 #include "bench/support/BenchGame.h"
 #include "engine/platform/Director.h"
 #include "engine/platform/Driver.h"
 #include "game/BoardLayer.h"
+#include "tests/support/PlayModes.h"
 #include "tests/support/CountingAllocator.h"
 #include "title/TitleLayer.h"
 
@@ -36,14 +37,14 @@ Director* sized(int sizeIndex, int threads) {
 }
 
 BoardLayer* openBoard(Director* d) {
-  ex_cPlayType = 1;
+  ex_cPlayType = kPlaySingle;
   ex_nProbIdx = 1500;  // 14 x 14
   ex_cFlowLvl = 3;
   Scene* scene = BoardLayer::createScene();
   d->runWithScene(scene);
   d->mainLoop(1.0f / 60);
   auto* b = static_cast<BoardLayer*>(scene->getChildren().at(0));
-  return b->m_board.m_bLevelRefused ? nullptr : b;
+  return b->board().m_bLevelRefused ? nullptr : b;
 }
 
 void label(benchmark::State& state, int sizeIndex) {
@@ -67,13 +68,13 @@ void BM_StrokeCell(benchmark::State& state) {
     state.SkipWithError("level pack missing");
     return;
   }
-  const int n = ex_cGrid;
+  const int n = b->board().gridSize();
   int dot = -1, next = -1;
-  for (int k = 0; k < ex_cColor && next < 0; ++k) {
-    int c = b->m_board.m_nEndpoint[k][0];
+  for (int k = 0; k < b->board().colourCount() && next < 0; ++k) {
+    int c = b->board().m_nEndpoint[k][0];
     for (int nb : {c - 1, c + 1, c - n, c + n}) {
       bool sameRow = nb / n == c / n || nb % n == c % n;
-      if (nb >= 0 && nb < n * n && sameRow && b->m_board.m_nCell[nb].content == -1) {
+      if (nb >= 0 && nb < n * n && sameRow && b->board().m_nCell[nb].content == -1) {
         dot = c;
         next = nb;
         break;
@@ -105,8 +106,8 @@ void BM_StrokeCell(benchmark::State& state) {
 
 void BM_TitlePanel(benchmark::State& state) {
   Director* d = sized(int(state.range(0)), int(state.range(1)));
-  std::memcpy(ex_cAttendDay, ex_szToday, 4);
-  std::memcpy(ex_cAttendDay + 4, ex_szToday, 4);
+  ex_cAttendDay.setHintDay(ex_szToday);
+  ex_cAttendDay.setAddmapDay(ex_szToday);
   d->runWithScene(TitleLayer::createScene());
   d->mainLoop(1.0f / 60);
   auto* t = static_cast<TitleLayer*>(d->getRunningScene()->getChildren().at(0));
@@ -139,11 +140,11 @@ void BM_Celebration(benchmark::State& state) {
   }
   b->gamedone_proc(true);
   for (int i = 0; i < 3; ++i) {
-    b->m_pStarSlot[i]->setVisible(true);
-    b->m_pStar[i]->setVisible(true);
+    singleNodes(b).m_pStarSlot[i]->setVisible(true);
+    singleNodes(b).m_pStar[i]->setVisible(true);
   }
-  b->m_pClearSprite->setVisible(true);
-  b->m_pShine->setVisible(true);
+  singleNodes(b).m_pClearSprite->setVisible(true);
+  singleNodes(b).m_pShine->setVisible(true);
   d->mainLoop(1.0f / 60);
   {
     Allocations count(state);

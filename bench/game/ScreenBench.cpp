@@ -4,15 +4,16 @@
 #include <stdlib.h>
 
 #include "app/AppDelegate.h"
-#include "app/Globals.h"
-#include "app/SaveFiles.h"
-#include "app/Sound.h"
+#include "globals/Globals.h"
+#include "state/SaveFiles.h"
+#include "state/Sound.h"
 #include "engine/platform/AudioEngine.h"
 #include "engine/platform/Director.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/render/SpriteFrame.h"
 #include "bench/support/BenchGame.h"
 #include "game/BoardLayer.h"
+#include "tests/support/PlayModes.h"
 
 using namespace engine;
 
@@ -22,22 +23,25 @@ namespace {
 void BM_BuildPlayScreen(benchmark::State& state) {
   startEngine();
   const bool versus = state.range(0) == 1;
+  int side = 0;
   for (auto _ : state) {
     Director* d = Director::getInstance();
     d->reset();
-    ex_cPlayType = versus ? 2 : 1;
+    ex_cPlayType = versus ? kPlayVersus : kPlaySingle;
     ex_nMultiProb[0] = 0;
     ex_nProbIdx = 1500;  // 14x14 in single play
     ex_cFlowLvl = 3;
-    Scene* scene = BoardLayer::createScene();
+    Scene* scene = versus ? VersusPlay::createScene() : BoardLayer::createScene();
     d->runWithScene(scene);
     d->mainLoop(1.0f / 60);
-    if (static_cast<BoardLayer*>(scene->getChildren().at(0))->m_board.m_bLevelRefused) {
+    const BoardModel& board = static_cast<BoardLayer*>(scene->getChildren().at(0))->board();
+    if (board.m_bLevelRefused) {
       state.SkipWithError("level pack missing");
       break;
     }
+    side = board.gridSize();
   }
-  state.counters["side"] = ex_cGrid;
+  state.counters["side"] = side;
 }
 BENCHMARK(BM_BuildPlayScreen)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
@@ -47,25 +51,25 @@ void BM_CelebrationFrame(benchmark::State& state) {
   startEngine();
   Director* d = Director::getInstance();
   d->reset();
-  ex_cPlayType = 1;
+  ex_cPlayType = kPlaySingle;
   ex_nProbIdx = 1500;
   ex_cFlowLvl = 3;
   Scene* scene = BoardLayer::createScene();
   auto* b = static_cast<BoardLayer*>(scene->getChildren().at(0));
   d->runWithScene(scene);
   d->mainLoop(1.0f / 60);
-  if (b->m_board.m_bLevelRefused) {
+  if (b->board().m_bLevelRefused) {
     state.SkipWithError("level pack missing");
     return;
   }
   b->gamedone_proc(true);
   for (int i = 0; i < 3; ++i) {
-    b->m_pStarSlot[i]->setVisible(true);
-    b->m_pStar[i]->setVisible(true);
+    singleNodes(b).m_pStarSlot[i]->setVisible(true);
+    singleNodes(b).m_pStar[i]->setVisible(true);
   }
-  b->m_pClearSprite->setVisible(true);
-  for (Node* n : {static_cast<Node*>(b->m_pShine), static_cast<Node*>(b->m_pAddmapSprite),
-                  static_cast<Node*>(b->m_pOpenAddmapSprite), static_cast<Node*>(b->m_pAddmapGetMenu)})
+  singleNodes(b).m_pClearSprite->setVisible(true);
+  for (Node* n : {static_cast<Node*>(singleNodes(b).m_pShine), static_cast<Node*>(singleNodes(b).m_pAddmapSprite),
+                  static_cast<Node*>(singleNodes(b).m_pOpenAddmapSprite), static_cast<Node*>(singleNodes(b).m_pAddmapGetMenu)})
     n->setVisible(true);
   for (auto _ : state) d->mainLoop(1.0f / 60);
 }

@@ -6,8 +6,8 @@
 
 #include "app/AppDelegate.h"
 #include "app/Launch.h"
-#include "app/SaveFiles.h"
-#include "app/Sound.h"
+#include "state/SaveFiles.h"
+#include "state/Sound.h"
 #include "engine/platform/AudioEngine.h"
 #include "engine/platform/Director.h"
 #include "engine/platform/FileUtils.h"

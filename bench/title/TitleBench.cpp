@@ -5,7 +5,7 @@
 
 #include <cstring>
 
-#include "app/Globals.h"
+#include "globals/Globals.h"
 #include "bench/support/BenchGame.h"
 #include "engine/render/Texture.h"
 #include "promo/CrossManager.h"
@@ -16,8 +16,8 @@ using namespace engine;
 namespace {
 
 void setRewards(bool due) {
-  std::memcpy(ex_cAttendDay, due ? "0000" : ex_szToday, 4);
-  std::memcpy(ex_cAttendDay + 4, due ? "0000" : ex_szToday, 4);
+  ex_cAttendDay.setHintDay(due ? "0000" : ex_szToday);
+  ex_cAttendDay.setAddmapDay(due ? "0000" : ex_szToday);
 }
 
 TitleLayer* runTitle() {

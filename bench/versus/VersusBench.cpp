@@ -4,10 +4,12 @@
 
 #include <cstring>
 
-#include "app/Globals.h"
+#include "globals/Globals.h"
 #include "bench/support/BenchGame.h"
 #include "engine/platform/Director.h"
 #include "game/BoardLayer.h"
+#include "versus/VersusPlay.h"
+#include "tests/support/PlayModes.h"
 #include "tests/support/CountingAllocator.h"
 #include "wire/Versus.h"
 
@@ -15,7 +17,8 @@ using namespace engine;
 
 namespace {
 
-// A versus screen past its countdown on the pack's first levels.
+// A versus screen past its countdown on the pack's first levels, and its match.
+VersusPlay* g_match = nullptr;
 BoardLayer* openRace() {
   startEngine();
   Director* d = Director::getInstance();
@@ -24,11 +27,13 @@ BoardLayer* openRace() {
   ex_nMultiProb[0] = 0;
   ex_nMultiProb[1] = 0;
   ex_nMultiProb[2] = 0;
-  Scene* scene = BoardLayer::createScene();
+  auto mode = std::make_unique<VersusPlay>();
+  g_match = mode.get();
+  Scene* scene = BoardLayer::createScene(std::move(mode));
   auto* b = static_cast<BoardLayer*>(scene->getChildren().at(0));
   d->runWithScene(scene);
   for (int i = 0; i < 200; ++i) d->mainLoop(1.0f / 60);  // the countdown
-  return b->m_board.m_bLevelRefused ? nullptr : b;
+  return b->board().m_bLevelRefused ? nullptr : b;
 }
 
 void progress(int stage, int covered) {
@@ -42,9 +47,9 @@ void BM_VersusFrame(benchmark::State& state) {
     state.SkipWithError("level pack missing");
     return;
   }
-  for (int i = 0; i < 12; ++i) b->m_pMiniCell5[0][i]->setVisible(true);
+  for (int i = 0; i < 12; ++i) versusNodes(b).m_pMiniCell5[0][i]->setVisible(true);
   progress(1, 20);
-  b->draw_multi_griding(1);
+  g_match->draw_multi_griding(1);
   Director* d = Director::getInstance();
   for (auto _ : state) d->mainLoop(1.0f / 60);
 }
@@ -64,8 +69,8 @@ void BM_ProgressMessage(benchmark::State& state) {
   for (auto _ : state) {
     covered = covered >= side * side ? 0 : covered + 1;
     progress(int(state.range(0)), covered);
-    b->draw_multi_griding(1);
-    benchmark::DoNotOptimize(b->m_pMiniCell7[1][0]);
+    g_match->draw_multi_griding(1);
+    benchmark::DoNotOptimize(versusNodes(b).m_pMiniCell7[1][0]);
   }
   state.counters["allocations"] = double(counting::stop());
 }

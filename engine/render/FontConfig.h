@@ -1,7 +1,8 @@
-// The game picks its own type: the names its labels ask for ("arial", "Arial" and the engine's
-// default "Noto Sans") resolve to the Noto families the art was drawn with, whatever aliases the
-// machine's fontconfig set-up has (Liberation, Nimbus Sans, DejaVu ...). Everything else resolves
-// as the machine says. The game's text renderer and the art generator both use this.
+// Family rules for text: a program names the families its labels ask for and the families those
+// names must resolve to, so that its text looks the same whatever aliases the machine's fontconfig
+// set-up has (Liberation, Nimbus Sans, DejaVu ...). Every other name resolves as the machine says,
+// and without rules everything does. The text renderer uses these; so may a tool that draws with
+// Pango itself.
 #pragma once
 
 #include <string>
@@ -12,17 +13,30 @@
 
 namespace engine {
 
-// The families those names resolve to, in fallback order: Latin and Cyrillic, Thai, Devanagari,
-// then Han, Kana and Hangul.
-const std::vector<std::string>& gameFontFamilies();
+struct FontRules {
+  // Requests caught when a label names exactly one of them (fontconfig compares families
+  // ignoring case and blanks, so "arial" is caught by "Arial").
+  std::vector<std::string> names;
+  // What they resolve to, in fallback order.
+  std::vector<std::string> families;
+};
 
-// The machine's configuration with the game's aliases applied first. Built once per process;
-// a game family that is not installed is reported with one line on stderr and its text falls
-// back to the machine's fonts. Null only when fontconfig cannot load any configuration.
-FcConfig* gameFontConfig();
+// Replaces the rules. Text laid out afterwards follows them; call it at start-up, before the
+// first label, so that no text is shaped twice.
+void setFontRules(FontRules rules);
+FontRules fontRules();
+
+// Counts setFontRules calls, so that a holder of a font map knows when to point it again.
+unsigned fontRulesGeneration();
+
+// The machine's configuration with the rules applied first, built once per set of rules; a
+// family of the rules that is not installed is reported with one line on stderr and its text
+// falls back to the machine's fonts. Null only when fontconfig cannot load any configuration.
+// Stays valid for the whole process.
+FcConfig* fontConfig();
 
 // Points a Pango font map (a fontconfig one, as pango_cairo_font_map_new gives on Linux) at
-// the game's configuration.
-void useGameFonts(PangoFontMap* map);
+// fontConfig().
+void useFontRules(PangoFontMap* map);
 
 }  // namespace engine

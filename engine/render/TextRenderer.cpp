@@ -18,7 +18,7 @@ constexpr int kMaxTextureSide = 4096;
 
 // One font map, context and layout for the whole process: building them loads fontconfig's
 // configuration, which costs far more than laying out a label. The font map resolves names
-// through the game's own configuration, so labels look the same on every machine.
+// through the program's font rules, so labels look the same on every machine.
 class TextEngine {
  public:
   static TextEngine& instance() {
@@ -29,6 +29,13 @@ class TextEngine {
   std::mutex mutex;
 
   PangoLayout* prepare(const TextStyle& style) {
+    unsigned generation = fontRulesGeneration();
+    if (generation != rulesGeneration_) {
+      rulesGeneration_ = generation;
+      useFontRules(fontMap_);
+      pango_context_changed(context_);
+      pango_layout_context_changed(layout_);
+    }
     char* valid = g_utf8_make_valid(style.text.c_str(), gssize(style.text.size()));
     pango_layout_set_text(layout_, valid, -1);
     g_free(valid);
@@ -56,7 +63,8 @@ class TextEngine {
  private:
   TextEngine() {
     fontMap_ = pango_cairo_font_map_new();
-    useGameFonts(fontMap_);
+    rulesGeneration_ = fontRulesGeneration();
+    useFontRules(fontMap_);
     context_ = pango_font_map_create_context(fontMap_);
     // Grey antialiasing and unhinted metrics: the same shapes at every position and scale.
     cairo_font_options_t* options = cairo_font_options_create();
@@ -72,6 +80,7 @@ class TextEngine {
   PangoFontMap* fontMap_ = nullptr;
   PangoContext* context_ = nullptr;
   PangoLayout* layout_ = nullptr;
+  unsigned rulesGeneration_ = 0;
 };
 
 TexturePtr emptyTexture() { return std::make_shared<Texture>(Image(1, 1, 0)); }

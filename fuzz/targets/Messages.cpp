@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <cstring>
 
-#include "app/Globals.h"
+#include "globals/Globals.h"
 #include "bridge/MessageQueue.h"
 #include "bridge/NativeSetters.h"
 #include "bridge/PromoNative.h"

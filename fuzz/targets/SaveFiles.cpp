@@ -8,8 +8,8 @@
 #include <unistd.h>
 
 #include "app/AppDelegate.h"
-#include "app/Globals.h"
-#include "app/SaveFiles.h"
+#include "globals/Globals.h"
+#include "state/SaveFiles.h"
 #include "engine/platform/FileUtils.h"
 #include "fuzz/targets/Scratch.h"
 #include "map/MapRules.h"
@@ -60,11 +60,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   initGameState();
 
   char stars[16];
-  maprules::starText(totalStars(), stars, sizeof stars);
+  maprules::starText(ex_cInfo.totalStars(), stars, sizeof stars);
   for (int i = 0; i < kProbCount; ++i) {
     const bool extra = i >= 4 * kGroupSize;
-    maprules::buttonLook(ex_cProb[i], extra);
-    maprules::buttonTouchable(ex_cProb[i], extra, true);
+    maprules::buttonLook(ex_cProb.level(i), extra);
+    maprules::buttonTouchable(ex_cProb.level(i), extra, true);
   }
   grantAddmapLevel();
   return 0;

@@ -21,7 +21,7 @@
 #include "host/desktop/MatchService.h"
 #include "puzzle/Catalog.h"
 #include "puzzle/Level.h"
-#include "tools/assetgen/AssetNames.h"
+#include "assetnames/AssetNames.h"
 #include "wire/Versus.h"
 
 namespace hostdesktop {

@@ -48,8 +48,8 @@ TEST_F(LaunchTest, LaunchSetsUpTheDirectorStateSheetsEffectsAndAFirstScene) {
   EXPECT_FALSE(d->isDisplayStats());
   EXPECT_EQ(d->getView()->getDesignResolutionSize(), engine::Size(480, 800));
   EXPECT_EQ(d->getView()->getResolutionPolicy(), engine::ResolutionPolicy::ExactFit);
-  EXPECT_EQ(ex_cInfo[kInfoHints], 5);
-  EXPECT_EQ(ex_cProb[450], 0);
+  EXPECT_EQ(ex_cInfo.hints(), 5);
+  EXPECT_EQ(ex_cProb.level(450), 0);
   // The generated assets are built before the tests: every shared sheet and effect is there.
   for (const std::string& fx : kExpectedEffects)
     EXPECT_TRUE(engine::AudioEngine::instance().isEffectLoaded(fx)) << fx;

@@ -65,9 +65,9 @@ TEST_F(SaveFilesTest, FirstLaunchWritesTheDefaultByteImages) {
   EXPECT_EQ(std::string(ex_szToday), written);
   for (int i = 8; i < 16; ++i) EXPECT_EQ(attend[i], 0);
   // Both daily rewards are still offered on the very first run.
-  EXPECT_EQ(ex_cAttendDay[kAttendHintDay], 0);
-  EXPECT_EQ(ex_cAttendDay[kAttendAddmapDay], 0);
-  EXPECT_EQ(ex_cAttendDay[kAttendHintDay + 1], attend[kAttendHintDay + 1]);
+  EXPECT_EQ(ex_cAttendDay.bytes()[0], 0);
+  EXPECT_EQ(ex_cAttendDay.bytes()[4], 0);
+  EXPECT_EQ(ex_cAttendDay.bytes()[1], attend[1]);
   EXPECT_TRUE(traced("save tessalinInfo.dat"));
   EXPECT_TRUE(traced("save flowprob.dat"));
   EXPECT_TRUE(traced("save flowattend.dat"));
@@ -77,7 +77,7 @@ TEST_F(SaveFilesTest, FirstLaunchWritesTheDefaultByteImages) {
 TEST_F(SaveFilesTest, AShortInfoFileFillsOnlyItsLeadingBytesAndIsNotRewritten) {
   writeBytes(path("tessalinInfo.dat"), {1, 0, 3, 1, 7});
   initGameState();
-  EXPECT_EQ(std::vector<unsigned char>(ex_cInfo, ex_cInfo + 10),
+  EXPECT_EQ(std::vector<unsigned char>(ex_cInfo.bytes(), ex_cInfo.bytes() + InfoRecord::kSize),
             (std::vector<unsigned char>{1, 0, 3, 1, 7, 0, 0, 0, 0, 0}));
   EXPECT_EQ(fileBytes(path("tessalinInfo.dat")).size(), 5u);
   EXPECT_FALSE(traced("save tessalinInfo.dat"));
@@ -90,19 +90,19 @@ TEST_F(SaveFilesTest, StarsSinceLastRewardOutsideItsRangeIsResetInMemoryOnly) {
     resetSavePaths();
     writeBytes(path("tessalinInfo.dat"), {0, 1, 5, 0, 0, 0, 0, 0, 0, c.stored});
     initGameState();
-    EXPECT_EQ(ex_cInfo[kInfoAddmapStars], c.expected) << int(c.stored);
+    EXPECT_EQ(ex_cInfo.addmapStars(), c.expected) << int(c.stored);
     EXPECT_EQ(fileBytes(path("tessalinInfo.dat"))[9], c.stored) << "not written back";
   }
 }
 
 TEST_F(SaveFilesTest, TotalStarsAreLittleEndianAtByteFive) {
   initGameState();
-  setTotalStars(300);
+  ex_cInfo.setTotalStars(300);
   EXPECT_EQ(infoWrite(), 1);
   auto b = fileBytes(path("tessalinInfo.dat"));
   EXPECT_EQ(std::vector<unsigned char>(b.begin() + 5, b.begin() + 9),
             (std::vector<unsigned char>{0x2C, 0x01, 0x00, 0x00}));
-  EXPECT_EQ(totalStars(), 300);
+  EXPECT_EQ(ex_cInfo.totalStars(), 300);
 }
 
 TEST_F(SaveFilesTest, AWriteBeforeItsReadBuiltThePathDoesNothing) {
@@ -118,8 +118,8 @@ TEST_F(SaveFilesTest, NamedPipesInPlaceOfTheSaveFilesCountAsAbsentAndAreReplaced
   const char* names[] = {"tessalinInfo.dat", "flowprob.dat", "flowattend.dat"};
   for (const char* name : names) ASSERT_EQ(::mkfifo(path(name).c_str(), 0600), 0) << name;
   initGameState();
-  EXPECT_EQ(ex_cInfo[2], 5);
-  EXPECT_EQ(ex_cProb[0], 0);
+  EXPECT_EQ(ex_cInfo.hints(), 5);
+  EXPECT_EQ(ex_cProb.level(0), 0);
   for (const char* name : names) {
     struct stat st;
     ASSERT_EQ(::stat(path(name).c_str(), &st), 0) << name;
@@ -138,9 +138,9 @@ TEST_F(SaveFilesTest, SymbolicLinksInPlaceOfTheSaveFilesAreNotReadThrough) {
   const char* names[] = {"tessalinInfo.dat", "flowprob.dat", "flowattend.dat"};
   for (const char* name : names) ASSERT_EQ(::symlink(target.c_str(), path(name).c_str()), 0) << name;
   initGameState();
-  EXPECT_EQ(ex_cInfo[kInfoHints], 5);
-  EXPECT_EQ(ex_cProb[0], 0);
-  EXPECT_EQ(ex_cProb[1], 100);
+  EXPECT_EQ(ex_cInfo.hints(), 5);
+  EXPECT_EQ(ex_cProb.level(0), 0);
+  EXPECT_EQ(ex_cProb.level(1), 100);
   for (const char* name : {"tessalinInfo.dat", "flowprob.dat"}) {
     struct stat st;
     ASSERT_EQ(::lstat(path(name).c_str(), &st), 0) << name;
@@ -170,8 +170,8 @@ TEST_F(SaveFilesTest, AnUnwritableDataDirectoryLeavesDefaultsAndSavesIgnored) {
   engine::FileUtils::instance().setWritablePath("/proc/tessalin-cannot-write-here/");
   resetSavePaths();
   initGameState();
-  EXPECT_EQ(ex_cInfo[kInfoHints], 5);
-  EXPECT_EQ(ex_cProb[0], 0);
+  EXPECT_EQ(ex_cInfo.hints(), 5);
+  EXPECT_EQ(ex_cProb.level(0), 0);
   EXPECT_EQ(infoWrite(), 0);
   EXPECT_FALSE(tracedPrefix("save"));
   engine::FileUtils::instance().setWritablePath(dataDir_);
@@ -189,11 +189,11 @@ TEST_F(SaveFilesTest, GrantingAnExtraLevelOpensOrLocksIt) {
       {{{0, 100}, {1, 100}}, 2, 0},        // earlier ones locked, none open: open
   };
   for (const Case& c : cases) {
-    for (int i = 0; i < 450; ++i) ex_cProb[1800 + i] = 101;
-    for (auto [off, v] : c.before) ex_cProb[1800 + off] = static_cast<signed char>(v);
+    for (int i = 0; i < 450; ++i) ex_cProb.setLevel(1800 + i, 101);
+    for (auto [off, v] : c.before) ex_cProb.setLevel(1800 + off, static_cast<signed char>(v));
     lines.clear();
     EXPECT_EQ(grantAddmapLevel(), c.granted);
-    EXPECT_EQ(ex_cProb[1800 + c.granted], c.value);
+    EXPECT_EQ(ex_cProb.level(1800 + c.granted), c.value);
     EXPECT_TRUE(traced("host doAddmapOpen " + std::to_string(c.granted)));
     EXPECT_TRUE(traced("save flowprob.dat"));
   }
@@ -201,7 +201,7 @@ TEST_F(SaveFilesTest, GrantingAnExtraLevelOpensOrLocksIt) {
 
 TEST_F(SaveFilesTest, GrantingWithNothingLeftChangesNothingAndTellsNobody) {
   initGameState();
-  for (int i = 0; i < 450; ++i) ex_cProb[1800 + i] = 0;
+  for (int i = 0; i < 450; ++i) ex_cProb.setLevel(1800 + i, 0);
   lines.clear();
   EXPECT_EQ(grantAddmapLevel(), 0);
   EXPECT_TRUE(lines.empty());
@@ -217,7 +217,7 @@ TEST_F(SaveFilesTest, AKilledWriterNeverLeavesAPartialProbFile) {
     if (pid == 0) {
       engine::setTraceSink(nullptr);
       for (int k = 0;; ++k) {
-        std::memset(ex_cProb, k % 2 ? 3 : 100, sizeof ex_cProb);
+        std::memset(ex_cProb.bytes(), k % 2 ? 3 : 100, ProbRecord::kSize);
         probWrite();
       }
     }

@@ -31,7 +31,7 @@ class SoundTest : public GameFixture {
 };
 
 TEST_F(SoundTest, SwitchOnPlaysAtHalfVolume) {
-  ex_cInfo[kInfoSound] = 1;
+  ex_cInfo.setSoundOn(true);
   playEffect("snd/button.ogg");
   playBackgroundMusic("snd/main.ogg");
   auto& audio = engine::AudioEngine::instance();
@@ -43,10 +43,10 @@ TEST_F(SoundTest, SwitchOnPlaysAtHalfVolume) {
 
 TEST_F(SoundTest, AnythingButOneIsOffAndStopStillWorks) {
   for (unsigned char sw : {0, 2, 255}) {
-    ex_cInfo[kInfoSound] = 1;
+    ex_cInfo.setSoundOn(true);
     playBackgroundMusic("snd/stage_select.ogg");
     lines.clear();
-    ex_cInfo[kInfoSound] = sw;
+    ex_cInfo.bytes()[1] = static_cast<unsigned char>(sw);  // any byte but 1 is off
     playEffect("snd/button.ogg");
     playBackgroundMusic("snd/main.ogg");
     EXPECT_TRUE(lines.empty()) << int(sw);
@@ -57,7 +57,7 @@ TEST_F(SoundTest, AnythingButOneIsOffAndStopStillWorks) {
 }
 
 TEST_F(SoundTest, PlayingAnotherTrackWhileOnePlaysKeepsTheFirst) {
-  ex_cInfo[kInfoSound] = 1;
+  ex_cInfo.setSoundOn(true);
   playBackgroundMusic("snd/stage_select.ogg");
   playBackgroundMusic("snd/main.ogg");
   EXPECT_EQ(engine::AudioEngine::instance().currentMusic(), "snd/stage_select.ogg");

@@ -25,7 +25,7 @@
 #include <vector>
 
 #include "bridge/PictureWords.h"
-#include "tools/assetgen/AssetNames.h"
+#include "assetnames/AssetNames.h"
 #include "tools/assetgen/WordPictures.h"
 #include "tools/assetgen/Loudness.h"
 

@@ -12,6 +12,7 @@
 
 #include "engine/platform/FileUtils.h"
 #include "game/BoardLayer.h"
+#include "tests/support/PlayModes.h"
 #include "puzzle/Catalog.h"
 #include "puzzle/Level.h"
 #include "tests/support/GameFixture.h"
@@ -66,7 +67,7 @@ class BoardFixture : public GameFixture {
   // Builds the play screen on `level` in single play; null (and a failure) when a level that
   // should be playable was refused.
   BoardLayer* open(int level, bool playable = true) {
-    ex_cPlayType = 1;
+    ex_cPlayType = kPlaySingle;
     ex_nProbIdx = int16_t(level);
     ex_cFlowLvl = static_cast<signed char>(level / 450);
     puzzle::CatalogEntry entry;
@@ -78,7 +79,7 @@ class BoardFixture : public GameFixture {
     board = static_cast<BoardLayer*>(scene->getChildren().at(0));
     run(scene);
     loadSolution();
-    if (playable && board->m_board.m_bLevelRefused) {
+    if (playable && board->board().m_bLevelRefused) {
       ADD_FAILURE() << "level " << level << " was refused";
       return nullptr;
     }
@@ -95,11 +96,11 @@ class BoardFixture : public GameFixture {
 
   // The solution paths of the loaded level, from its start dot to its end dot.
   void loadSolution() {
-    n = ex_cGrid;
-    solution.assign(ex_cColor, Path());
-    for (int k = 0; k < ex_cColor; ++k) {
+    n = board->board().gridSize();
+    solution.assign(boardColours(), Path());
+    for (int k = 0; k < boardColours(); ++k) {
       int16_t path[128];
-      int length = puzzle::solutionPath(board->m_board.m_cLevelData, n, k, path, 128);
+      int length = puzzle::solutionPath(board->board().m_cLevelData, n, k, path, 128);
       solution[k].assign(path, path + length);
     }
   }
@@ -133,12 +134,15 @@ class BoardFixture : public GameFixture {
     return Path(solution[colour].begin(), solution[colour].begin() + cells);
   }
 
+  // The loaded board's colour count, as the screen's model holds it.
+  int boardColours() const { return board->board().colourCount(); }
+
   // What the board shows.
-  int content(int cell) const { return board->m_board.m_nCell[cell].content; }
-  int prev(int cell) const { return board->m_board.m_nCell[cell].prev; }
-  int next(int cell) const { return board->m_board.m_nCell[cell].next; }
-  bool covered(int cell) const { return board->m_pCellFill[cell]->isVisible(); }
-  bool joined(int colour) const { return board->m_board.isJoined(colour); }
+  int content(int cell) const { return board->board().m_nCell[cell].content; }
+  int prev(int cell) const { return board->board().m_nCell[cell].prev; }
+  int next(int cell) const { return board->board().m_nCell[cell].next; }
+  bool covered(int cell) const { return board->view().sprites().m_pCellFill[cell]->isVisible(); }
+  bool joined(int colour) const { return board->board().isJoined(colour); }
   int colourOf(int cell) const { return content(cell) < 0 ? -1 : content(cell) % 100; }
   bool isDot(int cell) const { return content(cell) >= 100; }
   int coveredCount() const {
@@ -174,8 +178,8 @@ class BoardFixture : public GameFixture {
       EXPECT_EQ(prev(c), -1);
       EXPECT_EQ(next(c), -1);
       EXPECT_FALSE(covered(c));
-      EXPECT_FALSE(board->m_pPipe[c]->isVisible());
-      EXPECT_FALSE(board->m_pCorner[c]->isVisible());
+      EXPECT_FALSE(board->view().sprites().m_pPipe[c]->isVisible());
+      EXPECT_FALSE(board->view().sprites().m_pCorner[c]->isVisible());
     }
   }
 
@@ -189,7 +193,7 @@ class BoardFixture : public GameFixture {
     return onBoard(c, r) ? r * n + c : -1;
   }
   // Solution colour of a cell, and whether the cell is a dot of the level.
-  int solutionColour(int cell) const { return board->m_board.m_cLevelData[2 * cell]; }
+  int solutionColour(int cell) const { return board->board().m_cLevelData[2 * cell]; }
   bool levelDot(int cell) const {
     const Path& p = solution[solutionColour(cell)];
     return cell == p.front() || cell == p.back();

@@ -70,6 +70,13 @@ class Board {
     }
   }
 
+  // Lifts a finger held down by a stroke that ended in "held".
+  void lift() {
+    BoardChanges out(&Board::gather, this);
+    model.touch_end(out);
+    out.flush();
+  }
+
   Picture picture() const {
     Picture lines;
     for (int r = 0; r < n_; ++r) {
@@ -101,6 +108,8 @@ class Board {
 
   BoardModel model;
   std::vector<BoardChange> changes;
+
+  static void gatherInto(void* board, const BoardChange* list, int count) { gather(board, list, count); }
 
  private:
   static void gather(void* board, const BoardChange* list, int count) {
@@ -267,6 +276,69 @@ TEST(BoardModelChanges, ACutReportsWhatTheCrossedFlowLost) {
     EXPECT_FALSE(board.model.isCovered(board.cellAt("d4")));
     EXPECT_EQ(board.model.m_nHeadCell, board.cellAt(c.cut));
   }
+}
+
+// The move count never wraps: at its limit a stroke adds nothing more.
+TEST(BoardModelMoves, TheCountStopsAtItsLimitInsteadOfWrapping) {
+  Board board(kBoard);
+  board.model.m_nMoveCount = 32765;
+  board.stroke("a1 a2 a3 a4");
+  EXPECT_EQ(board.model.m_nMoveCount, 32767);
+  board.stroke("a1 a2 a3 a4");
+  EXPECT_EQ(board.model.m_nMoveCount, 32767);
+}
+
+// A chain damaged into a loop mid-stroke is walked at most once over the board when the stroke's
+// cells are counted.
+TEST(BoardModelMoves, ALoopedChainIsCountedAtMostOnceOverTheBoard) {
+  Board board(kBoard);
+  board.stroke("d1 d2 d3 held");
+  board.model.m_nCell[board.cellAt("d3")].next = int16_t(board.cellAt("d2"));
+  board.lift();
+  EXPECT_LE(board.model.m_nMoveCount, 16);
+}
+
+// The erase walks ignore cells off the board: nothing changes and nothing is reported.
+TEST(BoardModelChanges, ErasingCellsOffTheBoardChangesNothing) {
+  Board board(kBoard);
+  board.stroke("a1 a2 a3");
+  const Picture before = board.picture();
+  const int head = board.model.m_nHeadCell;
+  for (int cell : {-1, 16, 1000}) {
+    SCOPED_TRACE(cell);
+    board.changes.clear();
+    BoardChanges out(&Board::gatherInto, &board);
+    board.model.next_erase(cell, 0, out);
+    board.model.prev_erase(cell, 0, out);
+    board.model.prev_curpos_erase(cell, out);
+    EXPECT_EQ(out.size(), 0);
+    out.flush();
+    EXPECT_TRUE(board.changes.empty());
+  }
+  EXPECT_EQ(board.picture(), before);
+  EXPECT_EQ(board.model.m_nHeadCell, head);
+}
+
+// Loaded levels are checked, but the hint itself must stay inside its path for any bytes: a
+// 5 x 5 level of five rows (colour r along row r), two step numbers of colour 0 damaged after
+// the set-up.
+TEST(BoardModelHint, DamagedStepNumbersStayInsideThePath) {
+  std::vector<uint8_t> bytes(50);
+  for (int cell = 0; cell < 25; ++cell) {
+    bytes[2 * size_t(cell)] = uint8_t(cell / 5);
+    bytes[2 * size_t(cell) + 1] = uint8_t(cell % 5);
+  }
+  BoardModel model;
+  model.setLevel(bytes.data(), bytes.size());
+  ASSERT_EQ(model.flow_init(5), 5);
+  model.m_cLevelData[2 * 2 + 1] = 127;   // beyond the path the colour's dots describe
+  model.m_cLevelData[2 * 1 + 1] = -100;  // below it
+  BoardChanges out([](void*, const BoardChange*, int) {}, nullptr);
+  model.hint(out);
+  out.flush();
+  // The replay stops where its path has a hole.
+  EXPECT_EQ(model.m_nCell[0].next, -1);
+  EXPECT_EQ(model.m_nHeadCell, -1);
 }
 
 // Every pair joined with cells left bare: those cells are marked in index order and the board

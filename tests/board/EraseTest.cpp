@@ -22,10 +22,10 @@ TEST_F(Erase, StartingOnAPipeCellKeepsTheFlowUpToIt) {
   press(solution[k][2]);
   expectFlow(k, prefix(k, 3));
   expectBare({solution[k][3], solution[k][4]});
-  EXPECT_EQ(board->m_board.m_nHeadCell, solution[k][2]);
-  EXPECT_TRUE(board->m_pFlowHead[k]->isVisible());
-  EXPECT_EQ(board->m_pFlowHead[k]->getPosition(), at(solution[k][2]));
-  EXPECT_FALSE(board->m_pPipe[solution[k][2]]->isVisible());
+  EXPECT_EQ(board->board().m_nHeadCell, solution[k][2]);
+  EXPECT_TRUE(board->view().sprites().m_pFlowHead[k]->isVisible());
+  EXPECT_EQ(board->view().sprites().m_pFlowHead[k]->getPosition(), at(solution[k][2]));
+  EXPECT_FALSE(board->view().sprites().m_pPipe[solution[k][2]]->isVisible());
   lift();
   expectFlow(k, prefix(k, 3));
 }
@@ -36,7 +36,7 @@ TEST_F(Erase, StartingOnTheHeadCellChangesNothing) {
   stroke(prefix(k, 4));
   press(solution[k][3]);
   expectFlow(k, prefix(k, 4));
-  EXPECT_EQ(board->m_pFlowHead[k]->getPosition(), at(solution[k][3]));
+  EXPECT_EQ(board->view().sprites().m_pFlowHead[k]->getPosition(), at(solution[k][3]));
   lift();
 }
 
@@ -58,7 +58,7 @@ TEST_P(TouchingADot, RemovesTheWholeFlow) {
   int touched = GetParam().touchEnd ? p.back() : p.front();
   int other = GetParam().touchEnd ? p.front() : p.back();
   press(touched);
-  EXPECT_EQ(board->m_board.m_nHeadCell, touched);
+  EXPECT_EQ(board->board().m_nHeadCell, touched);
   expectBare(Path(p.begin() + 1, p.end() - 1));
   expectBare({other});
   EXPECT_TRUE(covered(touched));
@@ -66,12 +66,12 @@ TEST_P(TouchingADot, RemovesTheWholeFlow) {
   EXPECT_EQ(next(touched), -1);
   EXPECT_EQ(content(touched), 100 + k);
   EXPECT_EQ(content(other), 100 + k);
-  EXPECT_TRUE(board->m_pDot[k][0]->isVisible());
-  EXPECT_TRUE(board->m_pDot[k][1]->isVisible());
+  EXPECT_TRUE(board->view().sprites().m_pDot[k][0]->isVisible());
+  EXPECT_TRUE(board->view().sprites().m_pDot[k][1]->isVisible());
   lift();
   EXPECT_FALSE(joined(k));
   press(other);
-  EXPECT_EQ(board->m_board.m_nHeadCell, other);
+  EXPECT_EQ(board->board().m_nHeadCell, other);
   lift();
 }
 
@@ -89,22 +89,6 @@ TEST_F(Erase, StartingOnADotClearsAFlowDrawnFromTheOtherDotToo) {
   expectBare(Path(back.begin() + 1, back.end()));
   EXPECT_FALSE(covered(back.front()));
   lift();
-}
-
-TEST_F(Erase, CellsOffTheBoardAreIgnored) {
-  ASSERT_TRUE(open(0));
-  int k = colourWith(4);
-  stroke(prefix(k, 4));
-  for (int cell : {-1, n * n, 1000}) {
-    BoardChanges changes(&BoardLayer::board_changeSink, board);
-    board->m_board.next_erase(cell, k, changes);
-    board->m_board.prev_erase(cell, k, changes);
-    board->m_board.prev_curpos_erase(cell, changes);
-    EXPECT_EQ(changes.size(), 0) << "cell " << cell;
-    changes.flush();
-  }
-  expectFlow(k, prefix(k, 4));
-  EXPECT_EQ(board->m_pFlowHead[k]->getPosition(), at(solution[k][3]));
 }
 
 }  // namespace

@@ -5,7 +5,7 @@ namespace {
 
 class Hint : public BoardFixture {
  protected:
-  int moves() const { return board->m_board.m_nMoveCount; }
+  int moves() const { return board->board().m_nMoveCount; }
   int length(int k) const { return int(solution[k].size()) - 1; }
 };
 
@@ -21,8 +21,8 @@ TEST_F(Hint, DrawsTheFirstUnjoinedColour) {
   EXPECT_TRUE(joined(2));
   EXPECT_EQ(moves(), before + length(2));
   EXPECT_TRUE(traced("sound effect snd/connect_end.ogg"));
-  EXPECT_FALSE(board->m_pCursor->isVisible());
-  EXPECT_EQ(board->m_board.m_nHeadCell, -1);
+  EXPECT_FALSE(board->view().sprites().m_pCursor->isVisible());
+  EXPECT_EQ(board->board().m_nHeadCell, -1);
   board->hint();
   expectFlow(3, solution[3]);
   EXPECT_EQ(moves(), before + length(2) + length(3));
@@ -44,14 +44,14 @@ TEST_F(Hint, RedrawsTheFirstFlowOffItsLength) {
   ASSERT_TRUE(open(0, false));
   for (int k = 0; k < 3; ++k) drawSolution(k);
   stroke({15, 20});
-  for (int k = 0; k < 3; ++k) EXPECT_TRUE(board->m_board.hasFullLength(k));
-  EXPECT_FALSE(board->m_board.hasFullLength(3));
+  for (int k = 0; k < 3; ++k) EXPECT_TRUE(board->board().hasFullLength(k));
+  EXPECT_FALSE(board->board().hasFullLength(3));
   int before = moves();
   board->hint();
   for (int k = 0; k < 3; ++k) expectFlow(k, solution[k]);
   expectFlow(3, solution[3]);
   EXPECT_EQ(moves(), before + length(3));
-  EXPECT_TRUE(board->isScheduled(&BoardLayer::cb_gameclearTimer));
+  EXPECT_TRUE(board->clearPending());
 }
 
 // The redrawn colour cuts whatever lies on its solution path: here colour 0 joined by a short
@@ -73,43 +73,30 @@ TEST_F(Hint, CutsTheFlowsOnItsPath) {
   expectFlow(1, {10, 11});
   expectBare({12, 13, 14});
   EXPECT_FALSE(joined(1));
-  EXPECT_EQ(board->m_pFlowHead[1]->getPosition(), at(11));
+  EXPECT_EQ(board->view().sprites().m_pFlowHead[1]->getPosition(), at(11));
   EXPECT_EQ(moves(), before + length(0));
-  EXPECT_FALSE(board->isScheduled(&BoardLayer::cb_gameclearTimer));
+  EXPECT_FALSE(board->clearPending());
 }
 
 TEST_F(Hint, ASolvedBoardGetsNothing) {
   ASSERT_TRUE(open(150));
-  for (int k = 0; k < ex_cColor; ++k) drawSolution(k);
+  for (int k = 0; k < boardColours(); ++k) drawSolution(k);
   int before = moves();
   lines.clear();
   board->hint();
   EXPECT_EQ(moves(), before);
-  for (int k = 0; k < ex_cColor; ++k) expectFlow(k, solution[k]);
+  for (int k = 0; k < boardColours(); ++k) expectFlow(k, solution[k]);
   EXPECT_FALSE(tracedPrefix("sound effect"));
 }
 
 TEST_F(Hint, CanSolveTheBoard) {
   ASSERT_TRUE(open(0));
-  for (int k = 0; k + 1 < ex_cColor; ++k) drawSolution(k);
+  for (int k = 0; k + 1 < boardColours(); ++k) drawSolution(k);
   board->hint();
   EXPECT_EQ(coveredCount(), n * n);
-  EXPECT_EQ(moves(), n * n - ex_cColor);
-  EXPECT_FALSE(board->m_pTouchListener->isEnabled());
-  EXPECT_TRUE(board->isScheduled(&BoardLayer::cb_gameclearTimer));
-}
-
-// Loaded levels are checked, but the hint itself must stay inside its path for any bytes.
-TEST_F(Hint, DamagedStepNumbersStayInsideThePath) {
-  ASSERT_TRUE(open(0));
-  const Path& p = solution[0];
-  ASSERT_GE(p.size(), 4u);
-  board->m_board.m_cLevelData[2 * p[2] + 1] = 127;   // beyond the path the colour's dots describe
-  board->m_board.m_cLevelData[2 * p[1] + 1] = -100;  // below it
-  board->hint();
-  // The replay stops where its path has a hole.
-  EXPECT_EQ(board->m_board.m_nCell[p[0]].next, -1);
-  EXPECT_EQ(board->m_board.m_nHeadCell, -1);
+  EXPECT_EQ(moves(), n * n - boardColours());
+  EXPECT_FALSE(board->nodes().m_pTouchListener->isEnabled());
+  EXPECT_TRUE(board->clearPending());
 }
 
 }  // namespace

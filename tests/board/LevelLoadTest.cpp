@@ -31,19 +31,19 @@ class LevelLoad : public BoardFixture {
     board = nullptr;
   }
   void expectEmptyBoard() {
-    EXPECT_EQ(ex_cColor, 0);
+    EXPECT_EQ(boardColours(), 0);
     for (int i = 0; i < BoardLayer::kMaxCells; ++i) {
-      EXPECT_EQ(board->m_board.m_nCell[i].content, -1) << "cell " << i;
-      EXPECT_FALSE(board->m_pCellFill[i]->isVisible());
+      EXPECT_EQ(board->board().m_nCell[i].content, -1) << "cell " << i;
+      EXPECT_FALSE(board->view().sprites().m_pCellFill[i]->isVisible());
     }
     for (int k = 0; k < BoardLayer::kMaxColor; ++k) {
-      EXPECT_FALSE(board->m_pDot[k][0]->isVisible());
-      EXPECT_FALSE(board->m_pDot[k][1]->isVisible());
+      EXPECT_FALSE(board->view().sprites().m_pDot[k][0]->isVisible());
+      EXPECT_FALSE(board->view().sprites().m_pDot[k][1]->isVisible());
     }
     // Nothing to draw: a press anywhere starts no stroke.
     lines.clear();
     driver.down(board->cellCentre(0));
-    EXPECT_EQ(board->m_board.m_nHeadCell, -1);
+    EXPECT_EQ(board->board().m_nHeadCell, -1);
     lift();
     EXPECT_FALSE(tracedPrefix("sound effect"));
   }
@@ -52,32 +52,32 @@ class LevelLoad : public BoardFixture {
 TEST_F(LevelLoad, TheBoardStartsWithOnlyTheDots) {
   ASSERT_TRUE(open(390));
   EXPECT_EQ(n, 7);
-  EXPECT_EQ(ex_cColor, 8);
+  EXPECT_EQ(boardColours(), 8);
   EXPECT_TRUE(traced("board 7 8 top=590 cell=68.57"));
-  for (int k = 0; k < ex_cColor; ++k) {
+  for (int k = 0; k < boardColours(); ++k) {
     for (int e = 0; e < 2; ++e) {
       int cell = e == 0 ? solution[k].front() : solution[k].back();
-      engine::Sprite* dot = board->m_pDot[k][e];
-      EXPECT_EQ(board->m_board.m_nEndpoint[k][e], cell);
+      engine::Sprite* dot = board->view().sprites().m_pDot[k][e];
+      EXPECT_EQ(board->board().m_nEndpoint[k][e], cell);
       EXPECT_EQ(content(cell), 100 + k);
       EXPECT_TRUE(dot->isVisible());
       EXPECT_EQ(dot->getPosition(), at(cell));
       EXPECT_FLOAT_EQ(dot->getScale(), 68.57f / 96);
     }
-    EXPECT_FALSE(board->m_pFlowHead[k]->isVisible());
-    EXPECT_FLOAT_EQ(board->m_pFlowHead[k]->getScale(), g_fHeadScale[2]);
+    EXPECT_FALSE(board->view().sprites().m_pFlowHead[k]->isVisible());
+    EXPECT_FLOAT_EQ(board->view().sprites().m_pFlowHead[k]->getScale(), g_fHeadScale[2]);
   }
-  for (int k = ex_cColor; k < BoardLayer::kMaxColor; ++k) EXPECT_FALSE(board->m_pDot[k][0]->isVisible());
+  for (int k = boardColours(); k < BoardLayer::kMaxColor; ++k) EXPECT_FALSE(board->view().sprites().m_pDot[k][0]->isVisible());
   for (int c = 0; c < n * n; ++c) {
     if (!levelDot(c)) {
       EXPECT_EQ(content(c), -1);
     }
     EXPECT_FALSE(covered(c));
-    EXPECT_EQ(board->m_pCellFill[c]->getOpacity(), 120);
-    EXPECT_EQ(board->m_pCellFill[c]->getPosition(), at(c));
+    EXPECT_EQ(board->view().sprites().m_pCellFill[c]->getOpacity(), 120);
+    EXPECT_EQ(board->view().sprites().m_pCellFill[c]->getPosition(), at(c));
   }
-  EXPECT_EQ(board->m_board.m_nMoveCount, 0);
-  EXPECT_FALSE(board->m_pCursor->isVisible());
+  EXPECT_EQ(board->board().m_nMoveCount, 0);
+  EXPECT_FALSE(board->view().sprites().m_pCursor->isVisible());
   // The cell of the top-left corner.
   EXPECT_NEAR(at(0).x, 68.57f / 2, 1e-3);
   EXPECT_NEAR(at(0).y, 590 - 68.57f / 2, 1e-3);
@@ -90,16 +90,16 @@ TEST_F(LevelLoad, APairSideBySide) {
                                    {15, 16, 17, 18, 19, 24, 23, 22},
                                    {20, 21}}));
   ASSERT_TRUE(open(0));
-  EXPECT_EQ(ex_cColor, 4);
-  EXPECT_EQ(board->m_board.m_nEndpoint[3][0], 20);
-  EXPECT_EQ(board->m_board.m_nEndpoint[3][1], 21);
+  EXPECT_EQ(boardColours(), 4);
+  EXPECT_EQ(board->board().m_nEndpoint[3][0], 20);
+  EXPECT_EQ(board->board().m_nEndpoint[3][1], 21);
   EXPECT_EQ(content(21), 103);
-  EXPECT_EQ(board->m_pDot[3][1]->getPosition(), at(21));
+  EXPECT_EQ(board->view().sprites().m_pDot[3][1]->getPosition(), at(21));
   stroke({20, 21});
   expectFlow(3, {20, 21});
   EXPECT_TRUE(joined(3));
-  EXPECT_EQ(board->m_board.m_nMoveCount, 1);
-  EXPECT_FALSE(board->m_pPipe[21]->isVisible());
+  EXPECT_EQ(board->board().m_nMoveCount, 1);
+  EXPECT_FALSE(board->view().sprites().m_pPipe[21]->isVisible());
 }
 
 // The catalogue row's colour count is only an upper bound: a sound file with fewer colours is
@@ -110,15 +110,15 @@ TEST_F(LevelLoad, AFileWithFewerColoursThanItsRowIsPlayed) {
                                    {20, 21, 22, 23, 24}}));
   ASSERT_TRUE(open(0));
   EXPECT_FALSE(tracedPrefix("level 0 refused"));
-  EXPECT_EQ(ex_cColor, 3);
+  EXPECT_EQ(boardColours(), 3);
   EXPECT_TRUE(traced("board 5 3 top=590 cell=96"));
-  EXPECT_TRUE(board->m_pBestDigit10[2]->isVisible());
-  EXPECT_TRUE(board->m_pBestDigit1[2]->isVisible());
+  EXPECT_TRUE(singleNodes(board).m_pBestDigit10[2]->isVisible());
+  EXPECT_TRUE(singleNodes(board).m_pBestDigit1[2]->isVisible());
   for (int k = 0; k < 3; ++k) drawSolution(k);
-  EXPECT_EQ(board->m_board.m_nMoveCount, 22);
+  EXPECT_EQ(board->board().m_nMoveCount, 22);
   wait(2.0f);
-  EXPECT_TRUE(board->m_pResultMenu->isVisible());
-  EXPECT_EQ(ex_cProb[0], 3);
+  EXPECT_TRUE(board->nodes().m_pResultMenu->isVisible());
+  EXPECT_EQ(ex_cProb.level(0), 3);
 }
 
 // The trace line of every board size, and the grid lines: a small board after a large one hides
@@ -152,33 +152,33 @@ TEST_F(LevelLoad, BoardsOfEverySizeBuiltOnOneScreen) {
     reload(c.level);
     EXPECT_TRUE(traced(c.line));
     for (int i = 0; i < BoardLayer::kMaxGrid - 1; ++i) {
-      EXPECT_EQ(board->m_pLineH[i]->isVisible(), i < n - 1) << "line " << i;
-      EXPECT_EQ(board->m_pLineV[i]->isVisible(), i < n - 1) << "line " << i;
+      EXPECT_EQ(board->view().sprites().m_pLineH[i]->isVisible(), i < n - 1) << "line " << i;
+      EXPECT_EQ(board->view().sprites().m_pLineV[i]->isVisible(), i < n - 1) << "line " << i;
     }
     for (int i = n * n; i < BoardLayer::kMaxCells; ++i) {
-      EXPECT_EQ(board->m_board.m_nCell[i].content, -1);
-      EXPECT_EQ(board->m_board.m_nCell[i].prev, -1);
-      EXPECT_EQ(board->m_board.m_nCell[i].next, -1);
+      EXPECT_EQ(board->board().m_nCell[i].content, -1);
+      EXPECT_EQ(board->board().m_nCell[i].prev, -1);
+      EXPECT_EQ(board->board().m_nCell[i].next, -1);
     }
-    EXPECT_EQ(board->m_pLineH[0]->getPositionY(), 590 - board->cellSize());
-    EXPECT_EQ(board->m_pLineV[0]->getPositionX(), board->cellSize());
+    EXPECT_EQ(board->view().sprites().m_pLineH[0]->getPositionY(), 590 - board->cellSize());
+    EXPECT_EQ(board->view().sprites().m_pLineV[0]->getPositionX(), board->cellSize());
     // Each level's own file.
     std::vector<uint8_t> bytes = engine::FileUtils::instance().getDataFromFile(c.file);
     ASSERT_EQ(int(bytes.size()), 2 * n * n);
-    EXPECT_EQ(std::memcmp(board->m_board.m_cLevelData, bytes.data(), bytes.size()), 0);
+    EXPECT_EQ(std::memcmp(board->board().m_cLevelData, bytes.data(), bytes.size()), 0);
   }
 }
 
 TEST_F(LevelLoad, ARestartBringsTheSameDotsBack) {
   ASSERT_TRUE(open(0));
-  for (int k = 0; k < ex_cColor; ++k) drawSolution(k);
+  for (int k = 0; k < boardColours(); ++k) drawSolution(k);
   lines.clear();
   board->flow_init();
   EXPECT_TRUE(traced("board 5 4 top=590 cell=96"));
-  EXPECT_EQ(board->m_board.m_nMoveCount, 0);
+  EXPECT_EQ(board->board().m_nMoveCount, 0);
   EXPECT_EQ(coveredCount(), 0);
-  EXPECT_TRUE(board->m_pTouchListener->isEnabled());
-  for (int k = 0; k < ex_cColor; ++k) {
+  EXPECT_TRUE(board->nodes().m_pTouchListener->isEnabled());
+  for (int k = 0; k < boardColours(); ++k) {
     expectBare(Path(solution[k].begin() + 1, solution[k].end() - 1));
     EXPECT_EQ(content(solution[k].front()), 100 + k);
     EXPECT_EQ(content(solution[k].back()), 100 + k);
@@ -226,10 +226,10 @@ TEST_P(RefusedLevel, ShowsAnEmptyBoard) {
     EXPECT_TRUE(tracedPrefix(refused));
   }
   EXPECT_TRUE(traced("board 5 0 top=590 cell=96"));
-  EXPECT_TRUE(board->m_board.m_bLevelRefused);
+  EXPECT_TRUE(board->board().m_bLevelRefused);
   expectEmptyBoard();
   board->hint();
-  EXPECT_EQ(board->m_board.m_nMoveCount, 0);
+  EXPECT_EQ(board->board().m_nMoveCount, 0);
   expectLeft();
 }
 
@@ -255,7 +255,7 @@ TEST_F(LevelLoad, ALevelBeyondTheCatalogueIsRefused) {
   lines.clear();
   reload(2250);
   EXPECT_TRUE(traced("level 2250 refused no-such-level"));
-  EXPECT_EQ(ex_cGrid, 5);
+  EXPECT_EQ(board->board().gridSize(), 5);
   expectEmptyBoard();
   expectLeft();
 }
@@ -269,15 +269,15 @@ TEST_F(LevelLoad, TheLevelOptionOpensThePlayScreen) {
     SCOPED_TRACE(c.level);
     engine::Director::getInstance()->reset();
     lines.clear();
-    ex_cPlayType = 2;
+    ex_cPlayType = kPlayVersus;
     g_launchRequest.level = c.level;
     run(createFirstScene());
     g_launchRequest.level = -1;
     EXPECT_TRUE(traced("scene BoardLayer"));
-    EXPECT_EQ(ex_cPlayType, 1);
+    EXPECT_EQ(ex_cPlayType, kPlaySingle);
     EXPECT_EQ(ex_nProbIdx, c.level);
     EXPECT_EQ(ex_cFlowLvl, c.group);
-    EXPECT_EQ(ex_cGrid, c.size);
+    EXPECT_TRUE(tracedPrefix("board " + std::to_string(c.size) + " "));
     EXPECT_FALSE(tracedPrefix("save "));
     EXPECT_FALSE(tracedPrefix("level "));
   }

@@ -25,7 +25,7 @@ class StrokeAllocation : public BoardFixture, public ::testing::WithParamInterfa
 
 TEST_P(StrokeAllocation, NoStrokeAllocates) {
   ASSERT_TRUE(open(GetParam()));
-  ex_cInfo[kInfoSound] = 0;
+  ex_cInfo.setSoundOn(false);
   const Path& first = solution[0];
   ASSERT_GE(first.size(), 4u);
   Path shorten{first[0], first[1], first[2], first[1]};
@@ -46,27 +46,30 @@ TEST_P(StrokeAllocation, NoStrokeAllocates) {
   board->hint();  // first use of the pop actions and the clear timer outside the count
   board->flow_init();
 
+  // Each case starts from the level's start and what `before` draws, outside the count. The
+  // solve comes last: it ends the level.
   struct Case {
     const char* name;
-    std::function<void()> run;
+    std::function<void()> before, run;
   } cases[] = {
-      {"solve", [&] { for (const Path& p : solution) strokeAtListener(p); }},
-      {"restart a joined flow", [&] { strokeAtListener(solution[0]); }},
-      {"cross", [&] { strokeAtListener(solution[crossed]); strokeAtListener(cross); }},
-      {"shorten", [&] { strokeAtListener(shorten); }},
-      {"tap an empty cell", [&] { strokeAtListener(tap); }},
-      {"hint", [&] { board->hint(); }},
+      {"restart a joined flow", [&] { strokeAtListener(solution[0]); },
+       [&] { strokeAtListener(solution[0]); }},
+      {"cross", [] {}, [&] { strokeAtListener(solution[crossed]); strokeAtListener(cross); }},
+      {"shorten", [] {}, [&] { strokeAtListener(shorten); }},
+      {"tap an empty cell", [] {}, [&] { strokeAtListener(tap); }},
+      {"hint", [] {}, [&] { board->hint(); }},
+      {"solve", [] {}, [&] { for (const Path& p : solution) strokeAtListener(p); }},
   };
   for (Case& c : cases) {
     SCOPED_TRACE(c.name);
-    board->m_pTouchListener->setEnabled(true);
-    board->unschedule(&BoardLayer::cb_gameclearTimer);
-    if (std::string(c.name) != "restart a joined flow") board->flow_init();
+    board->flow_init();
+    c.before();
     counting::start();
     c.run();
     EXPECT_EQ(counting::stop(), 0);
   }
-  EXPECT_TRUE(board->m_board.isJoined(0));
+  EXPECT_TRUE(board->clearPending());
+  EXPECT_TRUE(board->board().isJoined(0));
 }
 
 INSTANTIATE_TEST_SUITE_P(Boards, StrokeAllocation, ::testing::Values(390, 2249));

@@ -22,8 +22,8 @@ class StrokeRules : public BoardFixture {
     }
     return false;
   }
-  int headCell() const { return board->m_board.m_nHeadCell; }
-  int cursorOpacity() const { return board->m_pCursor->getOpacity(); }
+  int headCell() const { return board->board().m_nHeadCell; }
+  int cursorOpacity() const { return board->view().sprites().m_pCursor->getOpacity(); }
   // Press the colour's start dot and follow its solution for `cells` cells, finger kept down.
   void drawPrefix(int colour, int cells) {
     press(solution[colour][0]);
@@ -36,14 +36,14 @@ TEST_F(StrokeRules, EmptyNeighbourExtendsTheFlow) {
   drawPrefix(0, 3);
   expectFlow(0, prefix(0, 3));
   EXPECT_EQ(headCell(), solution[0][2]);
-  EXPECT_EQ(cursorOpacity(), BoardLayer::kCursorDrawing);
-  EXPECT_TRUE(board->m_pFlowHead[0]->isVisible());
-  EXPECT_EQ(board->m_pFlowHead[0]->getPosition(), at(solution[0][2]));
+  EXPECT_EQ(cursorOpacity(), BoardView::kCursorDrawing);
+  EXPECT_TRUE(board->view().sprites().m_pFlowHead[0]->isVisible());
+  EXPECT_EQ(board->view().sprites().m_pFlowHead[0]->getPosition(), at(solution[0][2]));
   // The pipe leaves every cell but the head.
-  EXPECT_TRUE(board->m_pPipe[solution[0][0]]->isVisible());
-  EXPECT_TRUE(board->m_pPipe[solution[0][1]]->isVisible());
-  EXPECT_FALSE(board->m_pPipe[solution[0][2]]->isVisible());
-  EXPECT_EQ(board->m_pPipe[solution[0][0]]->getColor(), flowColor3B(0));
+  EXPECT_TRUE(board->view().sprites().m_pPipe[solution[0][0]]->isVisible());
+  EXPECT_TRUE(board->view().sprites().m_pPipe[solution[0][1]]->isVisible());
+  EXPECT_FALSE(board->view().sprites().m_pPipe[solution[0][2]]->isVisible());
+  EXPECT_EQ(board->view().sprites().m_pPipe[solution[0][0]]->getColor(), flowColor3B(0));
   lift();
 }
 
@@ -128,11 +128,11 @@ TEST_P(BlockedThenBeyond, IsJudgedFromTheBlockedCell) {
   drawPrefix(k, cells);
   int head = headCell();
   moveTo(blocker);
-  EXPECT_EQ(cursorOpacity(), BoardLayer::kCursorBlocked);
+  EXPECT_EQ(cursorOpacity(), BoardView::kCursorBlocked);
   EXPECT_EQ(headCell(), head);
   for (int c : line) moveTo(c);
-  EXPECT_EQ(board->m_board.m_nCurCol, col(target));
-  EXPECT_EQ(board->m_board.m_nCurRow, row(target));
+  EXPECT_EQ(board->board().m_nCurCol, col(target));
+  EXPECT_EQ(board->board().m_nCurRow, row(target));
   if (want == Beyond::OwnCell) {
     expectFlow(k, prefix(k, ownPos + 1));
     EXPECT_EQ(headCell(), target);
@@ -165,8 +165,8 @@ TEST_F(StrokeRules, BackOntoOwnPipeShortens) {
   expectFlow(0, prefix(0, 3));
   expectBare({solution[0][3], solution[0][4]});
   EXPECT_EQ(headCell(), solution[0][2]);
-  EXPECT_EQ(board->m_pFlowHead[0]->getPosition(), at(solution[0][2]));
-  EXPECT_EQ(cursorOpacity(), BoardLayer::kCursorDrawing);
+  EXPECT_EQ(board->view().sprites().m_pFlowHead[0]->getPosition(), at(solution[0][2]));
+  EXPECT_EQ(cursorOpacity(), BoardView::kCursorDrawing);
   lift();
 }
 
@@ -213,7 +213,7 @@ TEST_F(StrokeRules, OtherColoursDotBlocks) {
   expectFlow(k, prefix(k, cells));
   expectBare({blocker});
   EXPECT_EQ(content(blocker), 100 + solutionColour(blocker));
-  EXPECT_EQ(cursorOpacity(), BoardLayer::kCursorBlocked);
+  EXPECT_EQ(cursorOpacity(), BoardView::kCursorBlocked);
   lift();
 }
 
@@ -256,11 +256,11 @@ TEST_P(CrossingAPipe, CutsTheCrossedFlow) {
   EXPECT_FALSE(joined(j));
   EXPECT_EQ(content(solution[j].back()), 100 + j);
   if (GetParam().nextToDot) {
-    EXPECT_FALSE(board->m_pFlowHead[j]->isVisible());
-    EXPECT_TRUE(board->m_pDot[j][0]->isVisible());
+    EXPECT_FALSE(board->view().sprites().m_pFlowHead[j]->isVisible());
+    EXPECT_TRUE(board->view().sprites().m_pDot[j][0]->isVisible());
   } else {
-    EXPECT_TRUE(board->m_pFlowHead[j]->isVisible());
-    EXPECT_EQ(board->m_pFlowHead[j]->getPosition(), at(solution[j][pos - 1]));
+    EXPECT_TRUE(board->view().sprites().m_pFlowHead[j]->isVisible());
+    EXPECT_EQ(board->view().sprites().m_pFlowHead[j]->getPosition(), at(solution[j][pos - 1]));
   }
   lift();
 }
@@ -333,13 +333,13 @@ TEST_F(StrokeRules, ADiagonalJumpIsIgnoredUntilTheFingerIsBackInLine) {
   }));
   drawPrefix(k, 2);
   driver.move(at(diagonal));
-  EXPECT_EQ(cursorOpacity(), BoardLayer::kCursorBlocked);
+  EXPECT_EQ(cursorOpacity(), BoardView::kCursorBlocked);
   expectFlow(k, prefix(k, 2));
-  EXPECT_EQ(board->m_board.m_nCurCol, col(solution[k][1]));
-  EXPECT_EQ(board->m_board.m_nCurRow, row(solution[k][1]));
+  EXPECT_EQ(board->board().m_nCurCol, col(solution[k][1]));
+  EXPECT_EQ(board->board().m_nCurRow, row(solution[k][1]));
   moveTo(solution[k][2]);
   expectFlow(k, prefix(k, 3));
-  EXPECT_EQ(cursorOpacity(), BoardLayer::kCursorDrawing);
+  EXPECT_EQ(cursorOpacity(), BoardView::kCursorDrawing);
   lift();
 }
 
@@ -358,24 +358,24 @@ TEST_F(StrokeRules, TouchesThatStartNoStroke) {
   } cases[] = {
       {"empty cell", at(empty)},
       {"left of the board", engine::Vec2(0, at(bottomDot).y)},
-      {"lowest two units", engine::Vec2(at(bottomDot).x, board->m_fBoardTop - 479)},
-      {"above the board", engine::Vec2(at(bottomDot).x, board->m_fBoardTop + 1)},
+      {"lowest two units", engine::Vec2(at(bottomDot).x, board->view().boardTop() - 479)},
+      {"above the board", engine::Vec2(at(bottomDot).x, board->view().boardTop() + 1)},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     lines.clear();
     driver.down(c.p);
-    EXPECT_EQ(board->m_board.m_nHeadCell, -1);
-    EXPECT_EQ(board->m_board.m_nStrokeStart, -1);
+    EXPECT_EQ(board->board().m_nHeadCell, -1);
+    EXPECT_EQ(board->board().m_nStrokeStart, -1);
     glide(at(solution[0][0]));
-    EXPECT_EQ(board->m_board.m_nHeadCell, -1);
+    EXPECT_EQ(board->board().m_nHeadCell, -1);
     lift();
     EXPECT_FALSE(tracedPrefix("sound effect"));
     EXPECT_EQ(coveredCount(), 0);
   }
   // Just above the ignored strip the bottom row answers.
-  driver.down(engine::Vec2(at(bottomDot).x, board->m_fBoardTop - 477));
-  EXPECT_EQ(board->m_board.m_nHeadCell, bottomDot);
+  driver.down(engine::Vec2(at(bottomDot).x, board->view().boardTop() - 477));
+  EXPECT_EQ(board->board().m_nHeadCell, bottomDot);
   EXPECT_TRUE(traced("sound effect snd/connect_start.ogg"));
   lift();
 }
@@ -401,7 +401,7 @@ TEST_F(StrokeRules, PipesAndBendsFollowTheLinks) {
       for (size_t i = 0; i + 1 < p.size(); ++i) {
         SCOPED_TRACE("level " + std::to_string(level) + " cell " + std::to_string(p[i]));
         int h = p[i], t = p[i + 1];
-        engine::Sprite* pipe = board->m_pPipe[h];
+        engine::Sprite* pipe = board->view().sprites().m_pPipe[h];
         ASSERT_TRUE(pipe->isVisible());
         EXPECT_EQ(pipe->getColor(), flowColor3B(k));
         engine::Vec2 mid = (at(h) + at(t)) * 0.5f;
@@ -421,7 +421,7 @@ TEST_F(StrokeRules, PipesAndBendsFollowTheLinks) {
           float rotation, dx, dy;
         } bends[] = {{1 | 8, 0, ox, oy}, {1 | 4, 90, ox, -oy}, {4 | 2, 180, -ox, -oy},
                      {2 | 8, 270, -ox, oy}};
-        engine::Sprite* corner = board->m_pCorner[h];
+        engine::Sprite* corner = board->view().sprites().m_pCorner[h];
         bool bent = false;
         for (int b = 0; b < 4; ++b) {
           if (bends[b].sides != sides) continue;
@@ -453,14 +453,28 @@ TEST_F(StrokeRules, TheSpritesFollowTheModel) {
   auto expectInStep = [&](const std::string& when) {
     SCOPED_TRACE(when);
     for (int c = 0; c < n * n; ++c) {
-      ASSERT_EQ(covered(c), board->m_board.isCovered(c)) << "cell " << c;
-      ASSERT_EQ(board->m_pPipe[c]->isVisible(), next(c) != -1) << "cell " << c;
+      ASSERT_EQ(covered(c), board->board().isCovered(c)) << "cell " << c;
+      ASSERT_EQ(board->view().sprites().m_pPipe[c]->isVisible(), next(c) != -1) << "cell " << c;
       if (next(c) != -1) {
-        EXPECT_EQ(board->m_pPipe[c]->getColor(), flowColor3B(colourOf(c))) << "cell " << c;
+        EXPECT_EQ(board->view().sprites().m_pPipe[c]->getColor(), flowColor3B(colourOf(c))) << "cell " << c;
       }
     }
   };
   expectInStep("solved");
+  // A stroke that solves the board turns input off until the result's retry: take it, and lay
+  // every flow but the last again, so that the walks go on over a drawn board.
+  auto keepPlaying = [&] {
+    if (!board->clearPending()) return;
+    wait(0.5f);
+    const engine::Menu* result = board->nodes().m_pResultMenu;
+    const engine::Node* retry = result->getChildByTag(BoardLayer::kResultRetry);
+    ASSERT_TRUE(result->isVisible());
+    driver.tap(result->convertToWorldSpace(retry->getPosition()));
+    wait(0.3f);  // past the moment the board ignores a double tap
+    ASSERT_TRUE(board->nodes().m_pTouchListener->isEnabled());
+    for (int k = 0; k + 1 < int(solution.size()); ++k) drawSolution(k);
+  };
+  keepPlaying();
   unsigned seed = 12345;
   auto random = [&](int below) {
     seed = seed * 1103515245u + 12345u;
@@ -477,12 +491,10 @@ TEST_F(StrokeRules, TheSpritesFollowTheModel) {
       cell = to;
     }
     lift();
-    // A stroke that happens to solve the board turns input off; keep walking.
-    board->unschedule(&BoardLayer::cb_gameclearTimer);
-    board->m_pTouchListener->setEnabled(true);
     expectInStep("walk " + std::to_string(s));
+    keepPlaying();
   }
-  for (int h = 0; h < ex_cColor; ++h) {
+  for (int h = 0; h < boardColours(); ++h) {
     board->hint();
     expectInStep("hint " + std::to_string(h));
   }

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "app/Globals.h"
+#include "globals/Globals.h"
 #include "bridge/HostCalls.h"
 
 struct BridgeCallCase {

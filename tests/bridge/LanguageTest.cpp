@@ -2,6 +2,7 @@
 #include <string>
 
 #include "BridgeFixture.h"
+#include "assetnames/Fonts.h"
 #include "bridge/Language.h"
 #include "bridge/NativeSetters.h"
 #include "engine/render/TextRenderer.h"
@@ -136,6 +137,7 @@ TEST_F(LanguageTest, TableIsCompleteAndShownByLanguage) {
 // The labels ask for "arial"; whatever the machine aliases that to (Liberation Sans, Nimbus Sans
 // ...), every message must come out in the Noto families the screens were laid out with.
 TEST_F(LanguageTest, MessagesAreDrawnInTheGameFonts) {
+  engine::setFontRules(tessalin::assets::gameFontRules());  // as the game does at start-up
   using Families = std::set<std::string>;
   const Families latin = {"Noto Sans"};
   const Families cjk = {"Noto Sans CJK JP"};

@@ -5,7 +5,7 @@
 #include <cstring>
 #include <thread>
 
-#include "app/Globals.h"
+#include "globals/Globals.h"
 #include "bridge/MessageQueue.h"
 
 // The ThreadSanitizer build names its suite apart, so the two runs stay two CTest tests.

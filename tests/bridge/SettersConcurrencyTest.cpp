@@ -8,7 +8,7 @@
 #include <string>
 #include <thread>
 
-#include "app/Globals.h"
+#include "globals/Globals.h"
 #include "bridge/Language.h"
 #include "bridge/MessageQueue.h"
 #include "bridge/NativeSetters.h"

@@ -1,7 +1,7 @@
 // The clear sequence: rating, stars added, unlocking, the extra level every twenty stars and the
 // review request, all from a board solved with the finger.
-#include "app/Globals.h"
-#include "app/SaveFiles.h"
+#include "globals/Globals.h"
+#include "state/SaveFiles.h"
 #include "tests/game/PlayFixture.h"
 
 namespace {
@@ -10,10 +10,10 @@ class ClearTest : public PlayFixture {};
 
 // Level 0 is 5x5 with 4 colours: perfect 21, colour 0 is 7 cells (6 moves per redraw).
 struct RatingCase {
-  int prev;       // ex_cProb[0] before the clear
+  int prev;       // ex_cProb.level(0) before the clear
   int redraws;    // extra strokes of colour 0
   int rating;     // stars flown in
-  int stored;     // ex_cProb[0] after
+  int stored;     // ex_cProb.level(0) after
   int added;      // stars added to the total
 };
 
@@ -31,21 +31,21 @@ TEST_F(ClearTest, RatingAndStarsAddedOverReplays) {
   for (const RatingCase& c : cases) {
     SCOPED_TRACE(testing::Message() << "prev " << c.prev << " redraws " << c.redraws);
     initGameState();
-    ex_cProb[0] = static_cast<signed char>(c.prev);
-    setTotalStars(40);
+    ex_cProb.setLevel(0, static_cast<signed char>(c.prev));
+    ex_cInfo.setTotalStars(40);
     BoardLayer* b = open(0);
     clearLines();
     solve(c.redraws);
-    EXPECT_EQ(b->m_board.m_nMoveCount, 21 + 6 * c.redraws);
+    EXPECT_EQ(b->board().m_nMoveCount, 21 + 6 * c.redraws);
     wait(2.0f);
 
-    EXPECT_EQ(ex_cProb[0], c.stored);
-    EXPECT_EQ(totalStars(), 40 + c.added);
-    EXPECT_EQ(b->m_nTotalStars, 40 + c.added);
+    EXPECT_EQ(ex_cProb.level(0), c.stored);
+    EXPECT_EQ(ex_cInfo.totalStars(), 40 + c.added);
+    EXPECT_EQ(singleMode(b).totalStars(), 40 + c.added);
     EXPECT_EQ(visibleStars(), c.rating);
-    EXPECT_TRUE(b->m_pClearSprite->isVisible());
-    EXPECT_TRUE(b->m_pResultMenu->isVisible());
-    EXPECT_TRUE(b->m_pResultMenu->isEnabled());
+    EXPECT_TRUE(singleNodes(b).m_pClearSprite->isVisible());
+    EXPECT_TRUE(b->nodes().m_pResultMenu->isVisible());
+    EXPECT_TRUE(b->nodes().m_pResultMenu->isEnabled());
     EXPECT_TRUE(traced("sound effect snd/clear_star.ogg"));
     if (c.added > 0) {
       EXPECT_TRUE(traced("host doSinglePlayResult " + std::to_string(40 + c.added) + " 1"));
@@ -61,7 +61,7 @@ TEST_F(ClearTest, RatingAndStarsAddedOverReplays) {
 
 TEST_F(ClearTest, ReportsTheProgressMarkWhenItLiesBeyond) {
   ex_nSolvedIdx = 12;
-  ex_cProb[3] = 0;
+  ex_cProb.setLevel(3, 0);
   open(3);
   solveAndSettle();
   EXPECT_TRUE(traced("host doSinglePlayResult 3 12"));
@@ -69,11 +69,11 @@ TEST_F(ClearTest, ReportsTheProgressMarkWhenItLiesBeyond) {
 
 TEST_F(ClearTest, NoClearWhileACellIsUncovered) {
   BoardLayer* b = open(0);
-  for (int k = 1; k < ex_cColor; ++k) drawColour(k);
+  for (int k = 1; k < boardColours(); ++k) drawColour(k);
   wait(1.0f);
-  EXPECT_FALSE(b->m_pResultMenu->isVisible());
-  EXPECT_TRUE(b->m_pTopMenu->isEnabled());
-  EXPECT_EQ(ex_cProb[0], 0);
+  EXPECT_FALSE(b->nodes().m_pResultMenu->isVisible());
+  EXPECT_TRUE(b->nodes().m_pTopMenu->isEnabled());
+  EXPECT_EQ(ex_cProb.level(0), 0);
 }
 
 // Which successor a clear opens: inside a group, never across a group's end, and in the extra
@@ -99,15 +99,15 @@ TEST_F(ClearTest, UnlocksTheNextLevelOfTheGroupOnly) {
   for (const UnlockCase& c : cases) {
     SCOPED_TRACE(testing::Message() << "level " << c.level << " reach " << c.reach);
     initGameState();
-    setTotalStars(0);
-    ex_cProb[c.level] = 0;
-    ex_cProb[c.level + 1] = static_cast<signed char>(c.nextBefore);
+    ex_cInfo.setTotalStars(0);
+    ex_cProb.setLevel(c.level, 0);
+    ex_cProb.setLevel(c.level + 1, static_cast<signed char>(c.nextBefore));
     ex_cAddmapLockIdx = int16_t(c.reach);
     open(c.level);
     ASSERT_EQ(ex_cFlowLvl, c.group);
     solveAndSettle();
-    EXPECT_EQ(ex_cProb[c.level], 3);
-    EXPECT_EQ(ex_cProb[c.level + 1], c.nextAfter);
+    EXPECT_EQ(ex_cProb.level(c.level), 3);
+    EXPECT_EQ(ex_cProb.level(c.level + 1), c.nextAfter);
     engine::Director::getInstance()->reset();
   }
 }
@@ -121,99 +121,99 @@ TEST_F(ClearTest, FiftyStarsOpenHardAndAHundredOpenMasterWithABlinkingPicture) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.before);
     initGameState();  // reads back what the last case saved: set every byte that matters
-    ex_cProb[0] = 0;
-    ex_cProb[900] = c.before >= 96 ? 0 : 100;  // hard already open for the master cases
-    ex_cProb[1350] = 100;
-    setTotalStars(c.before);
+    ex_cProb.setLevel(0, 0);
+    ex_cProb.setLevel(900, c.before >= 96 ? 0 : 100);  // hard already open for the master cases
+    ex_cProb.setLevel(1350, 100);
+    ex_cInfo.setTotalStars(c.before);
     BoardLayer* b = open(0);
     solveAndSettle();
     if (!c.opened) {
-      EXPECT_EQ(b->m_pOpenGroupSprite, nullptr);
-      EXPECT_EQ(ex_cProb[c.before >= 96 ? 1350 : 900], 100);
+      EXPECT_EQ(singleNodes(b).m_pOpenGroupSprite, nullptr);
+      EXPECT_EQ(ex_cProb.level(c.before >= 96 ? 1350 : 900), 100);
     } else {
-      ASSERT_NE(b->m_pOpenGroupSprite, nullptr);
-      EXPECT_EQ(ex_cProb[c.index], 0);
+      ASSERT_NE(singleNodes(b).m_pOpenGroupSprite, nullptr);
+      EXPECT_EQ(ex_cProb.level(c.index), 0);
       // It blinks on the result screen: shown for 0.3 s of every 0.6 s.
       int shown = 0, hidden = 0;
       for (int i = 0; i < 12; ++i) {
         wait(0.1f);
-        (b->m_pOpenGroupSprite->isVisible() ? shown : hidden)++;
+        (singleNodes(b).m_pOpenGroupSprite->isVisible() ? shown : hidden)++;
       }
       EXPECT_GE(shown, 4);
       EXPECT_GE(hidden, 4);
       // Restarting the level takes it away.
       tapNode(resultButton(1));
-      EXPECT_EQ(b->m_pOpenGroupSprite, nullptr);
+      EXPECT_EQ(singleNodes(b).m_pOpenGroupSprite, nullptr);
     }
     engine::Director::getInstance()->reset();
   }
 }
 
 TEST_F(ClearTest, TwentyGatheredStarsOpenAnExtraLevelWithTheCelebration) {
-  ex_cProb[1800] = 3;  // nothing open before it: the new one is playable
-  ex_cInfo[kInfoAddmapStars] = 18;
+  ex_cProb.setLevel(1800, 3);  // nothing open before it: the new one is playable
+  ex_cInfo.setAddmapStars(18);
   BoardLayer* b = open(0);
   solveAndSettle();
-  EXPECT_EQ(ex_cInfo[kInfoAddmapStars], 0);
-  EXPECT_EQ(ex_cProb[1801], 0);
+  EXPECT_EQ(ex_cInfo.addmapStars(), 0);
+  EXPECT_EQ(ex_cProb.level(1801), 0);
   EXPECT_TRUE(traced("host doAddmapOpen 1"));
-  EXPECT_TRUE(b->m_pAddmapSprite->isVisible());
-  EXPECT_TRUE(b->m_pShine->isVisible());
-  EXPECT_FALSE(b->m_pResultMenu->isEnabled());
+  EXPECT_TRUE(singleNodes(b).m_pAddmapSprite->isVisible());
+  EXPECT_TRUE(singleNodes(b).m_pShine->isVisible());
+  EXPECT_FALSE(b->nodes().m_pResultMenu->isEnabled());
   // The result buttons wait for the celebration's own button.
   tapNode(resultButton(2));
   EXPECT_EQ(ex_nProbIdx, 0);
-  tapNode(b->m_pAddmapGetMenu->getChildren().front());
-  EXPECT_FALSE(b->m_pAddmapSprite->isVisible());
-  EXPECT_TRUE(b->m_pResultMenu->isEnabled());
+  tapNode(singleNodes(b).m_pAddmapGetMenu->getChildren().front());
+  EXPECT_FALSE(singleNodes(b).m_pAddmapSprite->isVisible());
+  EXPECT_TRUE(b->nodes().m_pResultMenu->isEnabled());
 }
 
 TEST_F(ClearTest, ExtraLevelBehindAnOpenOneIsLockedAndTheReachGrowsInTheExtraGroup) {
   // 1800 is open (unsolved) by default; clearing 1801 gathers the twentieth star.
-  ex_cProb[1801] = 0;
-  ex_cInfo[kInfoAddmapStars] = 19;
+  ex_cProb.setLevel(1801, 0);
+  ex_cInfo.setAddmapStars(19);
   ex_cAddmapLockIdx = 1;
   open(1801);
   solveAndSettle();
-  EXPECT_EQ(ex_cProb[1802], 100);
+  EXPECT_EQ(ex_cProb.level(1802), 100);
   EXPECT_TRUE(traced("host doAddmapOpen 2"));
   EXPECT_EQ(ex_cAddmapLockIdx, 2);
 }
 
 TEST_F(ClearTest, TwentyStarsWithNoExtraLevelLeftOnlyResetTheCounter) {
-  for (int i = 1801; i < kProbCount; ++i) ex_cProb[i] = 100;
-  ex_cInfo[kInfoAddmapStars] = 18;
+  for (int i = 1801; i < kProbCount; ++i) ex_cProb.setLevel(i, 100);
+  ex_cInfo.setAddmapStars(18);
   BoardLayer* b = open(0);
   solveAndSettle();
-  EXPECT_EQ(ex_cInfo[kInfoAddmapStars], 0);
+  EXPECT_EQ(ex_cInfo.addmapStars(), 0);
   EXPECT_FALSE(tracedPrefix("host doAddmapOpen"));
-  EXPECT_FALSE(b->m_pAddmapSprite->isVisible());
-  EXPECT_TRUE(b->m_pResultMenu->isEnabled());
+  EXPECT_FALSE(singleNodes(b).m_pAddmapSprite->isVisible());
+  EXPECT_TRUE(b->nodes().m_pResultMenu->isEnabled());
 }
 
 TEST_F(ClearTest, CounterBelowTwentyJustGathers) {
-  ex_cInfo[kInfoAddmapStars] = 5;
+  ex_cInfo.setAddmapStars(5);
   open(0);
   solveAndSettle();
-  EXPECT_EQ(ex_cInfo[kInfoAddmapStars], 8);
+  EXPECT_EQ(ex_cInfo.addmapStars(), 8);
   EXPECT_FALSE(tracedPrefix("host doAddmapOpen"));
 }
 
 TEST_F(ClearTest, ReviewRequestAfterTheLastStarWhenNinetyIsReached) {
-  setTotalStars(88);
+  ex_cInfo.setTotalStars(88);
   BoardLayer* b = open(0);
   solve();
   wait(0.4f + 0.35f);  // the clear and the first star
-  EXPECT_EQ(b->m_nDlgNo, 0);
+  EXPECT_EQ(b->dialogNo(), 0);
   wait(1.0f);
-  EXPECT_EQ(b->m_nDlgNo, 3);
-  EXPECT_TRUE(b->m_pDlgLabel->isVisible());
-  EXPECT_FALSE(b->m_pResultMenu->isEnabled());
+  EXPECT_EQ(b->dialogNo(), 3);
+  EXPECT_TRUE(b->nodes().m_pDlgLabel->isVisible());
+  EXPECT_FALSE(b->nodes().m_pResultMenu->isEnabled());
   clearLines();
-  tapNode(b->m_pDlgOk);
+  tapNode(b->nodes().m_pDlgOk);
   EXPECT_TRUE(traced("host doGameCall com.quenral.tessalin"));
-  EXPECT_EQ(b->m_nDlgNo, 0);
-  EXPECT_TRUE(b->m_pResultMenu->isEnabled());
+  EXPECT_EQ(b->dialogNo(), 0);
+  EXPECT_TRUE(b->nodes().m_pResultMenu->isEnabled());
   // Asked once: the next button now moves on.
   tapNode(resultButton(2));
   EXPECT_EQ(ex_nProbIdx, 1);
@@ -222,11 +222,11 @@ TEST_F(ClearTest, ReviewRequestAfterTheLastStarWhenNinetyIsReached) {
 // Next pressed while the stars still fly brings up the review request over the result; once it
 // closes, the result shows every star earned and its own dimming, clear of its buttons.
 TEST_F(ClearTest, NextDuringTheFlightLeavesTheEarnedStarsAndTheResultDim) {
-  setTotalStars(88);
+  ex_cInfo.setTotalStars(88);
   BoardLayer* b = open(0);
   // The result's dim covers the screen's top edge and stops above the result buttons.
   auto expectResultDim = [&] {
-    engine::Sprite* dim = b->m_pDimSprite;
+    engine::Sprite* dim = b->nodes().m_pDimSprite;
     ASSERT_TRUE(dim->isVisible());
     const float half = dim->getContentSize().height * dim->getScaleY() / 2;
     EXPECT_GE(dim->getPositionY() + half, 800.0f);
@@ -244,50 +244,50 @@ TEST_F(ClearTest, NextDuringTheFlightLeavesTheEarnedStarsAndTheResultDim) {
     expectResultDim();
   }
   tapNode(resultButton(2));
-  ASSERT_EQ(b->m_nDlgNo, 3);
+  ASSERT_EQ(b->dialogNo(), 3);
   EXPECT_EQ(ex_nProbIdx, 0);
-  tapNode(b->m_pDlgClose);
-  ASSERT_EQ(b->m_nDlgNo, 0);
+  tapNode(b->nodes().m_pDlgClose);
+  ASSERT_EQ(b->dialogNo(), 0);
   wait(1.0f);
-  EXPECT_EQ(ex_cProb[0], 3);
+  EXPECT_EQ(ex_cProb.level(0), 3);
   EXPECT_EQ(visibleStars(), 3);
   for (int i = 0; i < 3; ++i) {
     SCOPED_TRACE(i);
-    EXPECT_EQ(b->m_pStar[i]->getPosition(), b->m_pStarSlot[i]->getPosition());
-    EXPECT_FLOAT_EQ(b->m_pStar[i]->getScale(), 1.0f);
+    EXPECT_EQ(singleNodes(b).m_pStar[i]->getPosition(), singleNodes(b).m_pStarSlot[i]->getPosition());
+    EXPECT_FLOAT_EQ(singleNodes(b).m_pStar[i]->getScale(), 1.0f);
   }
   {
     SCOPED_TRACE("after the dialog");
     expectResultDim();
   }
-  EXPECT_TRUE(b->m_pResultMenu->isEnabled());
+  EXPECT_TRUE(b->nodes().m_pResultMenu->isEnabled());
 }
 
 TEST_F(ClearTest, ReviewRequestWaitsForTheCelebration) {
-  setTotalStars(88);
-  ex_cProb[1800] = 3;
-  ex_cInfo[kInfoAddmapStars] = 17;
+  ex_cInfo.setTotalStars(88);
+  ex_cProb.setLevel(1800, 3);
+  ex_cInfo.setAddmapStars(17);
   BoardLayer* b = open(0);
   solveAndSettle();
-  EXPECT_TRUE(b->m_pAddmapSprite->isVisible());
-  EXPECT_EQ(b->m_nDlgNo, 0);
-  tapNode(b->m_pAddmapGetMenu->getChildren().front());
-  EXPECT_EQ(b->m_nDlgNo, 3);
+  EXPECT_TRUE(singleNodes(b).m_pAddmapSprite->isVisible());
+  EXPECT_EQ(b->dialogNo(), 0);
+  tapNode(singleNodes(b).m_pAddmapGetMenu->getChildren().front());
+  EXPECT_EQ(b->dialogNo(), 3);
 }
 
 TEST_F(ClearTest, ReviewRequestNotRepeatedOnceAboveNinety) {
-  setTotalStars(95);
+  ex_cInfo.setTotalStars(95);
   BoardLayer* b = open(0);
   solveAndSettle();
-  EXPECT_EQ(b->m_nDlgNo, 0);
+  EXPECT_EQ(b->dialogNo(), 0);
 }
 
 TEST_F(ClearTest, StarTotalStopsGrowingAtAMillion) {
-  setTotalStars(1000000);
+  ex_cInfo.setTotalStars(1000000);
   open(0);
   solveAndSettle();
-  EXPECT_EQ(totalStars(), 1000000);
-  EXPECT_EQ(ex_cProb[0], 3);
+  EXPECT_EQ(ex_cInfo.totalStars(), 1000000);
+  EXPECT_EQ(ex_cProb.level(0), 3);
 }
 
 TEST_F(ClearTest, ForegroundPausesPlayButNotTheResultScreen) {
@@ -299,20 +299,20 @@ TEST_F(ClearTest, ForegroundPausesPlayButNotTheResultScreen) {
   };
   awayAndBack();
   wait(0.15f);
-  EXPECT_TRUE(b->m_pPauseMenu->isVisible());
-  EXPECT_TRUE(b->m_pDimSprite->isVisible());
-  EXPECT_FALSE(b->m_pTopMenu->isEnabled());
-  EXPECT_FALSE(b->m_pTouchListener->isEnabled());
+  EXPECT_TRUE(b->nodes().m_pPauseMenu->isVisible());
+  EXPECT_TRUE(b->nodes().m_pDimSprite->isVisible());
+  EXPECT_FALSE(b->nodes().m_pTopMenu->isEnabled());
+  EXPECT_FALSE(b->nodes().m_pTouchListener->isEnabled());
   tapNode(pauseButton(4));
-  EXPECT_FALSE(b->m_pPauseMenu->isVisible());
+  EXPECT_FALSE(b->nodes().m_pPauseMenu->isVisible());
 
   wait(0.3f);  // the board is deaf for a moment after the pause overlay closes
   solveAndSettle();
   awayAndBack();
   wait(0.15f);
-  EXPECT_FALSE(b->m_pPauseMenu->isVisible());
-  EXPECT_TRUE(b->m_pResultMenu->isVisible());
-  EXPECT_TRUE(b->m_pResultMenu->isEnabled());
+  EXPECT_FALSE(b->nodes().m_pPauseMenu->isVisible());
+  EXPECT_TRUE(b->nodes().m_pResultMenu->isVisible());
+  EXPECT_TRUE(b->nodes().m_pResultMenu->isEnabled());
 }
 
 }  // namespace
@@ -324,25 +324,25 @@ namespace {
 TEST_F(ClearTest, TheKeyCursorGoesWithTheBoardItSolved) {
   BoardLayer* b = open(0);
   driver.key(engine::KeyCode::Right);  // shows the cursor on the top-left cell
-  ASSERT_TRUE(b->m_bKeyCursor);
+  ASSERT_TRUE(b->keyCursorShown());
   int col = 0, row = 0;
   auto stepTo = [&](int cell) {
-    const int n = ex_cGrid, c = cell % n, r = cell / n;
+    const int n = boardSide(), c = cell % n, r = cell / n;
     for (; col < c; ++col) driver.key(engine::KeyCode::Right);
     for (; col > c; --col) driver.key(engine::KeyCode::Left);
     for (; row < r; ++row) driver.key(engine::KeyCode::Down);
     for (; row > r; --row) driver.key(engine::KeyCode::Up);
   };
-  for (int k = 0; k < ex_cColor; ++k) {
-    std::vector<int> path = snakePath(ex_cGrid, ex_cColor, k);
+  for (int k = 0; k < boardColours(); ++k) {
+    std::vector<int> path = snakePath(boardSide(), boardColours(), k);
     stepTo(path.front());
     driver.key(engine::KeyCode::Space);
     for (std::size_t i = 1; i < path.size(); ++i) stepTo(path[i]);
   }
   wait(2.0f);
-  ASSERT_TRUE(b->m_pResultMenu->isVisible()) << "the keys did not solve the board";
-  EXPECT_FALSE(b->m_bKeyCursor);
-  for (engine::LayerColor* side : b->m_pKeyRing) EXPECT_FALSE(side->isVisible());
+  ASSERT_TRUE(b->nodes().m_pResultMenu->isVisible()) << "the keys did not solve the board";
+  EXPECT_FALSE(b->keyCursorShown());
+  for (engine::LayerColor* side : b->view().sprites().m_pKeyRing) EXPECT_FALSE(side->isVisible());
 }
 
 }  // namespace

@@ -9,7 +9,7 @@
 #include <map>
 #include <sstream>
 
-#include "app/ColourMarks.h"
+#include "state/ColourMarks.h"
 #include "tests/game/PlayFixture.h"
 #include "tests/support/Dichromacy.h"
 
@@ -36,9 +36,10 @@ class ColourMarksTest : public PlayFixture {
     y = int(std::lround((800 - p.y) * f.height / 800.0f));
   }
 
+  // The M key switches the marks; pressed only when they are not already as wanted.
   void setMarks(bool on) {
-    colourMarksWrite(on);
-    layer()->game_showColourMarks();
+    if ((ex_bColourMarks != 0) != on) driver.key(KeyCode::M);
+    ASSERT_EQ(ex_bColourMarks != 0, on);
   }
 
   static std::string fileBytes(const std::string& path) {
@@ -100,8 +101,8 @@ TEST_F(ColourMarksTest, EveryColourReadsApartThroughEachKindOfDichromacy) {
   colourMarksWrite(false);
   BoardLayer* b = open(kExtraLevel);
   ASSERT_NE(b, nullptr);
-  ASSERT_EQ(ex_cGrid, 14);
-  ASSERT_EQ(ex_cColor, 16);
+  ASSERT_EQ(boardSide(), 14);
+  ASSERT_EQ(boardColours(), 16);
   const Image plain = render();
   setMarks(true);
   const Image marked = render();
@@ -113,7 +114,7 @@ TEST_F(ColourMarksTest, EveryColourReadsApartThroughEachKindOfDichromacy) {
     for (int k = 0; k < 16; ++k)
       for (int e = 0; e < 2; ++e) {
         int x = 0, y = 0;
-        toPixel(b->m_pDot[k][e], x, y);
+        toPixel(b->view().sprites().m_pDot[k][e], x, y);
         masks[k][e] = markMask(seenMarked, seenPlain, x, y);
         // Big enough to see and clearly apart from its dot.
         EXPECT_GE(masks[k][e].count, 25) << "colour " << k;
@@ -143,7 +144,7 @@ TEST_F(ColourMarksTest, MarksOffDrawTheFrameAsBefore) {
     colourMarksWrite(false);
     BoardLayer* b = open(level);
     ASSERT_NE(b, nullptr);
-    std::vector<int> path = snakePath(ex_cGrid, ex_cColor, 0);
+    std::vector<int> path = snakePath(boardSide(), boardColours(), 0);
     driver.down(b->cellCentre(path[0]));
     driver.move(b->cellCentre(path[1]));
     frame();
@@ -157,8 +158,8 @@ TEST_F(ColourMarksTest, MarksOffDrawTheFrameAsBefore) {
 
     // As if the marks had never been built.
     for (int k = 0; k < BoardLayer::kMaxColor; ++k) {
-      for (Sprite* m : b->m_pDotMark[k]) m->removeFromParent();
-      b->m_pHeadMark[k]->removeFromParent();
+      for (Sprite* m : b->view().sprites().m_pDotMark[k]) m->removeFromParent();
+      b->view().sprites().m_pHeadMark[k]->removeFromParent();
     }
     EXPECT_EQ(render().pixels, off.pixels) << "without marks at all";
     driver.up();
@@ -171,19 +172,19 @@ TEST_F(ColourMarksTest, TheHeadShowsItsColoursMarkFaintlyInsideThePipesEnd) {
     colourMarksWrite(true);
     BoardLayer* b = open(level);
     ASSERT_NE(b, nullptr);
-    std::vector<int> path = snakePath(ex_cGrid, ex_cColor, 0);
+    std::vector<int> path = snakePath(boardSide(), boardColours(), 0);
     ASSERT_GE(path.size(), 3u);
     driver.down(b->cellCentre(path[0]));
     driver.move(b->cellCentre(path[1]));
     driver.move(b->cellCentre(path[2]));
     frame();
     render();
-    Sprite* head = b->m_pHeadMark[0];
+    Sprite* head = b->view().sprites().m_pHeadMark[0];
     EXPECT_TRUE(head->isVisible());
     EXPECT_EQ(head->getPosition(), b->cellCentre(path[2]));
     EXPECT_LT(head->getOpacity(), 255);
     // Another colour's mark: each head has the picture of its own colour.
-    EXPECT_NE(b->m_pHeadMark[1]->getTextureRect().origin, head->getTextureRect().origin);
+    EXPECT_NE(b->view().sprites().m_pHeadMark[1]->getTextureRect().origin, head->getTextureRect().origin);
 
     // Its pixels follow the head and stay inside the head's disc, the round end of the pipe.
     const Image with = render();
@@ -191,8 +192,8 @@ TEST_F(ColourMarksTest, TheHeadShowsItsColoursMarkFaintlyInsideThePipesEnd) {
     const Image without = render();
     head->setVisible(true);
     int hx = 0, hy = 0;
-    toPixel(b->m_pFlowHead[0], hx, hy);
-    Sprite* end = b->m_pFlowHead[0];
+    toPixel(b->view().sprites().m_pFlowHead[0], hx, hy);
+    Sprite* end = b->view().sprites().m_pFlowHead[0];
     const double r = end->getContentSize().width * end->getScaleX() / 2 * with.width / 480.0;
     int inside = 0, outside = 0;
     for (int y = 0; y < with.height; ++y)
@@ -228,7 +229,7 @@ TEST_F(ColourMarksTest, SwitchingChangesNothingButTheMarks) {
     if (pressM) {
       driver.key(KeyCode::M);
       EXPECT_EQ(ex_bColourMarks, 1);
-      EXPECT_TRUE(b->m_pDotMark[0][0]->isVisible());
+      EXPECT_TRUE(b->view().sprites().m_pDotMark[0][0]->isVisible());
     }
     drawColour(0);
     drawColour(0);  // drawn again: the old flow is erased first
@@ -241,7 +242,7 @@ TEST_F(ColourMarksTest, SwitchingChangesNothingButTheMarks) {
       o << n->getPositionX() << "," << n->getPositionY() << " " << n->getScaleX() << " "
         << n->isVisible() << " " << int(n->getOpacity());
       bool mark = false;
-      for (Sprite* m : b->m_pHeadMark) mark |= n == m;
+      for (Sprite* m : b->view().sprites().m_pHeadMark) mark |= n == m;
       if (!mark) r.nodes.push_back(o.str());
     }
     return r;
@@ -260,12 +261,12 @@ TEST_F(ColourMarksTest, TheMKeySwitchesAndTheStoreRemembers) {
   EXPECT_EQ(ex_bColourMarks, 0);
   BoardLayer* b = open(kEasyLevel);
   ASSERT_NE(b, nullptr);
-  EXPECT_FALSE(b->m_pDotMark[0][0]->isVisible());
+  EXPECT_FALSE(b->view().sprites().m_pDotMark[0][0]->isVisible());
   for (int expected : {1, 0, 1}) {
     driver.key(KeyCode::M);
     EXPECT_EQ(ex_bColourMarks, expected);
-    EXPECT_EQ(b->m_pDotMark[0][1]->isVisible(), expected == 1);
-    EXPECT_EQ(b->m_pHeadMark[0]->isVisible(), expected == 1);
+    EXPECT_EQ(b->view().sprites().m_pDotMark[0][1]->isVisible(), expected == 1);
+    EXPECT_EQ(b->view().sprites().m_pHeadMark[0]->isVisible(), expected == 1);
     // Read back from the file, as the next launch does.
     UserDefault::instance().reset();
     EXPECT_EQ(UserDefault::instance().getBoolForKey(kColourMarksKey), expected == 1);
@@ -275,7 +276,7 @@ TEST_F(ColourMarksTest, TheMKeySwitchesAndTheStoreRemembers) {
   initGameState();
   EXPECT_EQ(ex_bColourMarks, 1);
   b = open(kEasyLevel);
-  EXPECT_TRUE(b->m_pDotMark[3][0]->isVisible());
+  EXPECT_TRUE(b->view().sprites().m_pDotMark[3][0]->isVisible());
 }
 
 }  // namespace

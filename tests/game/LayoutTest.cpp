@@ -1,7 +1,8 @@
 // What the screen builds for each play type, and what it tells the host when it is built.
 #include <cstdlib>
 
-#include "app/Globals.h"
+#include "globals/Globals.h"
+#include "screen/Destinations.h"
 #include "tests/game/PlayFixture.h"
 
 namespace {
@@ -10,9 +11,9 @@ class LayoutTest : public PlayFixture {
  protected:
   BoardLayer* openVersus(int stage0) {
     writeLevel(stage0);
-    ex_cPlayType = 2;
+    ex_cPlayType = kPlayVersus;
     ex_nMultiProb[0] = int16_t(stage0);
-    run(BoardLayer::createScene());
+    run(createVersusPlayScene());
     return layer();
   }
 
@@ -31,6 +32,13 @@ class LayoutTest : public PlayFixture {
           s && s->getPositionX() == x && s->getPositionY() == y)
         return s;
     return nullptr;
+  }
+
+  // Whether any sprite of the layer shows the frame.
+  bool anyShows(const char* frame) {
+    for (engine::Node* n : layer()->getChildren())
+      if (showsFrame(dynamic_cast<engine::Sprite*>(n), frame)) return true;
+    return false;
   }
 
   static bool showsFrame(engine::Sprite* s, const char* frame) {
@@ -57,54 +65,56 @@ TEST_F(LayoutTest, ReportsTheScreenByGroup) {
 
 TEST_F(LayoutTest, SinglePlayPanelAtTheStartOfALevel) {
   BoardLayer* b = open(480);  // 8x8 with 8 colours: perfect 56
-  EXPECT_EQ(b->m_pGridSizeLabel->getString(), "8   8");
-  EXPECT_TRUE(b->m_pBestDigit10[5]->isVisible());
-  EXPECT_TRUE(b->m_pBestDigit1[6]->isVisible());
-  EXPECT_TRUE(b->m_pMoveDigit1[0]->isVisible());
-  EXPECT_FALSE(b->m_pDimSprite->isVisible());
-  EXPECT_FALSE(b->m_pDlgWindow->isVisible());
-  EXPECT_FALSE(b->m_pPauseMenu->isVisible());
-  EXPECT_FALSE(b->m_pResultMenu->isVisible());
-  EXPECT_FALSE(b->m_pClearSprite->isVisible());
-  EXPECT_EQ(b->m_nTotalStars, 0);
-  EXPECT_EQ(b->m_pResultMenu->getChildrenCount(), 3u);
-  EXPECT_NE(b->m_pShine, nullptr);
-  EXPECT_EQ(b->m_pLoadingSprite, nullptr);
+  EXPECT_EQ(singleNodes(b).m_pGridSizeLabel->getString(), "8   8");
+  EXPECT_TRUE(singleNodes(b).m_pBestDigit10[5]->isVisible());
+  EXPECT_TRUE(singleNodes(b).m_pBestDigit1[6]->isVisible());
+  EXPECT_TRUE(singleNodes(b).m_pMoveDigit1[0]->isVisible());
+  EXPECT_FALSE(b->nodes().m_pDimSprite->isVisible());
+  EXPECT_FALSE(b->nodes().m_pDlgWindow->isVisible());
+  EXPECT_FALSE(b->nodes().m_pPauseMenu->isVisible());
+  EXPECT_FALSE(b->nodes().m_pResultMenu->isVisible());
+  EXPECT_FALSE(singleNodes(b).m_pClearSprite->isVisible());
+  EXPECT_EQ(singleMode(b).totalStars(), 0);
+  EXPECT_EQ(b->nodes().m_pResultMenu->getChildrenCount(), 3u);
+  EXPECT_NE(singleNodes(b).m_pShine, nullptr);
+  EXPECT_EQ(dynamic_cast<const VersusPlay*>(&b->mode()), nullptr);
+  EXPECT_FALSE(anyShows("loading.png"));
   EXPECT_TRUE(b->isScheduled(&BoardLayer::cb_boardTimer));
 }
 
 TEST_F(LayoutTest, VersusBuildsItsOwnNodesAndNoneOfSinglePlay) {
   ex_nPlayer1Win = 7;
   ex_nPlayer1Lose = 12;
-  ex_cProb[1801] = 0;  // 1802 is the first extra level a win would open
+  ex_cProb.setLevel(1801, 0);  // 1802 is the first extra level a win would open
   clearLines();
   BoardLayer* b = openVersus(3);
   EXPECT_TRUE(traced("host doAlladOff"));
   EXPECT_TRUE(traced("host doPlayScreen multiplay"));
   EXPECT_TRUE(traced("sound effect snd/net_intro.ogg"));
   EXPECT_EQ(ex_nProbIdx, 3);
-  EXPECT_EQ(b->m_nAddmapOpenIdx, 2);
-  EXPECT_EQ(b->m_board.m_nMaxGrid, 7);
-  EXPECT_EQ(b->m_pTopMenu, nullptr);
-  EXPECT_EQ(b->m_pClearSprite, nullptr);
-  EXPECT_EQ(b->m_pShine, nullptr);
-  EXPECT_EQ(b->m_pAddmapSprite, nullptr);
-  EXPECT_EQ(b->m_pGetFreeText, nullptr);
-  EXPECT_EQ(b->m_pResultMenu->getChildrenCount(), 2u);
+  EXPECT_EQ(versusMode(b).addmapOpenIdx(), 2);
+  EXPECT_EQ(b->board().m_nMaxGrid, 7);
+  EXPECT_EQ(b->nodes().m_pTopMenu, nullptr);
+  EXPECT_EQ(dynamic_cast<const SinglePlay*>(&b->mode()), nullptr);
+  for (const char* frame : {"clear.png", "shine.png", "addmap.png", "star01.png"})
+    EXPECT_FALSE(anyShows(frame)) << frame;
+  EXPECT_TRUE(anyShows("loading.png"));
+  EXPECT_EQ(b->nodes().m_pGetFreeText, nullptr);
+  EXPECT_EQ(b->nodes().m_pResultMenu->getChildrenCount(), 2u);
   for (int p = 0; p < 2; ++p) {
-    EXPECT_NE(b->m_pMiniCell5[p][24], nullptr);
-    EXPECT_NE(b->m_pMiniCell6[p][35], nullptr);
-    EXPECT_NE(b->m_pMiniCell7[p][48], nullptr);
-    EXPECT_FALSE(b->m_pMiniCell7[p][0]->isVisible());
+    EXPECT_NE(versusNodes(b).m_pMiniCell5[p][24], nullptr);
+    EXPECT_NE(versusNodes(b).m_pMiniCell6[p][35], nullptr);
+    EXPECT_NE(versusNodes(b).m_pMiniCell7[p][48], nullptr);
+    EXPECT_FALSE(versusNodes(b).m_pMiniCell7[p][0]->isVisible());
   }
   // The last cell of the opponent's 7x7 board.
-  EXPECT_FLOAT_EQ(b->m_pMiniCell7[1][48]->getPositionX(), 480 - 192 + 9 * 6);
-  EXPECT_FLOAT_EQ(b->m_pMiniCell7[1][48]->getPositionY(), 400 + 255 - 9 * 6);
-  EXPECT_EQ(b->m_pScoreLabel[0]->getString(), "7");
-  EXPECT_EQ(b->m_pScoreLabel[1]->getString(), "12");
-  EXPECT_FLOAT_EQ(b->m_pScoreLabel[0]->getPositionX(), 14 + 17);
-  EXPECT_FLOAT_EQ(b->m_pScoreLabel[1]->getPositionX(), 75 + 21.5f);
-  EXPECT_TRUE(b->m_pMultiShine->getNumberOfRunningActions() > 0);
+  EXPECT_FLOAT_EQ(versusNodes(b).m_pMiniCell7[1][48]->getPositionX(), 480 - 192 + 9 * 6);
+  EXPECT_FLOAT_EQ(versusNodes(b).m_pMiniCell7[1][48]->getPositionY(), 400 + 255 - 9 * 6);
+  EXPECT_EQ(versusNodes(b).m_pScoreLabel[0]->getString(), "7");
+  EXPECT_EQ(versusNodes(b).m_pScoreLabel[1]->getString(), "12");
+  EXPECT_FLOAT_EQ(versusNodes(b).m_pScoreLabel[0]->getPositionX(), 14 + 17);
+  EXPECT_FLOAT_EQ(versusNodes(b).m_pScoreLabel[1]->getPositionX(), 75 + 21.5f);
+  EXPECT_TRUE(versusNodes(b).m_pMultiShine->getNumberOfRunningActions() > 0);
 }
 
 TEST_F(LayoutTest, OpponentNameAndFlags) {
@@ -159,10 +169,10 @@ TEST_F(GridLineTest, EveryGridLineHasTheSameThicknessInASmallWindow) {
     d->getView()->setDesignResolutionSize(480, 800, engine::ResolutionPolicy::ShowAll);
     BoardLayer* b = open(level);
     ASSERT_NE(b, nullptr);
-    for (auto& pair : b->m_pDot)
+    for (auto& pair : b->view().sprites().m_pDot)
       for (engine::Sprite* dot : pair)
         if (dot) dot->setVisible(false);  // only lines and the board's ground
-    for (engine::Sprite* line : b->m_pLineH)
+    for (engine::Sprite* line : b->view().sprites().m_pLineH)
       if (line) line->setVisible(false);
     frame();
     const engine::Image& f = d->frameBuffer();
@@ -174,7 +184,7 @@ TEST_F(GridLineTest, EveryGridLineHasTheSameThicknessInASmallWindow) {
     // board's ground varies by a step or two, which is no line).
     std::vector<int> widths, inks;
     for (int i = 0; i < 13; ++i) {
-      engine::Node* line = b->m_pLineV[i];
+      engine::Node* line = b->view().sprites().m_pLineV[i];
       const float x = toPixel.apply(line->getParent()->convertToWorldSpace(line->getPosition())).x;
       const int ground = int((f.at(int(x) - 5, y) >> 8) & 255);
       int width = 0, ink = 0;

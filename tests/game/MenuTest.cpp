@@ -1,7 +1,7 @@
 // Menus, dialogs, the back key, the advertising counter and leaving the screen.
 #include "app/AppDelegate.h"
-#include "app/Globals.h"
-#include "app/SaveFiles.h"
+#include "globals/Globals.h"
+#include "state/SaveFiles.h"
 #include "tests/game/PlayFixture.h"
 
 namespace {
@@ -32,38 +32,38 @@ TEST_F(MenuTest, NextLevelAdvancesTheAdvertisingCounter) {
   for (const AdCase& c : cases) {
     SCOPED_TRACE(testing::Message() << "level " << c.level << " counter " << c.counterBefore);
     initGameState();
-    ex_cInfo[kInfoAdCounter] = static_cast<unsigned char>(c.counterBefore);
-    ex_cProb[c.level] = 3;  // a replay: no stars, no saves of its own
+    ex_cInfo.setAdCounter(c.counterBefore);
+    ex_cProb.setLevel(c.level, 3);  // a replay: no stars, no saves of its own
     BoardLayer* b = open(c.level);
     solveAndSettle();
     clearLines();
     tapNode(resultButton(2));
-    EXPECT_EQ(ex_cInfo[kInfoAdCounter], c.counterAfter);
+    EXPECT_EQ(ex_cInfo.adCounter(), c.counterAfter);
     EXPECT_EQ(ex_nProbIdx, c.level + 1);
     EXPECT_EQ(traced("host doFullAdView"), c.fullAd || c.leaves);
     if (c.leaves) {
       EXPECT_EQ(sceneAfterLeaving(), kTitleScene);
     } else if (c.fullAd) {
       // The board waits 0.4 s behind the advertisement.
-      EXPECT_FALSE(b->m_pResultMenu->isVisible());
-      EXPECT_FALSE(b->m_pTouchListener->isEnabled());
+      EXPECT_FALSE(b->nodes().m_pResultMenu->isVisible());
+      EXPECT_FALSE(b->nodes().m_pTouchListener->isEnabled());
       EXPECT_FALSE(tracedPrefix("board "));
       wait(0.45f);
       EXPECT_TRUE(tracedPrefix("board "));
-      EXPECT_TRUE(b->m_pTouchListener->isEnabled());
+      EXPECT_TRUE(b->nodes().m_pTouchListener->isEnabled());
     } else {
       EXPECT_TRUE(tracedPrefix("board "));
       EXPECT_TRUE(traced("sound effect snd/button.ogg"));
     }
     if (!c.leaves) {
-      EXPECT_TRUE(b->m_pTopMenu->isEnabled());
+      EXPECT_TRUE(b->nodes().m_pTopMenu->isEnabled());
     }
     engine::Director::getInstance()->reset();
   }
 }
 
 TEST_F(MenuTest, ExtraGroupNextStopsAtItsReach) {
-  ex_cProb[1800] = 3;
+  ex_cProb.setLevel(1800, 3);
   ex_cAddmapLockIdx = 2;  // granted up to 1801
   open(1800);
   solveAndSettle();
@@ -80,40 +80,40 @@ TEST_F(MenuTest, PauseMenuSoundSwitchRetryAndContinue) {
   BoardLayer* b = open(0);
   drawColour(0);
   tapNode(topButton(1));
-  EXPECT_TRUE(b->m_pPauseMenu->isVisible());
-  EXPECT_FALSE(b->m_pTouchListener->isEnabled());
+  EXPECT_TRUE(b->nodes().m_pPauseMenu->isVisible());
+  EXPECT_FALSE(b->nodes().m_pTouchListener->isEnabled());
 
   clearLines();
-  tapNode(b->m_pSoundOnItem);
-  EXPECT_EQ(ex_cInfo[kInfoSound], 0);
-  EXPECT_FALSE(b->m_pSoundOnItem->isVisible());
-  EXPECT_TRUE(b->m_pSoundOffItem->isVisible());
+  tapNode(b->nodes().m_pSoundOnItem);
+  EXPECT_FALSE(ex_cInfo.soundOn());
+  EXPECT_FALSE(b->nodes().m_pSoundOnItem->isVisible());
+  EXPECT_TRUE(b->nodes().m_pSoundOffItem->isVisible());
   EXPECT_TRUE(traced("save tessalinInfo.dat"));
   EXPECT_FALSE(tracedPrefix("sound effect"));
-  tapNode(b->m_pSoundOffItem);
-  EXPECT_EQ(ex_cInfo[kInfoSound], 1);
+  tapNode(b->nodes().m_pSoundOffItem);
+  EXPECT_TRUE(ex_cInfo.soundOn());
   EXPECT_TRUE(traced("sound effect snd/button.ogg"));
 
   tapNode(pauseButton(4));
-  EXPECT_FALSE(b->m_pPauseMenu->isVisible());
-  EXPECT_FALSE(b->m_pDimSprite->isVisible());
-  EXPECT_TRUE(b->m_pTouchListener->isEnabled());
-  EXPECT_EQ(b->m_board.m_nMoveCount, 6);
+  EXPECT_FALSE(b->nodes().m_pPauseMenu->isVisible());
+  EXPECT_FALSE(b->nodes().m_pDimSprite->isVisible());
+  EXPECT_TRUE(b->nodes().m_pTouchListener->isEnabled());
+  EXPECT_EQ(b->board().m_nMoveCount, 6);
 
   tapNode(topButton(1));
   clearLines();
   tapNode(pauseButton(3));
   EXPECT_TRUE(traced("sound effect snd/refresh.ogg"));
-  EXPECT_FALSE(b->m_pPauseMenu->isVisible());
-  EXPECT_EQ(b->m_board.m_nMoveCount, 0);
-  EXPECT_TRUE(b->m_pTopMenu->isEnabled());
+  EXPECT_FALSE(b->nodes().m_pPauseMenu->isVisible());
+  EXPECT_EQ(b->board().m_nMoveCount, 0);
+  EXPECT_TRUE(b->nodes().m_pTopMenu->isEnabled());
 }
 
 TEST_F(MenuTest, SoundSwitchStartsFromTheSavedByte) {
-  ex_cInfo[kInfoSound] = 0;
+  ex_cInfo.setSoundOn(false);
   BoardLayer* b = open(0);
-  EXPECT_FALSE(b->m_pSoundOnItem->isVisible());
-  EXPECT_TRUE(b->m_pSoundOffItem->isVisible());
+  EXPECT_FALSE(b->nodes().m_pSoundOnItem->isVisible());
+  EXPECT_TRUE(b->nodes().m_pSoundOffItem->isVisible());
 }
 
 TEST_F(MenuTest, ForfeitAsksWithTheMediumAdAndLeavesToTheTitle) {
@@ -121,21 +121,21 @@ TEST_F(MenuTest, ForfeitAsksWithTheMediumAdAndLeavesToTheTitle) {
   tapNode(topButton(1));
   clearLines();
   tapNode(pauseButton(2));
-  EXPECT_EQ(b->m_nDlgNo, 4);
+  EXPECT_EQ(b->dialogNo(), 4);
   EXPECT_TRUE(traced("host doMiddleAdView 1"));
-  EXPECT_FALSE(b->m_pPauseMenu->isEnabled());
+  EXPECT_FALSE(b->nodes().m_pPauseMenu->isEnabled());
   // No: the pause menu is back.
-  tapNode(b->m_pDlgNo);
-  EXPECT_EQ(b->m_nDlgNo, 0);
+  tapNode(b->nodes().m_pDlgNo);
+  EXPECT_EQ(b->dialogNo(), 0);
   EXPECT_TRUE(traced("host doMiddleAdView 0"));
-  EXPECT_TRUE(b->m_pPauseMenu->isEnabled());
-  EXPECT_TRUE(b->m_pDimSprite->isVisible());
+  EXPECT_TRUE(b->nodes().m_pPauseMenu->isEnabled());
+  EXPECT_TRUE(b->nodes().m_pDimSprite->isVisible());
 
   tapNode(pauseButton(2));
   clearLines();
-  tapNode(b->m_pDlgYes);
+  tapNode(b->nodes().m_pDlgYes);
   EXPECT_TRUE(traced("host doFullAdView"));
-  EXPECT_FALSE(b->m_pTouchListener->isEnabled());
+  EXPECT_FALSE(b->nodes().m_pTouchListener->isEnabled());
   EXPECT_EQ(sceneAfterLeaving(), kTitleScene);
 }
 
@@ -143,10 +143,10 @@ TEST_F(MenuTest, TopBackLeavesToTheLevelMapWithOneAdvertisement) {
   BoardLayer* b = open(0);
   clearLines();
   tapNode(topButton(0));
-  EXPECT_FALSE(b->m_pTopMenu->isEnabled());
+  EXPECT_FALSE(b->nodes().m_pTopMenu->isEnabled());
   driver.key(engine::KeyCode::Back);  // nothing more once leaving has begun
   EXPECT_EQ(tracedCount("host doFullAdView"), 1);
-  EXPECT_TRUE(b->m_bToMap);
+  EXPECT_TRUE(b->leavesToMap());
   EXPECT_EQ(sceneAfterLeaving(), kMapScene);
 }
 
@@ -154,7 +154,7 @@ TEST_F(MenuTest, ResultMenuButtonLeavesToTheTitle) {
   BoardLayer* b = open(0);
   solveAndSettle();
   tapNode(resultButton(0));
-  EXPECT_FALSE(b->m_bToMap);
+  EXPECT_FALSE(b->leavesToMap());
   EXPECT_EQ(sceneAfterLeaving(), kTitleScene);
 }
 
@@ -163,22 +163,22 @@ TEST_F(MenuTest, ResultRetryRestartsAndStopsTheStars) {
   solve();
   wait(0.45f);  // first star in flight
   tapNode(resultButton(1));
-  EXPECT_EQ(b->m_bStopStarAnim, 1);
+  // The flight stops where it was: no later star lands on the restarted level.
   wait(1.0f);
   EXPECT_EQ(visibleStars(), 0);
-  EXPECT_FALSE(b->m_pResultMenu->isVisible());
-  EXPECT_TRUE(b->m_pTopMenu->isEnabled());
+  EXPECT_FALSE(b->nodes().m_pResultMenu->isVisible());
+  EXPECT_TRUE(b->nodes().m_pTopMenu->isEnabled());
 }
 
 // The second tap of a double tap lands on what the first one revealed. The finger is quick, but
 // not instant: the second tap comes a tenth of a second later.
 TEST_F(MenuTest, ADoubleTapOnNextSpendsNoHintOnTheNewLevel) {
-  ex_cInfo[kInfoHints] = 3;
+  ex_cInfo.setHints(3);
   BoardLayer* b = open(0);
   solveAndSettle();
-  const engine::Vec2 next = b->m_pResultMenu->convertToWorldSpace(resultButton(2)->getPosition());
+  const engine::Vec2 next = b->nodes().m_pResultMenu->convertToWorldSpace(resultButton(2)->getPosition());
   // The next button lies over the item button.
-  const engine::Vec2 item = b->m_pTopMenu->convertToWorldSpace(topButton(3)->getPosition());
+  const engine::Vec2 item = b->nodes().m_pTopMenu->convertToWorldSpace(topButton(3)->getPosition());
   ASSERT_LT(next.distance(item), 40.0f);
   driver.tap(next);
   ASSERT_EQ(ex_nProbIdx, 1);
@@ -186,74 +186,74 @@ TEST_F(MenuTest, ADoubleTapOnNextSpendsNoHintOnTheNewLevel) {
   clearLines();
   driver.tap(next);
   frame();
-  EXPECT_EQ(ex_cInfo[kInfoHints], 3);
-  EXPECT_EQ(b->m_board.m_nMoveCount, 0);
+  EXPECT_EQ(ex_cInfo.hints(), 3);
+  EXPECT_EQ(b->board().m_nMoveCount, 0);
   EXPECT_FALSE(traced("sound effect snd/usehint.ogg"));
   // A moment later the item button answers again.
   wait(0.2f);
   driver.tap(item);
   frame();
-  EXPECT_EQ(ex_cInfo[kInfoHints], 2);
-  EXPECT_GT(b->m_board.m_nMoveCount, 0);
+  EXPECT_EQ(ex_cInfo.hints(), 2);
+  EXPECT_GT(b->board().m_nMoveCount, 0);
 }
 
 TEST_F(MenuTest, ADoubleTapOnContinueLeavesTheFlowUnderItAlone) {
   BoardLayer* b = open(0);
-  const engine::Vec2 resume = b->m_pPauseMenu->convertToWorldSpace(pauseButton(4)->getPosition());
+  const engine::Vec2 resume = b->nodes().m_pPauseMenu->convertToWorldSpace(pauseButton(4)->getPosition());
   int column = 0, row = 0;
-  ASSERT_TRUE(b->touchToCell(resume, column, row));
-  const int under = row * ex_cGrid + column;
+  ASSERT_TRUE(b->view().touchToCell(resume, column, row));
+  const int under = row * boardSide() + column;
   // The colour whose flow crosses the cell under the continue button, drawn, then a pause.
   int colour = -1;
-  for (int k = 0; k < ex_cColor; ++k)
-    for (int cell : snakePath(ex_cGrid, ex_cColor, k))
+  for (int k = 0; k < boardColours(); ++k)
+    for (int cell : snakePath(boardSide(), boardColours(), k))
       if (cell == under) colour = k;
   ASSERT_GE(colour, 0);
-  const std::vector<int> path = snakePath(ex_cGrid, ex_cColor, colour);
+  const std::vector<int> path = snakePath(boardSide(), boardColours(), colour);
   ASSERT_NE(under, path.front());
   ASSERT_NE(under, path.back());
   drawColour(colour);
-  const int moves = b->m_board.m_nMoveCount;
+  const int moves = b->board().m_nMoveCount;
   tapNode(topButton(1));
-  ASSERT_TRUE(b->m_pPauseMenu->isVisible());
+  ASSERT_TRUE(b->nodes().m_pPauseMenu->isVisible());
 
   driver.tap(resume);
-  ASSERT_FALSE(b->m_pPauseMenu->isVisible());
+  ASSERT_FALSE(b->nodes().m_pPauseMenu->isVisible());
   wait(0.1f);
   driver.tap(resume);
-  EXPECT_TRUE(b->m_board.isJoined(colour));
-  EXPECT_TRUE(b->m_board.isFlowComplete(colour));
-  for (int cell : path) EXPECT_TRUE(b->m_pCellFill[cell]->isVisible()) << "cell " << cell;
-  EXPECT_EQ(b->m_board.m_nMoveCount, moves);
+  EXPECT_TRUE(b->board().isJoined(colour));
+  EXPECT_TRUE(b->board().isFlowComplete(colour));
+  for (int cell : path) EXPECT_TRUE(b->view().sprites().m_pCellFill[cell]->isVisible()) << "cell " << cell;
+  EXPECT_EQ(b->board().m_nMoveCount, moves);
 
   // Once the moment has passed the board takes the finger again.
   wait(0.2f);
   driver.down(resume);
-  EXPECT_TRUE(b->m_board.drawing());
+  EXPECT_TRUE(b->board().drawing());
   driver.up();
 }
 
 TEST_F(MenuTest, BackKeyDuringPlay) {
   BoardLayer* b = open(0);
   driver.key(engine::KeyCode::Back);
-  EXPECT_TRUE(b->m_pPauseMenu->isVisible());
+  EXPECT_TRUE(b->nodes().m_pPauseMenu->isVisible());
   driver.key(engine::KeyCode::Back);
-  EXPECT_FALSE(b->m_pPauseMenu->isVisible());
-  EXPECT_TRUE(b->m_pTopMenu->isEnabled());
+  EXPECT_FALSE(b->nodes().m_pPauseMenu->isVisible());
+  EXPECT_TRUE(b->nodes().m_pTopMenu->isEnabled());
 
   // A dialog over the pause menu closes first, then the pause menu.
   driver.key(engine::KeyCode::Back);
   tapNode(pauseButton(2));
-  ASSERT_EQ(b->m_nDlgNo, 4);
+  ASSERT_EQ(b->dialogNo(), 4);
   driver.key(engine::KeyCode::Back);
-  EXPECT_EQ(b->m_nDlgNo, 0);
-  EXPECT_TRUE(b->m_pPauseMenu->isVisible());
+  EXPECT_EQ(b->dialogNo(), 0);
+  EXPECT_TRUE(b->nodes().m_pPauseMenu->isVisible());
   driver.key(engine::KeyCode::Back);
-  EXPECT_FALSE(b->m_pPauseMenu->isVisible());
+  EXPECT_FALSE(b->nodes().m_pPauseMenu->isVisible());
 
   // Other keys do nothing.
   driver.key(engine::KeyCode::Enter);
-  EXPECT_FALSE(b->m_pPauseMenu->isVisible());
+  EXPECT_FALSE(b->nodes().m_pPauseMenu->isVisible());
 }
 
 // The pause overlay switches the board's touch listener off, so a finger still drawing would
@@ -263,11 +263,11 @@ TEST_F(MenuTest, PausingMidStrokeEndsTheStroke) {
   for (const Case& c : {Case{"back key", false}, Case{"return from the background", true}}) {
     SCOPED_TRACE(c.how);
     BoardLayer* b = open(0);
-    std::vector<int> path = snakePath(ex_cGrid, ex_cColor, 0);
+    std::vector<int> path = snakePath(boardSide(), boardColours(), 0);
     driver.down(b->cellCentre(path[0]));
     driver.move(b->cellCentre(path[1]));
     driver.move(b->cellCentre(path[2]));
-    ASSERT_TRUE(b->m_pCursor->isVisible());
+    ASSERT_TRUE(b->view().sprites().m_pCursor->isVisible());
     if (c.background) {
       AppDelegate app;
       app.applicationDidEnterBackground();
@@ -276,13 +276,13 @@ TEST_F(MenuTest, PausingMidStrokeEndsTheStroke) {
     } else {
       driver.key(engine::KeyCode::Back);
     }
-    EXPECT_TRUE(b->m_pPauseMenu->isVisible());
-    EXPECT_FALSE(b->m_pCursor->isVisible());
-    EXPECT_EQ(b->m_board.m_nMoveCount, 2);
+    EXPECT_TRUE(b->nodes().m_pPauseMenu->isVisible());
+    EXPECT_FALSE(b->view().sprites().m_pCursor->isVisible());
+    EXPECT_EQ(b->board().m_nMoveCount, 2);
     driver.up();
     driver.key(engine::KeyCode::Back);
-    EXPECT_FALSE(b->m_pPauseMenu->isVisible());
-    EXPECT_EQ(b->m_board.m_nMoveCount, 2) << "the lift after the pause counts nothing twice";
+    EXPECT_FALSE(b->nodes().m_pPauseMenu->isVisible());
+    EXPECT_EQ(b->board().m_nMoveCount, 2) << "the lift after the pause counts nothing twice";
   }
 }
 
@@ -290,35 +290,35 @@ TEST_F(MenuTest, BackKeyDuringTheClearDoesNothing) {
   BoardLayer* b = open(0);
   solve();
   driver.key(engine::KeyCode::Back);
-  EXPECT_FALSE(b->m_pPauseMenu->isVisible());
+  EXPECT_FALSE(b->nodes().m_pPauseMenu->isVisible());
   wait(0.5f);
-  EXPECT_TRUE(b->m_pResultMenu->isVisible());
+  EXPECT_TRUE(b->nodes().m_pResultMenu->isVisible());
 }
 
 TEST_F(MenuTest, BackKeyOnTheResultScreenLeavesToTheTitle) {
   BoardLayer* b = open(0);
   solveAndSettle();
   driver.key(engine::KeyCode::Back);
-  EXPECT_FALSE(b->m_bToMap);
+  EXPECT_FALSE(b->leavesToMap());
   EXPECT_EQ(sceneAfterLeaving(), kTitleScene);
 }
 
 TEST_F(MenuTest, BackKeyDuringTheCelebrationOnlyClosesIt) {
-  ex_cProb[1800] = 3;
-  ex_cInfo[kInfoAddmapStars] = 19;
+  ex_cProb.setLevel(1800, 3);
+  ex_cInfo.setAddmapStars(19);
   BoardLayer* b = open(0);
   solveAndSettle();
-  ASSERT_TRUE(b->m_pAddmapSprite->isVisible());
+  ASSERT_TRUE(singleNodes(b).m_pAddmapSprite->isVisible());
   // Its own darkening lies over the result and under the celebration.
-  EXPECT_TRUE(b->m_pAddmapDim->isVisible());
-  EXPECT_GT(b->m_pAddmapDim->getLocalZOrder(), b->m_pResultMenu->getLocalZOrder());
-  EXPECT_LE(b->m_pAddmapDim->getLocalZOrder(), b->m_pShine->getLocalZOrder());
+  EXPECT_TRUE(singleNodes(b).m_pAddmapDim->isVisible());
+  EXPECT_GT(singleNodes(b).m_pAddmapDim->getLocalZOrder(), b->nodes().m_pResultMenu->getLocalZOrder());
+  EXPECT_LE(singleNodes(b).m_pAddmapDim->getLocalZOrder(), singleNodes(b).m_pShine->getLocalZOrder());
   clearLines();
   driver.key(engine::KeyCode::Back);
-  EXPECT_FALSE(b->m_pAddmapDim->isVisible());
-  EXPECT_FALSE(b->m_pAddmapSprite->isVisible());
-  EXPECT_FALSE(b->m_pShine->isVisible());
-  EXPECT_TRUE(b->m_pResultMenu->isEnabled());
+  EXPECT_FALSE(singleNodes(b).m_pAddmapDim->isVisible());
+  EXPECT_FALSE(singleNodes(b).m_pAddmapSprite->isVisible());
+  EXPECT_FALSE(singleNodes(b).m_pShine->isVisible());
+  EXPECT_TRUE(b->nodes().m_pResultMenu->isEnabled());
   EXPECT_FALSE(tracedPrefix("host doFullAdView"));
   driver.key(engine::KeyCode::Back);
   EXPECT_EQ(sceneAfterLeaving(), kTitleScene);

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "game/BoardLayer.h"
+#include "tests/support/PlayModes.h"
 #include "game/ItemClock.h"
 #include "puzzle/Catalog.h"
 #include "tests/support/GameFixture.h"
@@ -23,7 +24,7 @@ class PlayFixture : public GameFixture {
   void SetUp() override {
     GameFixture::SetUp();
     // Globals the launch does not reset between tests of one process.
-    ex_cPlayType = 1;
+    ex_cPlayType = kPlaySingle;
     ex_nSolvedIdx = -1;
     ex_cAddmapLockIdx = 0;
     levels_ = dataDir_ + "/levels";
@@ -69,7 +70,7 @@ class PlayFixture : public GameFixture {
   BoardLayer* open(int probIdx) {
     writeLevel(probIdx);
     if (probIdx + 1 < kProbCount) writeLevel(probIdx + 1);
-    ex_cPlayType = 1;
+    ex_cPlayType = kPlaySingle;
     ex_nProbIdx = int16_t(probIdx);
     ex_cFlowLvl = static_cast<signed char>(probIdx / kGroupSize);
     run(BoardLayer::createScene());
@@ -82,18 +83,22 @@ class PlayFixture : public GameFixture {
     return dynamic_cast<BoardLayer*>(s->getChildren().front());
   }
 
+  // The loaded board's side and colour count, as the screen's model holds them.
+  int boardSide() const { return layer()->board().gridSize(); }
+  int boardColours() const { return layer()->board().colourCount(); }
+
   // Draws colour k from its first dot to its second with the finger.
   void drawColour(int k) {
     BoardLayer* b = layer();
     std::vector<engine::Vec2> points;
-    for (int cell : snakePath(ex_cGrid, ex_cColor, k)) points.push_back(b->cellCentre(cell));
+    for (int cell : snakePath(boardSide(), boardColours(), k)) points.push_back(b->cellCentre(cell));
     driver.drag(points);
   }
 
   // Solves the board; each redraw of colour 0 costs its length again in moves.
   void solve(int redraws = 0) {
     for (int i = 0; i < redraws; ++i) drawColour(0);
-    for (int k = 0; k < ex_cColor; ++k) drawColour(k);
+    for (int k = 0; k < boardColours(); ++k) drawColour(k);
   }
 
   // Solves, then lets the clear timer and the three star flights run.
@@ -109,13 +114,13 @@ class PlayFixture : public GameFixture {
     frame();
   }
 
-  engine::Node* resultButton(int tag) { return layer()->m_pResultMenu->getChildByTag(tag); }
-  engine::Node* topButton(int tag) { return layer()->m_pTopMenu->getChildByTag(tag); }
-  engine::Node* pauseButton(int tag) { return layer()->m_pPauseMenu->getChildByTag(tag); }
+  engine::Node* resultButton(int tag) { return layer()->nodes().m_pResultMenu->getChildByTag(tag); }
+  engine::Node* topButton(int tag) { return layer()->nodes().m_pTopMenu->getChildByTag(tag); }
+  engine::Node* pauseButton(int tag) { return layer()->nodes().m_pPauseMenu->getChildByTag(tag); }
 
   int visibleStars() {
     int n = 0;
-    for (engine::Sprite* s : layer()->m_pStar) n += s->isVisible() ? 1 : 0;
+    for (engine::Sprite* s : singleNodes(layer()).m_pStar) n += s->isVisible() ? 1 : 0;
     return n;
   }
 

@@ -16,6 +16,8 @@
 #include "engine/scene/Scene.h"
 #include "engine/scene/Sprite.h"
 #include "game/BoardLayer.h"
+#include "screen/Destinations.h"
+#include "tests/support/PlayModes.h"
 #include "map/MapLayer.h"
 #include "start/GdprLayer.h"
 #include "start/GdprManager.h"
@@ -70,12 +72,12 @@ class LocalisedScreens : public GameFixture, public ::testing::WithParamInterfac
 
   void SetUp() override {
     GameFixture::SetUp();
-    ex_cPlayType = 1;
-    ex_nYoutube = 0;
-    ex_cLoginStatus = 0;
+    ex_cPlayType = kPlaySingle;
+    TitleLayer::resetVisits();
+    TitleLayer::setLoginStatus(0);
     // The day's rewards are due, so the title opens the attendance pop-up.
-    std::memcpy(ex_cAttendDay, "0000", 4);
-    std::memcpy(ex_cAttendDay + 4, "0000", 4);
+    ex_cAttendDay.setHintDay("0000");
+    ex_cAttendDay.setAddmapDay("0000");
     GdprManager::getInstance()->m_bGdprTarget = true;
     readEnglishFrames();
   }
@@ -166,27 +168,27 @@ TEST_P(LocalisedScreens, TitleShowsTheLanguageInItsPicturesAndDialogs) {
 TEST_P(LocalisedScreens, PlayScreenShowsTheLanguageInItsPicturesAndDialogs) {
   ex_nProbIdx = 0;
   ex_cFlowLvl = 0;
-  ex_cInfo[kInfoHints] = 5;
+  ex_cInfo.setHints(5);
   run(BoardLayer::createScene());
   auto* board = dynamic_cast<BoardLayer*>(engine::Director::getInstance()->getRunningScene()->getChildren().front());
   ASSERT_NE(board, nullptr);
   expectNoEnglishWords("play screen");
-  EXPECT_EQ(board->m_pItemLabel->getString(), kPictureWords[GetParam().index][kWordFull]) << "a full hint count";
+  EXPECT_EQ(singleNodes(board).m_pItemLabel->getString(), kPictureWords[GetParam().index][kWordFull]) << "a full hint count";
   for (int dlg = BoardLayer::kDlgOffer; dlg <= BoardLayer::kDlgRestartRequest; ++dlg) {
     board->viewDlg(dlg);
     frame();
     expectNoEnglishWords(("play dialog " + std::to_string(dlg)).c_str());
     if (dlg >= BoardLayer::kDlgReview)
-      expectLabelInside(board->m_pDlgLabel, board->m_pDlgWindow, "play dialog " + std::to_string(dlg));
+      expectLabelInside(board->nodes().m_pDlgLabel, board->nodes().m_pDlgWindow, "play dialog " + std::to_string(dlg));
   }
 }
 
 TEST_P(LocalisedScreens, VersusScreenShowsTheLanguageInItsPictures) {
   for (int k = 0; k < 3; ++k) ex_nMultiProb[k] = int16_t(k + 1);
-  ex_cPlayType = 2;
-  run(BoardLayer::createScene());
+  ex_cPlayType = kPlayVersus;
+  run(createVersusPlayScene());
   expectNoEnglishWords("versus screen");
-  ex_cPlayType = 1;
+  ex_cPlayType = kPlaySingle;
 }
 
 TEST_P(LocalisedScreens, LevelMapAndConsentScreenShowTheLanguage) {

@@ -74,7 +74,7 @@ class MapLayerTest : public GameFixture {
       for (int i = 0; i < 30; ++i) {
         SCOPED_TRACE("physical " + std::to_string(j) + " button " + std::to_string(i));
         const int number = logical * 30 + i + 1;
-        const signed char v = ex_cProb[m->m_nGroupBase + number - 1];
+        const signed char v = ex_cProb.level(m->m_nGroupBase + number - 1);
         EXPECT_EQ(m->m_pNumberLabel[j][i]->getString(), std::to_string(number));
         EXPECT_EQ(m->m_pLock[j][i]->isVisible(), v >= 100);
         EXPECT_EQ(m->m_pNumberLabel[j][i]->isVisible(), v < 100);
@@ -108,28 +108,28 @@ TEST_F(MapLayerTest, OpensOnThePageOfTheFirstLevelStillToPlay) {
       {"easy after 100 levels",
        0,
        [] {
-         for (int i = 0; i < 100; ++i) ex_cProb[i] = 3;
-         ex_cProb[100] = 0;
+         for (int i = 0; i < 100; ++i) ex_cProb.setLevel(i, 3);
+         ex_cProb.setLevel(100, 0);
        },
        3, 100, -1},
       {"normal, open on the last page",
        1,
        [] {
-         for (int i = 450; i < 899; ++i) ex_cProb[i] = 1;
-         ex_cProb[899] = 0;
+         for (int i = 450; i < 899; ++i) ex_cProb.setLevel(i, 1);
+         ex_cProb.setLevel(899, 0);
        },
        14, 899, -1},
       {"hard: nothing to play yet", 2, [] {}, 0, 1350, -1},
       {"master, all cleared",
        3,
        [] {
-         for (int i = 1350; i < 1800; ++i) ex_cProb[i] = 2;
+         for (int i = 1350; i < 1800; ++i) ex_cProb.setLevel(i, 2);
        },
        0, 1800, -1},
       {"extra, 45 solved then not granted",
        4,
        [] {
-         for (int i = 1800; i < 1845; ++i) ex_cProb[i] = 3;
+         for (int i = 1800; i < 1845; ++i) ex_cProb.setLevel(i, 3);
        },
        1, 1845, 45},
   };
@@ -149,11 +149,11 @@ TEST_F(MapLayerTest, OpensOnThePageOfTheFirstLevelStillToPlay) {
 }
 
 TEST_F(MapLayerTest, ButtonsShowLocksNumbersAndStars) {
-  ex_cProb[0] = 3;
-  ex_cProb[1] = 2;
-  ex_cProb[2] = 1;
-  ex_cProb[3] = 0;
-  ex_cProb[31] = 2;  // on the next page
+  ex_cProb.setLevel(0, 3);
+  ex_cProb.setLevel(1, 2);
+  ex_cProb.setLevel(2, 1);
+  ex_cProb.setLevel(3, 0);
+  ex_cProb.setLevel(31, 2);  // on the next page
   MapLayer* m = open(0);
   struct Case {
     int physical, button;
@@ -188,9 +188,9 @@ TEST_F(MapLayerTest, ButtonsShowLocksNumbersAndStars) {
 }
 
 TEST_F(MapLayerTest, ExtraGroupShowsItsExtraLocks) {
-  ex_cProb[1800] = 2;
-  ex_cProb[1801] = 0;
-  ex_cProb[1802] = 100;  // granted, waiting for 1801
+  ex_cProb.setLevel(1800, 2);
+  ex_cProb.setLevel(1801, 0);
+  ex_cProb.setLevel(1802, 100);  // granted, waiting for 1801
   MapLayer* m = open(4);
   struct Case {
     int button;
@@ -211,7 +211,7 @@ TEST_F(MapLayerTest, ExtraGroupShowsItsExtraLocks) {
 
 TEST_F(MapLayerTest, DraggingTurnsBothWaysAroundTheRing) {
   // A mix of states, so that refilled pages show whether they took the right levels.
-  for (int i = 0; i < 450; ++i) ex_cProb[i] = static_cast<signed char>(i % 5 == 4 ? 100 : i % 4);
+  for (int i = 0; i < 450; ++i) ex_cProb.setLevel(i, static_cast<signed char>(i % 5 == 4 ? 100 : i % 4));
   MapLayer* m = open(0);
   ASSERT_EQ(m->m_nCurPage, 0);
 
@@ -249,7 +249,7 @@ TEST_F(MapLayerTest, DraggingTurnsBothWaysAroundTheRing) {
 // A second swipe before the first glide has ended can carry the pager two pages in one turn;
 // whatever it does, the pages, marker and size label must follow the page in view.
 TEST_F(MapLayerTest, ASecondSwipeDuringTheGlideKeepsThePagesInStep) {
-  for (int i = 0; i < 450; ++i) ex_cProb[i] = static_cast<signed char>(i % 5 == 4 ? 100 : i % 4);
+  for (int i = 0; i < 450; ++i) ex_cProb.setLevel(i, static_cast<signed char>(i % 5 == 4 ? 100 : i % 4));
   MapLayer* m = open(0);
   int twoPageTurns = 0;
   for (float dx : {-320.f, -320.f, 320.f, 320.f, 320.f, -320.f}) {
@@ -302,27 +302,27 @@ TEST_F(MapLayerTest, TappingAnOpenOrClearedLevelOpensThePlayScreen) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     initGameState();
-    ex_cProb[31] = 3;
-    ex_cProb[420] = 0;
-    ex_cPlayType = 2;
+    ex_cProb.setLevel(31, 3);
+    ex_cProb.setLevel(420, 0);
+    ex_cPlayType = kPlayVersus;
     MapLayer* m = open(c.group);
     for (int t = 0; t < c.turns; ++t) turnForward();
     lines.clear();
     driver.tap(buttonPoint(c.button));
     EXPECT_EQ(ex_nProbIdx, c.probIdx);
-    EXPECT_EQ(ex_cGrid, c.grid);
-    EXPECT_EQ(ex_cColor, c.colours);
-    EXPECT_EQ(ex_cPlayType, 1);
+    EXPECT_EQ(ex_cPlayType, kPlaySingle);
     EXPECT_TRUE(traced("music stop"));
     EXPECT_TRUE(m->m_bLeaving);
     frame();
     EXPECT_EQ(runningScene(), "BoardLayer");
+    // The play screen lays out the level the button named.
+    EXPECT_TRUE(tracedPrefix("board " + std::to_string(c.grid) + " " + std::to_string(c.colours) + " "));
   }
 }
 
 TEST_F(MapLayerTest, LockedLevelsCannotBeStarted) {
-  ex_cProb[5] = 100;
-  ex_cProb[30] = 0;  // open, on the page to the right, whose first column peeks in
+  ex_cProb.setLevel(5, 100);
+  ex_cProb.setLevel(30, 0);  // open, on the page to the right, whose first column peeks in
   MapLayer* m = open(0);
   lines.clear();
   driver.tap(buttonPoint(5));
@@ -341,7 +341,7 @@ TEST_F(MapLayerTest, LockedLevelsCannotBeStarted) {
 // the player sees why nothing opened. A drag that happens to start there does not.
 TEST_F(MapLayerTest, ATapOnALockedLevelShakesItsLock) {
   MapLayer* m = open(0);
-  ASSERT_EQ(ex_cProb[5], 100);
+  ASSERT_EQ(ex_cProb.level(5), 100);
   Sprite* lock = m->m_pLock[0][5];
   const Vec2 rest = lock->getPosition();
   lines.clear();
@@ -364,10 +364,10 @@ TEST_F(MapLayerTest, ATapOnALockedLevelShakesItsLock) {
 }
 
 TEST_F(MapLayerTest, NotYetGrantedExtraLevelShowsThePopUp) {
-  ex_cProb[1800] = 1;
-  ex_cProb[1801] = 0;
+  ex_cProb.setLevel(1800, 1);
+  ex_cProb.setLevel(1801, 0);
   MapLayer* m = open(4);
-  ASSERT_EQ(ex_cProb[1802], 101);
+  ASSERT_EQ(ex_cProb.level(1802), 101);
   lines.clear();
   driver.tap(buttonPoint(2));
   EXPECT_TRUE(m->popupShown());
@@ -424,8 +424,8 @@ TEST_F(MapLayerTest, ATapOnANeighboursSliverActsForThatPagesLevel) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     initGameState();
-    ASSERT_EQ(ex_cProb[1800], 0);
-    ASSERT_EQ(ex_cProb[c.probIdx], 101);
+    ASSERT_EQ(ex_cProb.level(1800), 0);
+    ASSERT_EQ(ex_cProb.level(c.probIdx), 101);
     MapLayer* m = open(4);
     lines.clear();
     driver.tap(c.point);
@@ -493,7 +493,7 @@ class MapSliverTest : public MapLayerTest {
 
 TEST_F(MapSliverTest, NeighbourPagesShowTheirDetailsOnlyWhileThePagesMove) {
   // Cleared levels with stars, open ones and not yet granted extra levels with their badges.
-  for (int i = 1800; i < 2250; ++i) ex_cProb[i] = static_cast<signed char>(i % 7 == 6 ? 101 : i % 4);
+  for (int i = 1800; i < 2250; ++i) ex_cProb.setLevel(i, static_cast<signed char>(i % 7 == 6 ? 101 : i % 4));
   MapLayer* m = open(4);
   ASSERT_EQ(m->m_nCurPage, 0);
   const Vec2 strip(420, 40);  // under the buttons
@@ -556,7 +556,7 @@ TEST_F(MapSliverTest, NeighbourPagesShowTheirDetailsOnlyWhileThePagesMove) {
 TEST_F(MapSliverTest, EdgeSliversAtRestDoNotShowTheNeighboursStars) {
   auto openWith = [this](signed char neighbours) {
     initGameState();
-    for (int i = 30; i < 450; ++i) ex_cProb[i] = neighbours;  // pages 1 to 14
+    for (int i = 30; i < 450; ++i) ex_cProb.setLevel(i, neighbours);  // pages 1 to 14
     return open(0);
   };
   openWith(3);
@@ -607,7 +607,7 @@ TEST_F(MapLayerTest, TopBarShowsTheStarTotalAndTheGroup) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.group);
-    setTotalStars(c.stars);
+    ex_cInfo.setTotalStars(c.stars);
     MapLayer* m = open(c.group);
     EXPECT_EQ(m->m_pStarLabel->getString(), c.starText);
     EXPECT_EQ(m->m_pSizeLabel->getString(), c.size);
@@ -635,7 +635,7 @@ TEST_F(MapLayerTest, GroupRequestAtLaunchOpensThatGroupsMap) {
     if (MapLayer* m = layer()) {
       EXPECT_EQ(m->m_nGroup, c.group);
       EXPECT_EQ(ex_cFlowLvl, c.group);
-      EXPECT_EQ(ex_cPlayType, 1);
+      EXPECT_EQ(ex_cPlayType, kPlaySingle);
     }
   }
   g_launchRequest = LaunchRequest();

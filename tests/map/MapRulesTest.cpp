@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "app/Globals.h"
+#include "globals/Globals.h"
 #include "map/MapRules.h"
 
 using namespace maprules;
@@ -58,11 +58,10 @@ TEST(MapPages, LogicalPagesWrapBothWays) {
   EXPECT_EQ(stepPage(6, 0), 6);
 }
 
-// A whole ex_cProb record as a fresh install leaves it, then edited per case.
-std::vector<signed char> freshProb() {
-  std::vector<signed char> prob(kProbCount, kProbLocked);
-  for (int i = 1801; i < kProbCount; ++i) prob[i] = kProbAddmapHidden;
-  prob[0] = prob[450] = prob[1800] = kProbOpen;
+// A level record as a fresh install leaves it, then edited per case.
+ProbRecord freshProb() {
+  ProbRecord prob;
+  prob.setDefaults();
   return prob;
 }
 
@@ -70,78 +69,78 @@ TEST(MapProgress, FirstLevelStillToPlayOfEachGroup) {
   struct Case {
     const char* what;
     int group;
-    void (*edit)(std::vector<signed char>&);
+    void (*edit)(ProbRecord&);
     int offset;
     int solvedIdx;
     int addmapLockIdx;  // -1: not a concern of the group
   };
   const Case cases[] = {
-      {"fresh easy", 0, [](std::vector<signed char>&) {}, 0, 0, -1},
-      {"fresh normal", 1, [](std::vector<signed char>&) {}, 0, 450, -1},
-      {"fresh hard: nothing open", 2, [](std::vector<signed char>&) {}, 0, 1350, -1},
-      {"fresh master: nothing open", 3, [](std::vector<signed char>&) {}, 0, 1800, -1},
-      {"fresh extra", 4, [](std::vector<signed char>&) {}, 0, 1800, 1},
+      {"fresh easy", 0, [](ProbRecord&) {}, 0, 0, -1},
+      {"fresh normal", 1, [](ProbRecord&) {}, 0, 450, -1},
+      {"fresh hard: nothing open", 2, [](ProbRecord&) {}, 0, 1350, -1},
+      {"fresh master: nothing open", 3, [](ProbRecord&) {}, 0, 1800, -1},
+      {"fresh extra", 4, [](ProbRecord&) {}, 0, 1800, 1},
       {"easy, 37 solved",
        0,
-       [](std::vector<signed char>& p) {
-         for (int i = 0; i < 37; ++i) p[i] = 1 + i % 3;
-         p[37] = kProbOpen;
+       [](ProbRecord& p) {
+         for (int i = 0; i < 37; ++i) p.setLevel(i, 1 + i % 3);
+         p.setLevel(37, kProbOpen);
        },
        37, 37, -1},
       {"normal, an open level after a gap of locks",
        1,
-       [](std::vector<signed char>& p) {
-         p[450] = 3;
-         p[700] = kProbOpen;
+       [](ProbRecord& p) {
+         p.setLevel(450, 3);
+         p.setLevel(700, kProbOpen);
        },
        250, 700, -1},
       {"easy, all cleared",
        0,
-       [](std::vector<signed char>& p) {
-         for (int i = 0; i < 450; ++i) p[i] = 2;
+       [](ProbRecord& p) {
+         for (int i = 0; i < 450; ++i) p.setLevel(i, 2);
        },
        0, 450, -1},
       {"master, cleared then locked",
        3,
-       [](std::vector<signed char>& p) {
-         for (int i = 1350; i < 1400; ++i) p[i] = 3;
+       [](ProbRecord& p) {
+         for (int i = 1350; i < 1400; ++i) p.setLevel(i, 3);
        },
        0, 1800, -1},
       {"extra, 60 solved, the next granted but locked",
        4,
-       [](std::vector<signed char>& p) {
-         for (int i = 1800; i < 1860; ++i) p[i] = 1;
-         p[1860] = kProbLocked;
-         p[1861] = kProbLocked;
+       [](ProbRecord& p) {
+         for (int i = 1800; i < 1860; ++i) p.setLevel(i, 1);
+         p.setLevel(1860, kProbLocked);
+         p.setLevel(1861, kProbLocked);
        },
        60, 1860, 62},
       {"extra, an open level among solved ones",
        4,
-       [](std::vector<signed char>& p) {
-         for (int i = 1800; i < 1830; ++i) p[i] = 3;
-         p[1830] = kProbOpen;
-         p[1831] = kProbLocked;
+       [](ProbRecord& p) {
+         for (int i = 1800; i < 1830; ++i) p.setLevel(i, 3);
+         p.setLevel(1830, kProbOpen);
+         p.setLevel(1831, kProbLocked);
        },
        30, 1830, 32},
       {"extra, every level granted and solved",
        4,
-       [](std::vector<signed char>& p) {
-         for (int i = 1800; i < 2250; ++i) p[i] = 2;
+       [](ProbRecord& p) {
+         for (int i = 1800; i < 2250; ++i) p.setLevel(i, 2);
        },
        0, 1800, 450},
       {"extra, granted to the end, last one open",
        4,
-       [](std::vector<signed char>& p) {
-         for (int i = 1800; i < 2249; ++i) p[i] = 3;
-         p[2249] = kProbOpen;
+       [](ProbRecord& p) {
+         for (int i = 1800; i < 2249; ++i) p.setLevel(i, 3);
+         p.setLevel(2249, kProbOpen);
        },
        449, 2249, 450},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    std::vector<signed char> prob = freshProb();
+    ProbRecord prob = freshProb();
     c.edit(prob);
-    Progress p = groupProgress(c.group, prob.data());
+    Progress p = groupProgress(c.group, prob);
     EXPECT_EQ(p.offset, c.offset);
     EXPECT_EQ(p.solvedIdx, c.solvedIdx);
     if (c.addmapLockIdx >= 0) {

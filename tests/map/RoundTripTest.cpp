@@ -28,7 +28,7 @@ TEST_F(MapRoundTripTest, SolvedLevelShowsItsStarsAndTheNextLevelOpens) {
   EXPECT_EQ(ex_nProbIdx, 0);
 
   solveAndSettle();
-  ASSERT_EQ(ex_cProb[0], 3);
+  ASSERT_EQ(ex_cProb.level(0), 3);
   // On to the next level on the same screen, then back to the map from its top bar.
   tapNode(resultButton(2));
   wait(0.5f);

@@ -8,13 +8,13 @@
 
 #include <gtest/gtest.h>
 
-#include "tests/platform/LoopbackServer.h"
+#include "tools/services/LoopbackServer.h"
 
 using engine::HttpClient;
 using engine::HttpRequest;
 using engine::HttpResponse;
-using platform_test::LoopbackServer;
-using platform_test::ServerRequest;
+using loopback::LoopbackServer;
+using loopback::ServerRequest;
 
 namespace {
 
@@ -89,7 +89,7 @@ TEST_F(HttpClientTest, OutcomesOfStatusRedirectSchemeAndBodyCap) {
       {server_.url("/at-cap"), true, 200, std::string(kCap, 'c'), ""},
       {server_.url("/over-declared"), false, 200, "", "body too large"},
       {server_.url("/over-streamed"), false, 200, "", "body too large"},
-      {"http://127.0.0.1:" + std::to_string(platform_test::closedPort()) + "/ok", false, 0, "", "*"},
+      {"http://127.0.0.1:" + std::to_string(loopback::closedPort()) + "/ok", false, 0, "", "*"},
       {"file:///etc/passwd", false, 0, "", "*"},
       {"ftp://127.0.0.1:" + std::to_string(server_.port()) + "/", false, 0, "", "*"},
       {"not a url", false, 0, "", "*"},
@@ -180,7 +180,7 @@ TEST_F(HttpClientTest, SlowServersHoldUpNeitherOtherHostsNorRefusedConnections) 
     client().send(slow);
   }
   LoopbackServer other{route};
-  const std::string refused = "http://127.0.0.1:" + std::to_string(platform_test::closedPort()) + "/ok";
+  const std::string refused = "http://127.0.0.1:" + std::to_string(loopback::closedPort()) + "/ok";
   client().send(request(other.url("/ok"), &got));
   client().send(request(refused, &got));
 
@@ -209,7 +209,7 @@ TEST_F(HttpClientTest, ATrickleBelowTheLowSpeedLimitIsEnded) {
 
 TEST_F(HttpClientTest, ConnectTimeOutApplies) {
   // Without the connect time-out libcurl would wait 300 s and the wait below would give up.
-  platform_test::UnansweredPort unanswered;
+  loopback::UnansweredPort unanswered;
   std::map<std::string, HttpResponse> got;
   const std::string url = "http://127.0.0.1:" + std::to_string(unanswered.port()) + "/ok";
   HttpRequest r = request(url, &got);

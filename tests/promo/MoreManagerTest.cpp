@@ -46,7 +46,7 @@ TEST_F(MoreManagerTest, TwentyApplicationsBecomeReadyWithEveryPictureOnDisk) {
   EXPECT_EQ(more()->m_nEtcCount, 6);
   EXPECT_EQ(more()->m_cScreen, 1);
   EXPECT_EQ(more()->m_strCountry, "us");
-  EXPECT_EQ(g_etcInfo[0].path, dataDir_ + "/more_bg_col.webp");
+  EXPECT_EQ(more()->m_etcInfo[0].path, dataDir_ + "/more_bg_col.webp");
   EXPECT_TRUE(hasFile("more_app20.webp"));
   EXPECT_TRUE(hasFile("more_close.webp"));
   for (const _IconInfo& icon : more()->m_vIcons) EXPECT_EQ(icon.state, 0) << icon.package;  // none installed
@@ -140,7 +140,7 @@ TEST_F(MoreManagerTest, APictureThatDoesNotLoadIsDeletedAndTheManagerStaysNotRea
     if (c.icon)
       EXPECT_TRUE(more()->m_vIcons[5].picture.empty());
     else
-      EXPECT_EQ(g_etcInfo[5].state, 0);
+      EXPECT_EQ(more()->m_etcInfo[5].state, 0);
   }
 }
 

@@ -34,7 +34,6 @@ class PromoFixture : public GameFixture {
     engine::HttpClient::instance().shutdown();
     CrossManager::purgeCrossManager();
     MoreManager::closeInstance();
-    for (EtcInfo& e : g_etcInfo) e = EtcInfo{};
     service.reset();
     GameFixture::TearDown();
   }

@@ -5,6 +5,9 @@
 #include <string>
 #include <vector>
 
+#include "assetnames/Fonts.h"
+#include "engine/render/FontConfig.h"
+
 using engine::TextHAlign;
 using engine::TextStyle;
 using engine::TextVAlign;
@@ -61,7 +64,11 @@ std::pair<int, int> inkRows(const engine::Texture& t) {
 
 }  // namespace
 
-class LanguageTest : public ::testing::TestWithParam<Language> {};
+// The game hands its rules over at start-up; these tests do the same before the first label.
+class LanguageTest : public ::testing::TestWithParam<Language> {
+ protected:
+  void SetUp() override { engine::setFontRules(tessalin::assets::gameFontRules()); }
+};
 
 // Every message of every language has a real glyph for each character, in the labels' fonts,
 // and renders visible white ink.
@@ -101,6 +108,7 @@ TEST(TextRenderer, MissingGlyphsAreDetected) {
 // machine's aliases for them are; any other request is left to the machine.
 TEST(TextRenderer, GameFontNamesResolveToTheNotoFamilies) {
   using Families = std::vector<std::string>;
+  engine::setFontRules(tessalin::assets::gameFontRules());
   TextStyle style;
   style.text = "Error. Ошибка ไม่สามารถ त्रुटि 네트워크 エラー 网络";
   const Families game = {"Noto Sans", "Noto Sans Thai", "Noto Sans Devanagari", "Noto Sans CJK JP"};
@@ -223,4 +231,39 @@ TEST(TextRenderer, OddInputIsSafe) {
   style.size = 200;
   auto capped = engine::renderText(style);
   EXPECT_LE(capped->width(), 4096);
+}
+
+// Rules given later apply to the text laid out after them, and taking them away leaves every
+// name to the machine again.
+TEST(TextRenderer, FontRulesApplyFromWhenTheyAreGiven) {
+  using Families = std::vector<std::string>;
+  TextStyle style;
+  style.text = "Error.";
+  style.font = "Arial";
+  engine::resolvedFamilies(style);  // the text engine exists before any rule
+
+  struct Case {
+    const char* step;
+    engine::FontRules rules;
+    const char* font;
+    Families families;
+  };
+  const Case cases[] = {
+      {"a serif rule", {{"Arial"}, {"Noto Serif"}}, "Arial", {"Noto Serif"}},
+      {"its name case-blind", {{"Arial"}, {"Noto Serif"}}, "arial", {"Noto Serif"}},
+      {"a name it does not catch", {{"Arial"}, {"Noto Serif"}}, "Noto Sans", {"Noto Sans"}},
+      {"replaced by the game's", tessalin::assets::gameFontRules(), "Arial", {"Noto Sans"}},
+      {"a rule without families", {{"Noto Serif"}, {}}, "Noto Serif", {"Noto Serif"}},
+  };
+  for (const Case& c : cases) {
+    engine::setFontRules(c.rules);
+    style.font = c.font;
+    EXPECT_EQ(engine::resolvedFamilies(style), c.families) << c.step;
+  }
+
+  engine::setFontRules({});
+  style.font = "Arial";
+  const Families machine = engine::resolvedFamilies(style);
+  EXPECT_FALSE(machine.empty());
+  EXPECT_NE(machine, Families{"Noto Serif"}) << "the serif rule is gone";
 }

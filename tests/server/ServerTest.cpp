@@ -793,6 +793,82 @@ TEST_F(ServerTest, ResultsThatNobodyCouldHaveDrawnDoNotCount) {
   }
 }
 
+// Quick matches on a server of two threads. Connections go to the threads in turn as they are
+// accepted: the first, third, fifth ... to one, the second, fourth ... to the other; each client
+// here connects only once the one before it is in, so the order is the test's.
+class PairingTest : public ::testing::Test {
+ protected:
+  void start(int pairWaitMs) {
+    ASSERT_TRUE(server_.start(dir_.file("records.db"),
+                              anyPace({"--threads", "2", "--pair-wait", std::to_string(pairWaitMs)})));
+  }
+
+  std::unique_ptr<Client> signIn(const std::string& name) {
+    auto c = std::make_unique<Client>(server_.port());
+    EXPECT_TRUE(c->ok());
+    c->send(hello(name, "kr"));
+    EXPECT_EQ(char(c->nextType()), char(kWelcome)) << name;
+    return c;
+  }
+
+  static void quick(Client& c) {
+    c.send(simple(kQuick));
+    EXPECT_EQ(char(c.nextType()), char(kWaiting));
+  }
+
+  // The next frame is a match with `opponent`, this side being the older request or not.
+  static void expectMatched(Client& c, const std::string& opponent, int side,
+                            std::chrono::milliseconds wait = 5s) {
+    auto f = c.nextFrame(wait);
+    ASSERT_TRUE(f) << "no match with " << opponent;
+    ASSERT_EQ(char(f->type), char(kMatched));
+    EXPECT_EQ(f->matchedInfo.name, opponent);
+    EXPECT_EQ(f->matchedInfo.side, side) << opponent;
+  }
+
+  platform_test::TestDir dir_;
+  MatchServer server_;
+};
+
+// The two of a match relay on one thread: a waiter is paired with the next on its own thread,
+// not with an older one on the other, while the older one's wait is not over.
+TEST_F(PairingTest, AWaiterIsPairedWithTheNextOnItsOwnThread) {
+  ASSERT_NO_FATAL_FAILURE(start(10000));
+  auto a = signIn("Ana"), b = signIn("Bo"), c = signIn("Cy"), d = signIn("Di");  // a c | b d
+  quick(*a);
+  quick(*b);
+  quick(*c);
+  expectMatched(*a, "Cy", 0);
+  expectMatched(*c, "Ana", 1);
+  EXPECT_FALSE(b->next(100ms));  // its partner has not asked yet
+  quick(*d);
+  expectMatched(*b, "Di", 0);
+  expectMatched(*d, "Bo", 1);
+  a->send(progress(0, 3));
+  EXPECT_EQ(c->next(), progress(0, 3));
+  d->send(progress(0, 4));
+  EXPECT_EQ(b->next(), progress(0, 4));
+}
+
+// Pairs of one thread go ahead of an older waiter on the other, but only for its wait: then it
+// is paired with the next waiter wherever that one is, so nobody waits for ever.
+TEST_F(PairingTest, AnOlderWaiterOnTheOtherThreadIsPairedOnceItsWaitIsOver) {
+  ASSERT_NO_FATAL_FAILURE(start(3000));
+  auto a = signIn("Ana"), b = signIn("Bo"), x = signIn("Xu"), d = signIn("Di"), y = signIn("Yo"),
+       e = signIn("Ed");  // a x y | b d e
+  auto asked = std::chrono::steady_clock::now();
+  quick(*a);
+  quick(*b);
+  quick(*d);
+  expectMatched(*b, "Di", 0);
+  expectMatched(*d, "Bo", 1);
+  quick(*e);
+  expectMatched(*a, "Ed", 0, 10s);
+  expectMatched(*e, "Ana", 1);
+  // It waited for its partner on its own thread as long as it was told to, and no longer.
+  EXPECT_GE(std::chrono::steady_clock::now() - asked, 3s);
+}
+
 // Two servers on one Redis: a player on each is matched, relayed and counted once.
 TEST(ScaleOutTest, TwoServersShareQueueRelayAndRecords) {
   platform_test::TestDir dir;

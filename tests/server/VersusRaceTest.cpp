@@ -11,7 +11,7 @@
 #include "puzzle/Level.h"
 #include "tests/platform/TestDir.h"
 #include "tests/server/MatchSupport.h"
-#include "tools/assetgen/AssetNames.h"
+#include "assetnames/AssetNames.h"
 
 using namespace match;
 using namespace match_test;

@@ -81,11 +81,11 @@ TEST_F(AgreeLayerTest, OnlyBothBoxesTickedSaveAndLeave) {
   EXPECT_EQ(tracedCount("sound effect snd/button.ogg"), 3);
   wait(0.2f);
   EXPECT_FALSE(traced("save tessalinInfo.dat"));
-  EXPECT_EQ(ex_cInfo[0], 0);
+  EXPECT_FALSE(ex_cInfo.agreed());
   EXPECT_EQ(layer<AgreeLayer>(), a);
 
   tick(a, 0);
-  EXPECT_EQ(ex_cInfo[0], 1);
+  EXPECT_TRUE(ex_cInfo.agreed());
   EXPECT_EQ(savedTermsByte(), 1);
   EXPECT_TRUE(traced("save tessalinInfo.dat"));
   wait(0.05f);
@@ -124,7 +124,7 @@ TEST_F(AgreeLayerTest, TheBackKeyQuitsWithoutSavingAndTheScreenComesBack) {
   tick(a, 0);
   driver.key(KeyCode::Back);
   EXPECT_TRUE(Director::getInstance()->isEnded());
-  EXPECT_EQ(ex_cInfo[0], 0);
+  EXPECT_FALSE(ex_cInfo.agreed());
   EXPECT_EQ(savedTermsByte(), 0);
   EXPECT_FALSE(AudioEngine::instance().isEffectLoaded("snd/button.ogg")) << "effects unloaded";
 

@@ -5,7 +5,7 @@
 #include <cstdio>
 #include <fstream>
 
-#include "app/SaveFiles.h"
+#include "state/SaveFiles.h"
 #include "title/TitleLayer.h"
 #include "start/AgreeLayer.h"
 #include "start/FirstScene.h"
@@ -101,7 +101,7 @@ TEST_F(FirstSceneTest, CountryAnswersTermsAndReplyChooseTheScenesAndTheStoredAns
     }
     EXPECT_EQ(stored("GDPR_AGREE"), c.agreeAfter);
     EXPECT_EQ(stored("GDPR_CHECK_ON"), c.checkOnAfter);
-    EXPECT_EQ(ex_cInfo[0], c.terms) << "only the terms screen writes the terms byte";
+    EXPECT_EQ(ex_cInfo.agreed(), c.terms != 0) << "only the terms screen writes the terms byte";
   }
 }
 

@@ -15,7 +15,7 @@
 #include "engine/platform/HttpClient.h"
 #include "start/GdprLayer.h"
 #include "start/GdprManager.h"
-#include "tests/platform/LoopbackServer.h"
+#include "tools/services/LoopbackServer.h"
 #include "tests/support/GameFixture.h"
 
 class StartFixture : public GameFixture {
@@ -145,9 +145,9 @@ class StartFixture : public GameFixture {
   }
 
  private:
-  void route(platform_test::LoopbackServer& server, int fd, const platform_test::ServerRequest& r) {
+  void route(loopback::LoopbackServer& server, int fd, const loopback::ServerRequest& r) {
     if (r.path != GdprManager::kIpCheckPath || r.method != "POST")
-      return platform_test::LoopbackServer::respond(fd, 404, "");
+      return loopback::LoopbackServer::respond(fd, 404, "");
     std::unique_lock<std::mutex> lock(mutex_);
     ++requests_;
     switch (reply_) {
@@ -163,7 +163,7 @@ class StartFixture : public GameFixture {
     const int status = reply_ == Reply::Status ? status_ : 200;
     const std::string body = body_;
     lock.unlock();
-    platform_test::LoopbackServer::respond(fd, status, body);
+    loopback::LoopbackServer::respond(fd, status, body);
   }
 
   std::mutex mutex_;
@@ -176,6 +176,6 @@ class StartFixture : public GameFixture {
   std::unique_ptr<AppDelegate> app_;
 
  protected:
-  platform_test::LoopbackServer server_{
-      [this](platform_test::LoopbackServer& s, int fd, const platform_test::ServerRequest& r) { route(s, fd, r); }};
+  loopback::LoopbackServer server_{
+      [this](loopback::LoopbackServer& s, int fd, const loopback::ServerRequest& r) { route(s, fd, r); }};
 };

@@ -13,11 +13,11 @@
 #include <vector>
 
 #include "app/AppDelegate.h"
-#include "app/Globals.h"
+#include "globals/Globals.h"
 #include "app/Launch.h"
-#include "app/SaveFiles.h"
+#include "state/SaveFiles.h"
 #include "bridge/PictureLanguage.h"
-#include "app/Sound.h"
+#include "state/Sound.h"
 #include "engine/core/Trace.h"
 #include "engine/platform/AudioEngine.h"
 #include "engine/platform/Director.h"

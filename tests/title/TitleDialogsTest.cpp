@@ -1,6 +1,6 @@
 // The title's dialogs: the options with and without the consent rows, the sound switch, the exit
 // question, the consent boards with their withdrawal, and the online start's waiting panel.
-#include "app/SaveFiles.h"
+#include "state/SaveFiles.h"
 #include "bridge/Language.h"
 #include "tests/title/TitleFixture.h"
 
@@ -65,19 +65,19 @@ TEST_F(TitleDialogsTest, SoundSwitchIsSavedStopsAndStartsTheMusic) {
   TitleLayer* t = openOptions(false);
   lines.clear();
   tap(dialogButton(4));
-  EXPECT_EQ(ex_cInfo[1], 0);
+  EXPECT_FALSE(ex_cInfo.soundOn());
   EXPECT_TRUE(traced("music stop"));
   EXPECT_TRUE(traced("save tessalinInfo.dat"));
   EXPECT_FALSE(tracedPrefix("sound effect")) << "switching off is silent";
   EXPECT_FALSE(t->m_pSoundOnItem->isVisible());
   EXPECT_TRUE(t->m_pSoundOffItem->isVisible());
-  ex_cInfo[1] = 7;
+  ex_cInfo.setSoundOn(true);
   ASSERT_EQ(infoRead(), 1);
-  EXPECT_EQ(ex_cInfo[1], 0) << "written to the file";
+  EXPECT_FALSE(ex_cInfo.soundOn()) << "written to the file";
 
   lines.clear();
   tap(dialogButton(5));
-  EXPECT_EQ(ex_cInfo[1], 1);
+  EXPECT_TRUE(ex_cInfo.soundOn());
   EXPECT_TRUE(traced("music play snd/main.ogg"));
   EXPECT_TRUE(traced("save tessalinInfo.dat"));
   EXPECT_TRUE(t->m_pSoundOnItem->isVisible());
@@ -289,7 +289,7 @@ TEST_F(TitleDialogsTest, AMatchFoundWhileAPromotionIsShownWaitsForThePicture) {
   tap(cdnClose());
   wait(0.11f);
   frame();
-  EXPECT_EQ(ex_cPlayType, 2);
+  EXPECT_EQ(ex_cPlayType, kPlayVersus);
   EXPECT_EQ(runningScene(), "BoardLayer");
   (void)t;
 }

@@ -17,9 +17,9 @@ class TitleFixture : public GameFixture {
  protected:
   void SetUp() override {
     GameFixture::SetUp();
-    ex_nYoutube = 0;
-    ex_cLoginStatus = 0;
-    ex_cPlayType = 1;
+    TitleLayer::resetVisits();
+    TitleLayer::setLoginStatus(0);
+    ex_cPlayType = kPlaySingle;
     messageClear();
     takeTodaysRewards();
   }
@@ -31,13 +31,13 @@ class TitleFixture : public GameFixture {
   }
 
   static void takeTodaysRewards() {
-    std::memcpy(ex_cAttendDay, ex_szToday, 4);
-    std::memcpy(ex_cAttendDay + 4, ex_szToday, 4);
+    ex_cAttendDay.setHintDay(ex_szToday);
+    ex_cAttendDay.setAddmapDay(ex_szToday);
   }
   // A day other than today in both halves of the record.
   static void rewardsDue() {
-    std::memcpy(ex_cAttendDay, "0000", 4);
-    std::memcpy(ex_cAttendDay + 4, "0000", 4);
+    ex_cAttendDay.setHintDay("0000");
+    ex_cAttendDay.setAddmapDay("0000");
   }
 
   TitleLayer* open() {

@@ -29,7 +29,7 @@ TEST_F(TitleLayerTest, LockedGroupsShowTheirMarkAndNoticeUntilTheirFirstLevelOpe
     SCOPED_TRACE(c.tag * 1000 + c.value);
     initGameState();  // a fresh install: both locked
     takeTodaysRewards();
-    ex_cProb[c.firstLevel] = c.value;
+    ex_cProb.setLevel(c.firstLevel, c.value);
     TitleLayer* t = open();
     Sprite* lock = c.tag == TitleLayer::kMainHard ? t->m_pHardLock : t->m_pMasterLock;
     EXPECT_EQ(lock != nullptr, c.value == kProbLocked);
@@ -50,7 +50,7 @@ TEST_F(TitleLayerTest, LockedGroupsShowTheirMarkAndNoticeUntilTheirFirstLevelOpe
 }
 
 TEST_F(TitleLayerTest, GroupsOpenTheirMapWithoutAnySoundWhenSoundIsOff) {
-  ex_cInfo[1] = 0;
+  ex_cInfo.setSoundOn(false);
   for (int group : {0, 1, 4}) {
     SCOPED_TRACE(group);
     open();
@@ -58,7 +58,7 @@ TEST_F(TitleLayerTest, GroupsOpenTheirMapWithoutAnySoundWhenSoundIsOff) {
     tap(mainButton(group));
     EXPECT_EQ(runningScene(), "MapLayer");
     EXPECT_EQ(ex_cFlowLvl, group);
-    EXPECT_EQ(ex_cPlayType, 1);
+    EXPECT_EQ(ex_cPlayType, kPlaySingle);
     EXPECT_FALSE(tracedPrefix("sound")) << "no button sound, no effect";
     EXPECT_FALSE(tracedPrefix("music play"));
   }
@@ -68,7 +68,7 @@ TEST_F(TitleLayerTest, TheThirdBottomButtonTakesTurnsBetweenVideoAndSocialPage) 
   for (int visit = 1; visit <= 4; ++visit) {
     SCOPED_TRACE(visit);
     open();
-    EXPECT_EQ(ex_nYoutube, visit);
+    EXPECT_EQ(TitleLayer::visits(), visit);
     const bool video = visit % 2 == 1;
     EXPECT_EQ(bottomButton(TitleLayer::kBottomYoutube) != nullptr, video);
     EXPECT_EQ(bottomButton(TitleLayer::kBottomFacebook) != nullptr, !video);
@@ -158,7 +158,7 @@ TEST_F(TitleLayerTest, OnlyALongSwipeToTheRightFromTheMiddleClosesThePanel) {
 TEST_F(TitleLayerTest, SignInAndSignOutFollowTheLoginStatus) {
   for (signed char status : {0, 1, 2}) {
     SCOPED_TRACE(int(status));
-    ex_cLoginStatus = status;
+    TitleLayer::setLoginStatus(status);
     TitleLayer* t = open();
     EXPECT_EQ(t->m_pSignOutItem->isVisible(), status == 1);
     EXPECT_EQ(t->m_pSignInItem->isVisible(), status != 1);
@@ -168,12 +168,12 @@ TEST_F(TitleLayerTest, SignInAndSignOutFollowTheLoginStatus) {
   tap(slideButton(TitleLayer::kSlideSignIn));
   EXPECT_TRUE(traced("host doGooPlayLogin"));
 
-  ex_cLoginStatus = 1;
+  TitleLayer::setLoginStatus(1);
   TitleLayer* t = open();
   slideOut();
   tap(slideButton(TitleLayer::kSlideSignOut));
   EXPECT_TRUE(traced("host doGooPlayLogout"));
-  EXPECT_EQ(ex_cLoginStatus, 0);
+  EXPECT_EQ(TitleLayer::loginStatus(), 0);
   EXPECT_TRUE(t->m_pSignInItem->isVisible());
   EXPECT_FALSE(t->m_pSignOutItem->isVisible());
 }
@@ -290,7 +290,7 @@ TEST_F(TitleLayerTest, ButtonsTheDesktopCannotServeSaySo) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.toast);
-    ex_cLoginStatus = 0;
+    TitleLayer::setLoginStatus(0);
     TitleLayer* t = open();
     if (c.panel) slideOut();
     lines.clear();
@@ -323,11 +323,11 @@ TEST_F(TitleLayerTest, BackKeyTakesTheFrontMostThingFirst) {
       {"attendance reward",
        [&] {
          rewardsDue();
-         ex_cInfo[2] = 3;
+         ex_cInfo.setHints(3);
          open();
        },
        [&](TitleLayer* t) {
-         EXPECT_EQ(ex_cInfo[2], 4);
+         EXPECT_EQ(ex_cInfo.hints(), 4);
          EXPECT_EQ(t->m_cAttendState, 2);
          EXPECT_EQ(tracedCount("sound effect snd/attendance.ogg"), 0) << "the key is silent";
        }},

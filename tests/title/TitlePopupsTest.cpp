@@ -7,7 +7,7 @@
 #include <functional>
 #include <sstream>
 
-#include "app/SaveFiles.h"
+#include "state/SaveFiles.h"
 #include "engine/platform/UserDefault.h"
 #include "engine/render/Texture.h"
 #include "tests/title/TitleFixture.h"
@@ -186,7 +186,7 @@ TEST_F(TitlePopupsTest, FirstLaunchOffersBothRewardsHintFirst) {
   // A fresh install: the launch records today in the attendance file but leaves both rewards due.
   for (const char* f : {"tessalinInfo.dat", "flowprob.dat", "flowattend.dat"}) std::filesystem::remove(dataDir_ + "/" + f);
   initGameState();
-  ex_cInfo[2] = 2;
+  ex_cInfo.setHints(2);
   TitleLayer* t = open();
   ASSERT_NE(t->m_pShine, nullptr);
   EXPECT_EQ(t->m_cAttendState, 1);
@@ -199,10 +199,10 @@ TEST_F(TitlePopupsTest, FirstLaunchOffersBothRewardsHintFirst) {
 
   lines.clear();
   tap(getButton());
-  EXPECT_EQ(ex_cInfo[2], 3);
+  EXPECT_EQ(ex_cInfo.hints(), 3);
   EXPECT_TRUE(traced("save tessalinInfo.dat"));
   EXPECT_TRUE(traced("save flowattend.dat"));
-  EXPECT_EQ(std::string(reinterpret_cast<char*>(ex_cAttendDay), 4), std::string(ex_szToday, 4));
+  EXPECT_TRUE(ex_cAttendDay.hintTakenOn(ex_szToday));
   EXPECT_EQ(t->m_cAttendState, 2);
   EXPECT_FALSE(t->m_pAttendItem->isVisible());
   EXPECT_TRUE(t->m_pAddmapSprite->isVisible());
@@ -212,10 +212,10 @@ TEST_F(TitlePopupsTest, FirstLaunchOffersBothRewardsHintFirst) {
   wait(0.3f);
   lines.clear();
   tap(getButton());
-  EXPECT_EQ(ex_cProb[1801], kProbLocked) << "1800 is still open and unsolved";
+  EXPECT_EQ(ex_cProb.level(1801), kProbLocked) << "1800 is still open and unsolved";
   EXPECT_TRUE(traced("host doAddmapOpen 1"));
   EXPECT_TRUE(traced("save flowprob.dat"));
-  EXPECT_EQ(std::string(reinterpret_cast<char*>(ex_cAttendDay + 4), 4), std::string(ex_szToday, 4));
+  EXPECT_TRUE(ex_cAttendDay.addmapTakenOn(ex_szToday));
   EXPECT_EQ(t->m_cAttendState, 0);
   EXPECT_FALSE(t->m_pShine->isVisible());
   EXPECT_EQ(t->m_pShine->getNumberOfRunningActions(), 0);
@@ -226,7 +226,7 @@ TEST_F(TitlePopupsTest, FirstLaunchOffersBothRewardsHintFirst) {
   // Written through: a new launch reads the same day and offers nothing.
   ASSERT_EQ(attendRead(), 1);
   ASSERT_EQ(probRead(), 1);
-  EXPECT_EQ(ex_cProb[1801], kProbLocked);
+  EXPECT_EQ(ex_cProb.level(1801), kProbLocked);
   t = open();
   EXPECT_EQ(t->m_pShine, nullptr);
 }
@@ -276,7 +276,7 @@ TEST_F(TitlePopupsTest, TheSecondTapOfADoubleTapLeavesTheNextPopUpToBeSeen) {
       storePromotions({true, true});
     } else {
       rewardsDue();
-      ex_cProb[1800] = 2;
+      ex_cProb.setLevel(1800, 2);
     }
     TitleLayer* t = open();
     const Vec2 at = worldOf(c.button());
@@ -292,7 +292,7 @@ TEST_F(TitlePopupsTest, TheSecondTapOfADoubleTapLeavesTheNextPopUpToBeSeen) {
     } else {
       EXPECT_EQ(t->m_cAttendState, 2) << "the extra map is still offered";
       EXPECT_TRUE(t->m_pAddmapSprite->isVisible());
-      EXPECT_EQ(ex_cProb[1801], kProbAddmapHidden);
+      EXPECT_EQ(ex_cProb.level(1801), kProbAddmapHidden);
     }
     // A press after a look counts.
     wait(0.3f);
@@ -328,11 +328,11 @@ TEST_F(TitlePopupsTest, RewardsDueAndWhatTheyGrant) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    std::memcpy(ex_cAttendDay, std::string(c.hintDay) == "TODAY" ? ex_szToday : c.hintDay, 4);
-    std::memcpy(ex_cAttendDay + 4, std::string(c.addmapDay) == "TODAY" ? ex_szToday : c.addmapDay, 4);
-    ex_cInfo[2] = c.hints;
-    for (int i = 1801; i < kProbCount; ++i) ex_cProb[i] = c.allGranted ? 0 : kProbAddmapHidden;
-    ex_cProb[1800] = c.prob1800;
+    ex_cAttendDay.setHintDay(std::string(c.hintDay) == "TODAY" ? ex_szToday : c.hintDay);
+    ex_cAttendDay.setAddmapDay(std::string(c.addmapDay) == "TODAY" ? ex_szToday : c.addmapDay);
+    ex_cInfo.setHints(c.hints);
+    for (int i = 1801; i < kProbCount; ++i) ex_cProb.setLevel(i, c.allGranted ? 0 : kProbAddmapHidden);
+    ex_cProb.setLevel(1800, c.prob1800);
     TitleLayer* t = open();
     EXPECT_EQ(t->m_cAttendState, c.firstState);
     EXPECT_EQ(t->m_pShine != nullptr, c.firstState != 0);
@@ -343,11 +343,11 @@ TEST_F(TitlePopupsTest, RewardsDueAndWhatTheyGrant) {
       wait(0.3f);
     }
     EXPECT_EQ(t->m_cAttendState, 0);
-    EXPECT_EQ(ex_cInfo[2], c.hintsAfter);
-    EXPECT_EQ(ex_cProb[1801], c.prob1801After);
-    EXPECT_EQ(ex_cProb[1802], c.allGranted ? 0 : kProbAddmapHidden) << "one level a day";
-    EXPECT_EQ(std::memcmp(ex_cAttendDay, ex_szToday, 4), 0);
-    EXPECT_EQ(std::memcmp(ex_cAttendDay + 4, ex_szToday, 4) == 0, !c.allGranted) << "recorded only when offered";
+    EXPECT_EQ(ex_cInfo.hints(), c.hintsAfter);
+    EXPECT_EQ(ex_cProb.level(1801), c.prob1801After);
+    EXPECT_EQ(ex_cProb.level(1802), c.allGranted ? 0 : kProbAddmapHidden) << "one level a day";
+    EXPECT_TRUE(ex_cAttendDay.hintTakenOn(ex_szToday));
+    EXPECT_EQ(ex_cAttendDay.addmapTakenOn(ex_szToday), !c.allGranted) << "recorded only when offered";
     EXPECT_TRUE(t->m_pMainMenu->isEnabled());
   }
 }
@@ -363,8 +363,8 @@ TEST_F(TitlePopupsTest, DaysCompareByMonthAndDayOnly) {
                  Case{"0101", "0101", false}}) {
     SCOPED_TRACE(std::string(c.today) + " after " + c.recorded);
     std::memcpy(ex_szToday, c.today, 4);
-    std::memcpy(ex_cAttendDay, c.recorded, 4);
-    std::memcpy(ex_cAttendDay + 4, c.recorded, 4);
+    ex_cAttendDay.setHintDay(c.recorded);
+    ex_cAttendDay.setAddmapDay(c.recorded);
     TitleLayer* t = open();
     EXPECT_EQ(t->m_bDailyAttend, c.due);
     EXPECT_EQ(t->m_bAddmapAttend, c.due);
@@ -374,15 +374,15 @@ TEST_F(TitlePopupsTest, DaysCompareByMonthAndDayOnly) {
 
 TEST_F(TitlePopupsTest, BackKeyTakesTheRewardsAsTheButtonDoesButSilently) {
   rewardsDue();
-  ex_cInfo[2] = 0;
-  ex_cProb[1800] = 2;
+  ex_cInfo.setHints(0);
+  ex_cProb.setLevel(1800, 2);
   TitleLayer* t = open();
   lines.clear();
   driver.key(KeyCode::Back);
-  EXPECT_EQ(ex_cInfo[2], 1);
+  EXPECT_EQ(ex_cInfo.hints(), 1);
   EXPECT_EQ(t->m_cAttendState, 2);
   driver.key(KeyCode::Back);
-  EXPECT_EQ(ex_cProb[1801], kProbOpen);
+  EXPECT_EQ(ex_cProb.level(1801), kProbOpen);
   EXPECT_EQ(t->m_cAttendState, 0);
   EXPECT_EQ(tracedCount("sound effect snd/attendance.ogg"), 0);
   EXPECT_EQ(t->m_nDlgNo, 0) << "no exit question while taking rewards";

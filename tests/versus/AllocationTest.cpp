@@ -16,7 +16,7 @@ TEST_F(AllocationTest, TakingProgressMessagesAllocatesNothing) {
   counting::start();
   for (int i = 0; i < 35; ++i) b->cb_boardTimer(0.1f);
   EXPECT_EQ(counting::stop(), 0);
-  EXPECT_EQ(shown(b->m_pMiniCell6[1]), 36);
+  EXPECT_EQ(shown(versusNodes(b).m_pMiniCell6[1]), 36);
   EXPECT_EQ(getMessageCount(), 0);
 }
 

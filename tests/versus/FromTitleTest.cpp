@@ -10,10 +10,10 @@ class FromTitleTest : public VersusFixture {
  protected:
   void SetUp() override {
     VersusFixture::SetUp();
-    ex_cLoginStatus = 0;
+    TitleLayer::setLoginStatus(0);
     // The day's rewards already taken: nothing covers the menus on entry.
-    std::memcpy(ex_cAttendDay, ex_szToday, 4);
-    std::memcpy(ex_cAttendDay + 4, ex_szToday, 4);
+    ex_cAttendDay.setHintDay(ex_szToday);
+    ex_cAttendDay.setAddmapDay(ex_szToday);
     for (int i = 0; i < 450; ++i) writeLevel(i);
   }
   TitleLayer* openTitle() {
@@ -42,11 +42,11 @@ TEST_F(FromTitleTest, MultiWaitsForTheOpponentThenRacesAndReturnsToTheTitle) {
   BoardLayer* b = layer();
   ASSERT_NE(b, nullptr);
   EXPECT_EQ(linesWithPrefix("versus levels ").size(), 1u);
-  EXPECT_EQ(b->m_nGameState, BoardLayer::kGameCountdown);
+  EXPECT_EQ(b->gameState(), BoardLayer::kGameCountdown);
   countdown();
   for (int stage = 0; stage < 3; ++stage) solve();
   wait(0.5f);
-  EXPECT_TRUE(b->m_pWinSprite->isVisible());
+  EXPECT_TRUE(versusNodes(b).m_pWinSprite->isVisible());
   EXPECT_TRUE(traced("host doPlayResult 1 0 1"));
   tapNode(resultButton(BoardLayer::kResultMenu));
   EXPECT_TRUE(traced("host doMultiPlayEnd"));

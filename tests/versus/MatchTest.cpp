@@ -14,24 +14,24 @@ TEST_F(MatchTest, CountdownShowsThreeTwoOneAndIgnoresTouchesUntilItEnds) {
   auto digit = [b] {
     int up = -1;
     for (int k = 0; k < 3; ++k)
-      if (b->m_pCount[k]->isVisible()) up = k + 1;
+      if (versusNodes(b).m_pCount[k]->isVisible()) up = k + 1;
     return up;
   };
   EXPECT_EQ(digit(), 3);
-  EXPECT_TRUE(b->m_pDimSprite->isVisible());
+  EXPECT_TRUE(b->nodes().m_pDimSprite->isVisible());
   wait(0.5f);
   drawColour(0);  // too early: nothing is drawn, nothing is sent
-  EXPECT_FALSE(b->m_board.isCovered(snakePath(5, ex_cColor, 0).front()));
+  EXPECT_FALSE(b->board().isCovered(snakePath(5, boardColours(), 0).front()));
   EXPECT_TRUE(linesWithPrefix("host doGridMove").empty());
   wait(0.55f);
   EXPECT_EQ(digit(), 2);
   wait(1.0f);
   EXPECT_EQ(digit(), 1);
-  EXPECT_EQ(b->m_nGameState, BoardLayer::kGameCountdown);
+  EXPECT_EQ(b->gameState(), BoardLayer::kGameCountdown);
   wait(1.0f);
   EXPECT_EQ(digit(), -1);
-  EXPECT_FALSE(b->m_pDimSprite->isVisible());
-  EXPECT_EQ(b->m_nGameState, BoardLayer::kGamePlaying);
+  EXPECT_FALSE(b->nodes().m_pDimSprite->isVisible());
+  EXPECT_EQ(b->gameState(), BoardLayer::kGamePlaying);
   drawColour(0);
   EXPECT_EQ(linesWithPrefix("host doGridMove").size(), 1u);
 }
@@ -39,28 +39,28 @@ TEST_F(MatchTest, CountdownShowsThreeTwoOneAndIgnoresTouchesUntilItEnds) {
 TEST_F(MatchTest, EveryStrokeSendsOneMessageAndASolvedBoardStillNamesItsStage) {
   BoardLayer* b = openMatch();
   countdown();
-  const int colours = ex_cColor;
+  const int colours = boardColours();
   // Colour 0 of the snake is the start of the top row: the first cells in index order.
   drawColour(0);
   const std::vector<int> first = snakePath(5, colours, 0);
   EXPECT_EQ(sentBoard(), gridMoveLine(0, first, 5));
-  EXPECT_EQ(shown(b->m_pMiniCell5[0]), int(first.size()));
+  EXPECT_EQ(shown(versusNodes(b).m_pMiniCell5[0]), int(first.size()));
 
   for (int k = 1; k < colours; ++k) drawColour(k);
   // The solved 5 x 5: stage byte still 0, all 25 cells set, sent once the 6 x 6 is up.
   std::vector<std::string> sent = linesWithPrefix("host doGridMove");
   EXPECT_EQ(int(sent.size()), colours);
   EXPECT_EQ(sentBoard(), gridMoveLine(0, allCells(25), 5));
-  EXPECT_EQ(b->m_cMultiStage, 1);
+  EXPECT_EQ(versusMode(b).stage(), 1);
   EXPECT_EQ(b->gridSize(), 6);
   EXPECT_EQ(ex_nProbIdx, 157);
-  EXPECT_TRUE(b->m_pStageClear[0][0]->isVisible());
-  EXPECT_EQ(b->m_pStageCursor5[0]->getPosition(), b->m_pStageClear[0][1]->getPosition());
-  EXPECT_EQ(shown(b->m_pMiniCell5[0]), 25);
+  EXPECT_TRUE(versusNodes(b).m_pStageClear[0][0]->isVisible());
+  EXPECT_EQ(versusNodes(b).m_pStageCursor5[0]->getPosition(), versusNodes(b).m_pStageClear[0][1]->getPosition());
+  EXPECT_EQ(shown(versusNodes(b).m_pMiniCell5[0]), 25);
 
   // A stroke that joins nothing on the new board: stage 1 now.
   drawColour(0);
-  EXPECT_EQ(sentBoard(), gridMoveLine(1, snakePath(6, ex_cColor, 0), 6));
+  EXPECT_EQ(sentBoard(), gridMoveLine(1, snakePath(6, boardColours(), 0), 6));
 }
 
 TEST_F(MatchTest, OpponentMarksAdvanceOnlyOnAHigherStageByte) {
@@ -85,19 +85,19 @@ TEST_F(MatchTest, OpponentMarksAdvanceOnlyOnAHigherStageByte) {
     queueProgress(s.stage, s.covered);
     tick();
     EXPECT_EQ(getMessageCount(), 0);
-    EXPECT_EQ(shown(b->m_pMiniCell5[1]), s.cells5);
-    EXPECT_EQ(shown(b->m_pMiniCell6[1]), s.cells6);
-    EXPECT_EQ(shown(b->m_pMiniCell7[1]), s.cells7);
-    EXPECT_EQ(b->m_pStageClear[1][0]->isVisible(), s.mark0);
-    EXPECT_EQ(b->m_pStageClear[1][1]->isVisible(), s.mark1);
-    EXPECT_EQ(b->m_pStageClear[1][2]->isVisible(), s.mark2);
-    EXPECT_EQ(b->m_pStageCursor7[1]->isVisible(), s.cursor7);
-    EXPECT_EQ(b->m_pStageCursor5[1]->isVisible(), !s.cursor7);
+    EXPECT_EQ(shown(versusNodes(b).m_pMiniCell5[1]), s.cells5);
+    EXPECT_EQ(shown(versusNodes(b).m_pMiniCell6[1]), s.cells6);
+    EXPECT_EQ(shown(versusNodes(b).m_pMiniCell7[1]), s.cells7);
+    EXPECT_EQ(versusNodes(b).m_pStageClear[1][0]->isVisible(), s.mark0);
+    EXPECT_EQ(versusNodes(b).m_pStageClear[1][1]->isVisible(), s.mark1);
+    EXPECT_EQ(versusNodes(b).m_pStageClear[1][2]->isVisible(), s.mark2);
+    EXPECT_EQ(versusNodes(b).m_pStageCursor7[1]->isVisible(), s.cursor7);
+    EXPECT_EQ(versusNodes(b).m_pStageCursor5[1]->isVisible(), !s.cursor7);
   }
   // The own side is untouched and the match goes on.
-  EXPECT_EQ(shown(b->m_pMiniCell5[0]), 0);
-  EXPECT_FALSE(b->m_pStageClear[0][0]->isVisible());
-  EXPECT_EQ(b->m_nGameState, BoardLayer::kGamePlaying);
+  EXPECT_EQ(shown(versusNodes(b).m_pMiniCell5[0]), 0);
+  EXPECT_FALSE(versusNodes(b).m_pStageClear[0][0]->isVisible());
+  EXPECT_EQ(b->gameState(), BoardLayer::kGamePlaying);
 }
 
 TEST_F(MatchTest, AWinCountsOnceOpensTheNextExtraLevelAndShowsTheRewardWhileLevelsRemain) {
@@ -117,7 +117,7 @@ TEST_F(MatchTest, AWinCountsOnceOpensTheNextExtraLevelAndShowsTheRewardWhileLeve
     SCOPED_TRACE(c.name);
     lines.clear();
     ex_nPlayer1Win = ex_nPlayer1Lose = ex_nPlayer2Win = ex_nPlayer2Lose = 0;
-    for (int i = 0; i < 450; ++i) ex_cProb[1800 + i] = i < c.firstHidden ? 2 : kProbAddmapHidden;
+    for (int i = 0; i < 450; ++i) ex_cProb.setLevel(1800 + i, i < c.firstHidden ? 2 : kProbAddmapHidden);
     BoardLayer* b = openMatch();
     countdown();
     for (int stage = 0; stage < 3; ++stage) solve();
@@ -126,34 +126,34 @@ TEST_F(MatchTest, AWinCountsOnceOpensTheNextExtraLevelAndShowsTheRewardWhileLeve
     wait(0.5f);
     EXPECT_EQ(linesWithPrefix("host doPlayResult"), std::vector<std::string>{c.result});
     EXPECT_TRUE(traced("sound effect snd/multi_win.ogg"));
-    EXPECT_TRUE(b->m_pWinSprite->isVisible());
-    EXPECT_TRUE(b->m_pResultMenu->isVisible());
+    EXPECT_TRUE(versusNodes(b).m_pWinSprite->isVisible());
+    EXPECT_TRUE(b->nodes().m_pResultMenu->isVisible());
     EXPECT_EQ(ex_nPlayer1Win, 1);
     EXPECT_EQ(ex_nPlayer2Lose, 1);
-    EXPECT_EQ(b->m_pScoreLabel[0]->getString(), "1");
-    EXPECT_EQ(b->m_pScoreLabel[3]->getString(), "1");
+    EXPECT_EQ(versusNodes(b).m_pScoreLabel[0]->getString(), "1");
+    EXPECT_EQ(versusNodes(b).m_pScoreLabel[3]->getString(), "1");
     if (c.opened >= 0) {
-      EXPECT_EQ(ex_cProb[1800 + c.opened], kProbOpen);
+      EXPECT_EQ(ex_cProb.level(1800 + c.opened), kProbOpen);
       EXPECT_TRUE(traced("save flowprob.dat"));
     } else {
       EXPECT_FALSE(traced("save flowprob.dat"));
     }
-    EXPECT_EQ(b->m_pMultiItem->isVisible(), c.reward);
-    EXPECT_EQ(b->m_pOpenAddmapText->isVisible(), c.reward);
-    EXPECT_EQ(b->m_pMultiShine->isVisible(), c.reward);
+    EXPECT_EQ(versusNodes(b).m_pMultiItem->isVisible(), c.reward);
+    EXPECT_EQ(versusNodes(b).m_pOpenAddmapText->isVisible(), c.reward);
+    EXPECT_EQ(versusNodes(b).m_pMultiShine->isVisible(), c.reward);
     wait(2.0f);
     EXPECT_EQ(linesWithPrefix("host doPlayResult").size(), 1u);  // counted once
   }
 }
 
 TEST_F(MatchTest, AnExtraLevelWaitsBehindAnOpenUnsolvedOne) {
-  for (int i = 0; i < 450; ++i) ex_cProb[1800 + i] = i < 4 ? 3 : kProbAddmapHidden;
-  ex_cProb[1802] = kProbOpen;  // opened earlier, not solved yet
+  for (int i = 0; i < 450; ++i) ex_cProb.setLevel(1800 + i, i < 4 ? 3 : kProbAddmapHidden);
+  ex_cProb.setLevel(1802, kProbOpen);  // opened earlier, not solved yet
   openMatch();
   countdown();
   for (int stage = 0; stage < 3; ++stage) solve();
   wait(0.5f);
-  EXPECT_EQ(ex_cProb[1804], kProbLocked);
+  EXPECT_EQ(ex_cProb.level(1804), kProbLocked);
 }
 
 TEST_F(MatchTest, TheOpponentFinishingFirstIsALossEvenAfterAnotherResult) {
@@ -162,14 +162,14 @@ TEST_F(MatchTest, TheOpponentFinishingFirstIsALossEvenAfterAnotherResult) {
   queueProgress(3, 0);
   tick();
   EXPECT_TRUE(traced("sound effect snd/multi_lose.ogg"));
-  EXPECT_TRUE(b->m_pLoseSprite->isVisible());
-  EXPECT_TRUE(b->m_pResultMenu->isVisible());
-  EXPECT_EQ(shown(b->m_pMiniCell7[1]), 49);
+  EXPECT_TRUE(versusNodes(b).m_pLoseSprite->isVisible());
+  EXPECT_TRUE(b->nodes().m_pResultMenu->isVisible());
+  EXPECT_EQ(shown(versusNodes(b).m_pMiniCell7[1]), 49);
   EXPECT_EQ(ex_nPlayer1Lose, 1);
   EXPECT_EQ(ex_nPlayer2Win, 1);
-  EXPECT_EQ(b->m_pScoreLabel[1]->getString(), "1");
+  EXPECT_EQ(versusNodes(b).m_pScoreLabel[1]->getString(), "1");
   EXPECT_EQ(linesWithPrefix("host doPlayResult"), std::vector<std::string>{"host doPlayResult 0 1 1"});
-  EXPECT_FALSE(b->m_pTouchListener->isEnabled());
+  EXPECT_FALSE(b->nodes().m_pTouchListener->isEnabled());
 }
 
 TEST_F(MatchTest, OpponentLeavingCountsAWinOnlyWithoutAResultWhileARestartRequestAlwaysDoes) {
@@ -197,8 +197,8 @@ TEST_F(MatchTest, OpponentLeavingCountsAWinOnlyWithoutAResultWhileARestartReques
     }
     queue({c.kind});
     tick();
-    EXPECT_EQ(b->m_nDlgNo, c.dialog);
-    EXPECT_FALSE(b->m_pResultMenu->isVisible());
+    EXPECT_EQ(b->dialogNo(), c.dialog);
+    EXPECT_FALSE(b->nodes().m_pResultMenu->isVisible());
     EXPECT_EQ(ex_nPlayer1Win, c.wins);
     EXPECT_EQ(ex_nPlayer1Lose, c.losses);
     EXPECT_EQ(ex_nPlayer2Lose, c.wins);
@@ -217,10 +217,10 @@ TEST_F(MatchTest, NetworkTroubleEndsTheGameWithoutAResult) {
     countdown();
     queue({c.kind});
     tick();
-    EXPECT_EQ(b->m_nDlgNo, c.dialog);
-    EXPECT_EQ(b->m_nGameState, BoardLayer::kGameOver);
+    EXPECT_EQ(b->dialogNo(), c.dialog);
+    EXPECT_EQ(b->gameState(), BoardLayer::kGameOver);
     EXPECT_TRUE(linesWithPrefix("host doPlayResult").empty());
-    tapNode(b->m_pDlgOk);
+    tapNode(b->nodes().m_pDlgOk);
     EXPECT_TRUE(traced("host doMultiPlayEnd"));
     EXPECT_EQ(sceneAfterLeaving(), kTitleScene);
   }
@@ -238,12 +238,12 @@ TEST_F(MatchTest, OneMessagePerTickInArrivalOrderAndUnknownKindsAreConsumed) {
   EXPECT_EQ(getMessageCount(), 3);
   tick();
   EXPECT_EQ(getMessageCount(), 2);
-  EXPECT_EQ(shown(b->m_pMiniCell5[1]), 0);
+  EXPECT_EQ(shown(versusNodes(b).m_pMiniCell5[1]), 0);
   tick();
-  EXPECT_EQ(shown(b->m_pMiniCell5[1]), 7);
-  EXPECT_EQ(b->m_nDlgNo, BoardLayer::kDlgNone);
+  EXPECT_EQ(shown(versusNodes(b).m_pMiniCell5[1]), 7);
+  EXPECT_EQ(b->dialogNo(), BoardLayer::kDlgNone);
   tick();
-  EXPECT_EQ(b->m_nDlgNo, BoardLayer::kDlgOpponentLeft);
+  EXPECT_EQ(b->dialogNo(), BoardLayer::kDlgOpponentLeft);
   EXPECT_EQ(getMessageCount(), 0);
 }
 
@@ -258,20 +258,20 @@ TEST_F(MatchTest, ComingBackFromTheBackgroundCountsOneLossAndTheMatchGoesOn) {
   EXPECT_EQ(ex_nPlayer1Lose, 1);
   EXPECT_EQ(ex_nPlayer2Win, 1);
   EXPECT_EQ(linesWithPrefix("host doPlayResult").size(), 1u);
-  EXPECT_EQ(b->m_nGameState, BoardLayer::kGamePlaying);
-  EXPECT_FALSE(b->m_pPauseMenu->isVisible());
-  for (int k = 1; k < ex_cColor; ++k) drawColour(k);
-  EXPECT_EQ(b->m_cMultiStage, 1);  // still racing
+  EXPECT_EQ(b->gameState(), BoardLayer::kGamePlaying);
+  EXPECT_FALSE(b->nodes().m_pPauseMenu->isVisible());
+  for (int k = 1; k < boardColours(); ++k) drawColour(k);
+  EXPECT_EQ(versusMode(b).stage(), 1);  // still racing
 }
 
 TEST_F(MatchTest, ForfeitCountsALossAndLeaves) {
   BoardLayer* b = openMatch();
   countdown();
   driver.key(engine::KeyCode::Back);
-  ASSERT_TRUE(b->m_pPauseMenu->isVisible());
+  ASSERT_TRUE(b->nodes().m_pPauseMenu->isVisible());
   tapNode(pauseButton(BoardLayer::kPauseMenu));
-  ASSERT_EQ(b->m_nDlgNo, BoardLayer::kDlgForfeit);
-  tapNode(b->m_pDlgYes);
+  ASSERT_EQ(b->dialogNo(), BoardLayer::kDlgForfeit);
+  tapNode(b->nodes().m_pDlgYes);
   EXPECT_EQ(ex_nPlayer1Lose, 1);
   EXPECT_EQ(linesWithPrefix("host doPlayResult"), std::vector<std::string>{"host doPlayResult 0 1 1"});
   EXPECT_TRUE(traced("host doMultiPlayEnd"));
@@ -284,28 +284,28 @@ TEST_F(MatchTest, ForfeitAndRestartWaitsForTheNewLevelsThenCountsDownAgain) {
   drawColour(0);
   driver.key(engine::KeyCode::Back);
   tapNode(pauseButton(BoardLayer::kPauseRetry));
-  ASSERT_EQ(b->m_nDlgNo, BoardLayer::kDlgForfeitRestart);
-  tapNode(b->m_pDlgYes);
+  ASSERT_EQ(b->dialogNo(), BoardLayer::kDlgForfeitRestart);
+  tapNode(b->nodes().m_pDlgYes);
   EXPECT_EQ(ex_nPlayer1Lose, 1);
   EXPECT_TRUE(traced("host doPlayRetry"));
-  EXPECT_TRUE(b->m_pWaitLabel->isVisible());
-  EXPECT_TRUE(b->m_pLoadingSprite->isVisible());
-  EXPECT_EQ(shown(b->m_pMiniCell5[0]), 0);
-  EXPECT_FALSE(b->m_pTouchListener->isEnabled());
+  EXPECT_TRUE(versusNodes(b).m_pWaitLabel->isVisible());
+  EXPECT_TRUE(versusNodes(b).m_pLoadingSprite->isVisible());
+  EXPECT_EQ(shown(versusNodes(b).m_pMiniCell5[0]), 0);
+  EXPECT_FALSE(b->nodes().m_pTouchListener->isEnabled());
 
   for (int k = 0; k < 3; ++k) writeLevel(k * 150 + 20 + k);
   setMultiPlayReStart(20, 21, 22);
   tick();
   EXPECT_TRUE(traced("versus levels 20 171 322"));
   EXPECT_EQ(ex_nProbIdx, 20);
-  EXPECT_FALSE(b->m_pWaitLabel->isVisible());
-  EXPECT_TRUE(b->m_pCount[2]->isVisible());
-  EXPECT_EQ(b->m_nGameState, BoardLayer::kGameCountdown);
+  EXPECT_FALSE(versusNodes(b).m_pWaitLabel->isVisible());
+  EXPECT_TRUE(versusNodes(b).m_pCount[2]->isVisible());
+  EXPECT_EQ(b->gameState(), BoardLayer::kGameCountdown);
   drawColour(0);  // still counting down
-  EXPECT_FALSE(b->m_board.isCovered(snakePath(5, ex_cColor, 0).front()));
+  EXPECT_FALSE(b->board().isCovered(snakePath(5, boardColours(), 0).front()));
   countdown();
   drawColour(0);
-  EXPECT_TRUE(b->m_board.isCovered(snakePath(5, ex_cColor, 0).front()));
+  EXPECT_TRUE(b->board().isCovered(snakePath(5, boardColours(), 0).front()));
 }
 
 TEST_F(MatchTest, AcceptingOrDecliningTheOpponentsRestart) {
@@ -314,17 +314,17 @@ TEST_F(MatchTest, AcceptingOrDecliningTheOpponentsRestart) {
     countdown();
     queue({'r'});
     tick();
-    tapNode(b->m_pDlgYes);
+    tapNode(b->nodes().m_pDlgYes);
     EXPECT_TRUE(traced("host doMultiPlayStart"));
-    EXPECT_TRUE(b->m_pWaitLabel->isVisible());
-    EXPECT_EQ(b->m_nDlgNo, BoardLayer::kDlgNone);
+    EXPECT_TRUE(versusNodes(b).m_pWaitLabel->isVisible());
+    EXPECT_EQ(b->dialogNo(), BoardLayer::kDlgNone);
   }
   lines.clear();
   BoardLayer* b = openMatch();
   countdown();
   queue({'r'});
   tick();
-  tapNode(b->m_pDlgNo);
+  tapNode(b->nodes().m_pDlgNo);
   EXPECT_FALSE(traced("host doMultiPlayStart"));
   EXPECT_TRUE(traced("host doMultiPlayEnd"));
   EXPECT_EQ(sceneAfterLeaving(), kTitleScene);
@@ -339,8 +339,8 @@ TEST_F(MatchTest, AnUnansweredRematchReturnsToTheTitleAfterTenSeconds) {
   wait(5.0f);
   tapNode(resultButton(BoardLayer::kResultRetry));
   EXPECT_TRUE(traced("host doMultiPlayStart"));
-  EXPECT_TRUE(b->m_pWaitLabel->isVisible());
-  EXPECT_FALSE(b->m_pLoseSprite->isVisible());
+  EXPECT_TRUE(versusNodes(b).m_pWaitLabel->isVisible());
+  EXPECT_FALSE(versusNodes(b).m_pLoseSprite->isVisible());
   wait(9.8f);  // the rematch restarted the ten seconds
   EXPECT_FALSE(traced("host doMultiPlayEnd"));
   wait(0.3f);
@@ -354,10 +354,10 @@ TEST_F(MatchTest, ARematchIsAskedOnceAndItsTenSecondsAreNotRestartedByMorePresse
   countdown();
   queueProgress(3, 0);
   tick();
-  const engine::Vec2 retry = b->m_pResultMenu->convertToWorldSpace(
+  const engine::Vec2 retry = b->nodes().m_pResultMenu->convertToWorldSpace(
       resultButton(BoardLayer::kResultRetry)->getPosition());
   tapNode(resultButton(BoardLayer::kResultRetry));
-  EXPECT_FALSE(b->m_pResultMenu->isVisible());
+  EXPECT_FALSE(b->nodes().m_pResultMenu->isVisible());
   // Further presses where the button was, while the answer is awaited.
   for (int i = 0; i < 3; ++i) {
     wait(2.0f);
@@ -375,12 +375,12 @@ TEST_F(MatchTest, ARematchIsAskedOnceAndItsTenSecondsAreNotRestartedByMorePresse
 TEST_F(MatchTest, BackKeyActsOnlyWhilePlayingOrOnTheResultMenu) {
   BoardLayer* b = openMatch();
   driver.key(engine::KeyCode::Back);  // countdown: nothing
-  EXPECT_FALSE(b->m_pPauseMenu->isVisible());
+  EXPECT_FALSE(b->nodes().m_pPauseMenu->isVisible());
   countdown();
   driver.key(engine::KeyCode::Back);
-  EXPECT_TRUE(b->m_pPauseMenu->isVisible());
+  EXPECT_TRUE(b->nodes().m_pPauseMenu->isVisible());
   driver.key(engine::KeyCode::Back);
-  EXPECT_FALSE(b->m_pPauseMenu->isVisible());
+  EXPECT_FALSE(b->nodes().m_pPauseMenu->isVisible());
   queueProgress(3, 0);
   tick();
   driver.key(engine::KeyCode::Back);  // result menu: leaves

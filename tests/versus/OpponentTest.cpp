@@ -6,6 +6,7 @@
 #include <iterator>
 
 #include "engine/platform/UserDefault.h"
+#include "screen/Destinations.h"
 #include "tests/versus/VersusFixture.h"
 
 namespace {
@@ -33,7 +34,7 @@ class OpponentTest : public VersusFixture {
     getMessage();
     EXPECT_EQ(ex_cMultiPlayMsg[0], 'c');
     ex_cPlayType = kPlayVersus;
-    run(BoardLayer::createScene());
+    run(createVersusPlayScene());
     return layer();
   }
 
@@ -53,10 +54,10 @@ TEST_F(OpponentTest, AFastPlayerBeatsTheOpponentAtAFixedPace) {
     wait(1.0f);
     solve();
   }
-  EXPECT_GT(shown(b->m_pMiniCell5[1]) + shown(b->m_pMiniCell6[1]), 0);  // it was racing
-  EXPECT_FALSE(b->m_pStageClear[1][2]->isVisible());
+  EXPECT_GT(shown(versusNodes(b).m_pMiniCell5[1]) + shown(versusNodes(b).m_pMiniCell6[1]), 0);  // it was racing
+  EXPECT_FALSE(versusNodes(b).m_pStageClear[1][2]->isVisible());
   wait(0.5f);
-  EXPECT_TRUE(b->m_pWinSprite->isVisible());
+  EXPECT_TRUE(versusNodes(b).m_pWinSprite->isVisible());
   EXPECT_TRUE(traced("host doPlayResult 1 0 1"));
   // The reward, on disk: locked behind extra level 0, which the player has not solved yet.
   EXPECT_EQ(savedProb().at(1801), kProbLocked);
@@ -64,14 +65,14 @@ TEST_F(OpponentTest, AFastPlayerBeatsTheOpponentAtAFixedPace) {
   EXPECT_EQ(hostdesktop::loadPlayerRecord().losses, 0);
   // It stops drawing once it has lost: no late stage 3 turns the win into a loss.
   wait(9.0f);
-  EXPECT_FALSE(b->m_pLoseSprite->isVisible());
-  EXPECT_FALSE(b->m_pStageClear[1][2]->isVisible());
+  EXPECT_FALSE(versusNodes(b).m_pLoseSprite->isVisible());
+  EXPECT_FALSE(versusNodes(b).m_pStageClear[1][2]->isVisible());
 
   // A rematch: fresh levels and a new countdown on the same screen.
   tapNode(resultButton(BoardLayer::kResultRetry));
   wait(1.2f);
   EXPECT_EQ(linesWithPrefix("versus levels ").size(), 2u);
-  EXPECT_EQ(b->m_nGameState, BoardLayer::kGameCountdown);
+  EXPECT_EQ(b->gameState(), BoardLayer::kGameCountdown);
 }
 
 TEST_F(OpponentTest, ASlowPlayerLosesAndTheStageTimesFeedThePace) {
@@ -79,16 +80,16 @@ TEST_F(OpponentTest, ASlowPlayerLosesAndTheStageTimesFeedThePace) {
   const std::vector<unsigned char> probBefore = savedProb();
   BoardLayer* b = startQuickMatch();
   countdown();
-  for (int stage = 0; stage < 3 && !b->m_pLoseSprite->isVisible(); ++stage) {
+  for (int stage = 0; stage < 3 && !versusNodes(b).m_pLoseSprite->isVisible(); ++stage) {
     wait(10.0f);
-    if (!b->m_pLoseSprite->isVisible()) solve();
+    if (!versusNodes(b).m_pLoseSprite->isVisible()) solve();
   }
   ASSERT_EQ(layer(), b);  // still on the result, inside its ten seconds
-  EXPECT_TRUE(b->m_pLoseSprite->isVisible());
+  EXPECT_TRUE(versusNodes(b).m_pLoseSprite->isVisible());
   EXPECT_TRUE(traced("sound effect snd/multi_lose.ogg"));
   EXPECT_TRUE(traced("host doPlayResult 0 1 1"));
-  EXPECT_TRUE(b->m_pStageClear[1][2]->isVisible());
-  EXPECT_EQ(shown(b->m_pMiniCell7[1]), 49);
+  EXPECT_TRUE(versusNodes(b).m_pStageClear[1][2]->isVisible());
+  EXPECT_EQ(shown(versusNodes(b).m_pMiniCell7[1]), 49);
   EXPECT_EQ(savedProb(), probBefore);  // nothing opened
   EXPECT_EQ(hostdesktop::loadPlayerRecord().losses, 1);
   // Two boards were finished, ten seconds each.

@@ -22,8 +22,8 @@ class PartialFrameTest : public VersusFixture {
  protected:
   void SetUp() override {
     VersusFixture::SetUp();
-    std::memcpy(ex_cAttendDay, ex_szToday, 4);  // no reward pop-up in front of the title
-    std::memcpy(ex_cAttendDay + 4, ex_szToday, 4);
+    ex_cAttendDay.setHintDay(ex_szToday);  // no reward pop-up in front of the title
+    ex_cAttendDay.setAddmapDay(ex_szToday);
     Director::getInstance()->setFrameObserver([this] { check(); });
   }
   void TearDown() override {
@@ -106,7 +106,7 @@ TEST_F(PartialFrameTest, EveryFrameOfEveryScreenEqualsAFullRedraw) {
          ASSERT_GE(level, 0);
          BoardLayer* b = open(level);
          ASSERT_NE(b, nullptr);
-         std::vector<int> path = snakePath(ex_cGrid, ex_cColor, 0);
+         std::vector<int> path = snakePath(boardSide(), boardColours(), 0);
          driver.down(b->cellCentre(path[0]));
          for (size_t i = 1; i < path.size() && i < 8; ++i) {
            driver.move(b->cellCentre(path[i]));

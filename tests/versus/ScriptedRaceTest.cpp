@@ -16,7 +16,7 @@
 
 #include "puzzle/Catalog.h"
 #include "puzzle/Level.h"
-#include "tools/assetgen/AssetNames.h"
+#include "assetnames/AssetNames.h"
 
 namespace {
 

@@ -13,6 +13,7 @@
 #include "bridge/NativeSetters.h"
 #include "host/desktop/DesktopHost.h"
 #include "host/desktop/MatchService.h"
+#include "screen/Destinations.h"
 #include "tests/game/PlayFixture.h"
 #include "wire/Versus.h"
 
@@ -39,7 +40,7 @@ class VersusFixture : public PlayFixture {
       writeLevel(k * 150 + offsets[k]);
     }
     ex_cPlayType = kPlayVersus;
-    run(BoardLayer::createScene());
+    run(createVersusPlayScene());
     return layer();
   }
   void countdown() { wait(3.05f); }

@@ -5,8 +5,8 @@
 
 #include "bridge/PictureWords.h"
 #include "tools/assetgen/Art.h"
-#include "tools/assetgen/AssetNames.h"
-#include "tools/assetgen/BoardGeometry.h"
+#include "assetnames/AssetNames.h"
+#include "assetnames/BoardGeometry.h"
 #include "tools/assetgen/Canvas.h"
 #include "tools/assetgen/Icons.h"
 

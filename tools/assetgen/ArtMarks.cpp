@@ -5,7 +5,7 @@
 #include <cmath>
 
 #include "tools/assetgen/Art.h"
-#include "tools/assetgen/AssetNames.h"
+#include "assetnames/AssetNames.h"
 #include "tools/assetgen/Canvas.h"
 
 namespace assetgen {

@@ -4,7 +4,7 @@
 
 #include "bridge/PictureWords.h"
 #include "tools/assetgen/Art.h"
-#include "tools/assetgen/AssetNames.h"
+#include "assetnames/AssetNames.h"
 #include "tools/assetgen/Canvas.h"
 #include "tools/assetgen/Icons.h"
 #include "tools/assetgen/Widgets.h"

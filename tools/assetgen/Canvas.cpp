@@ -196,11 +196,11 @@ static const char* family(const TextStyle& s) {
 static std::mutex g_textLock;
 
 // Pango font maps belong to one thread; each painting thread gets its own, resolving families
-// through the game's font configuration so the art and the game's labels agree.
+// through the game's font rules so the art and the game's labels agree.
 static PangoFontMap* threadFontMap() {
   struct Map {
     PangoFontMap* map = pango_cairo_font_map_new();
-    Map() { engine::useGameFonts(map); }
+    Map() { engine::useFontRules(map); }
     ~Map() {
       std::lock_guard<std::mutex> lock(g_textLock);  // a worker leaving lets its faces go
       g_object_unref(map);

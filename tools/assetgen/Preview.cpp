@@ -4,13 +4,14 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <map>
 #include <string>
 #include <vector>
 
 #include "tools/assetgen/Art.h"
-#include "tools/assetgen/AssetNames.h"
-#include "tools/assetgen/BoardGeometry.h"
+#include "assetnames/AssetNames.h"
+#include "assetnames/BoardGeometry.h"
 #include "tools/assetgen/Canvas.h"
 #include "tools/assetgen/Output.h"
 
@@ -341,6 +342,57 @@ bool writeContactSheet(const std::string& path, const std::string& only, int zoo
   cairo_destroy(cr);
   bool ok = writePng(out, path);
   cairo_surface_destroy(out);
+  return ok;
+}
+
+}  // namespace assetgen
+
+namespace assetgen {
+
+bool writeOverview(const std::string& path, const std::vector<std::string>& shots) {
+  // Pictures of the game's frame size at most, and not more than a page can hold readably.
+  constexpr int kMaxShots = 64, kMaxSide = 8192, kCols = 7, kGap = 10;
+  if (shots.empty() || int(shots.size()) > kMaxShots) {
+    std::fprintf(stderr, "assetgen: --overview takes 1 to %d pictures\n", kMaxShots);
+    return false;
+  }
+  std::vector<cairo_surface_t*> pictures;
+  auto release = [&] {
+    for (cairo_surface_t* s : pictures) cairo_surface_destroy(s);
+  };
+  int cellW = 0, cellH = 0;
+  for (const std::string& shot : shots) {
+    cairo_surface_t* s = cairo_image_surface_create_from_png(shot.c_str());
+    pictures.push_back(s);
+    const int w = cairo_image_surface_get_width(s), h = cairo_image_surface_get_height(s);
+    if (cairo_surface_status(s) != CAIRO_STATUS_SUCCESS || w <= 0 || h <= 0 || w > kMaxSide || h > kMaxSide) {
+      std::fprintf(stderr, "assetgen: %s is no picture of at most %d x %d\n", shot.c_str(), kMaxSide, kMaxSide);
+      release();
+      return false;
+    }
+    cellW = std::max(cellW, (w + 1) / 2);
+    cellH = std::max(cellH, (h + 1) / 2);
+  }
+  // Each shot at half size, in the order given, seven to a row.
+  const int count = int(pictures.size()), cols = std::min(count, kCols), rows = (count + kCols - 1) / kCols;
+  cairo_surface_t* page = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, cols * (cellW + kGap) + kGap,
+                                                     rows * (cellH + kGap) + kGap);
+  cairo_t* cr = cairo_create(page);
+  cairo_set_source_rgb(cr, 0.2, 0.2, 0.22);
+  cairo_paint(cr);
+  for (int i = 0; i < count; ++i) {
+    cairo_save(cr);
+    cairo_translate(cr, kGap + (i % kCols) * (cellW + kGap), kGap + (i / kCols) * (cellH + kGap));
+    cairo_scale(cr, 0.5, 0.5);
+    cairo_set_source_surface(cr, pictures[i], 0, 0);
+    cairo_pattern_set_filter(cairo_get_source(cr), CAIRO_FILTER_GOOD);
+    cairo_paint(cr);
+    cairo_restore(cr);
+  }
+  cairo_destroy(cr);
+  release();
+  const bool ok = writePng(page, path);
+  cairo_surface_destroy(page);
   return ok;
 }
 

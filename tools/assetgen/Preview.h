@@ -1,8 +1,9 @@
-// Pictures for people checking the art: every frame with its name, and boards composed from the
-// pipe pieces exactly as the game places them.
+// Pictures for people checking the art: every frame with its name, boards composed from the
+// pipe pieces exactly as the game places them, and the real screens on one page.
 #pragma once
 
 #include <string>
+#include <vector>
 
 namespace assetgen {
 
@@ -11,7 +12,7 @@ namespace assetgen {
 bool writeContactSheet(const std::string& path, const std::string& only = "", int zoom = 1);
 bool writeBoardPreview(const std::string& path);
 
-// Mock-ups of the screens, one PNG each, composed from the frames where the screens place them.
-bool writeScreens(const std::string& dir);
+// Shots of the game's screens (scripts/screens) at half size on one page, seven to a row.
+bool writeOverview(const std::string& path, const std::vector<std::string>& shots);
 
 }  // namespace assetgen

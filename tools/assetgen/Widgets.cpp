@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "tools/assetgen/AssetNames.h"
+#include "assetnames/AssetNames.h"
 
 namespace assetgen {
 

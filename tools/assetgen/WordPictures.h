@@ -4,7 +4,7 @@
 // into lang/CODE/PATH. The game finds them there first and falls back to the English ones.
 #pragma once
 
-#include "tools/assetgen/AssetNames.h"
+#include "assetnames/AssetNames.h"
 
 namespace tessalin::assets {
 

@@ -3,7 +3,7 @@
 //   assetgen OUT_DIR [--source DIR] [--jobs N]  every sheet, picture file, sound and the terms text
 //   assetgen --contact-sheet FILE.png [SHEET]  every frame on one page, with its name
 //   assetgen --board-preview FILE.png      boards composed from the pipe pieces, for checking
-//   assetgen --screens DIR                 mock-ups of the screens built from the frames
+//   assetgen --overview FILE.png SHOT.png...  shots of the screens at half size on one page
 //   assetgen --promo-samples DIR           sample pictures for the promotion service
 //   assetgen --icons DIR                   the game's desktop icon, DIR/NxN/apps/tessalin.png
 //   assetgen --text-fits FILE              where the text of every word picture lands, per language
@@ -21,7 +21,8 @@
 
 #include "tools/assetgen/AppIcon.h"
 #include "tools/assetgen/Art.h"
-#include "tools/assetgen/AssetNames.h"
+#include "assetnames/AssetNames.h"
+#include "assetnames/Fonts.h"
 #include "tools/assetgen/Output.h"
 #include "tools/assetgen/Preview.h"
 #include "tools/assetgen/PromoSamples.h"
@@ -181,7 +182,7 @@ void usage() {
                "usage: assetgen OUT_DIR [--source DIR] [--jobs N]\n"
                "       assetgen --contact-sheet FILE.png [gfx/NAME | files]\n"
                "       assetgen --board-preview FILE.png\n"
-               "       assetgen --screens DIR\n"
+               "       assetgen --overview FILE.png SHOT.png...\n"
                "       assetgen --promo-samples DIR\n"
                "       assetgen --icons DIR\n"
                "       assetgen --text-fits FILE\n");
@@ -190,12 +191,11 @@ void usage() {
 }  // namespace
 
 int main(int argc, char** argv) {
+  engine::setFontRules(tessalin::assets::gameFontRules());
   if (argc >= 3 && std::strcmp(argv[1], "--contact-sheet") == 0)
     return assetgen::writeContactSheet(argv[2], argc >= 4 ? argv[3] : "", argc >= 5 ? std::max(1, std::atoi(argv[4])) : 1) ? 0 : 1;
-  if (argc >= 3 && std::strcmp(argv[1], "--screens") == 0) {
-    std::filesystem::create_directories(argv[2]);
-    return assetgen::writeScreens(argv[2]) ? 0 : 1;
-  }
+  if (argc >= 4 && std::strcmp(argv[1], "--overview") == 0)
+    return assetgen::writeOverview(argv[2], std::vector<std::string>(argv + 3, argv + argc)) ? 0 : 1;
   if (argc >= 3 && std::strcmp(argv[1], "--promo-samples") == 0) {
     std::filesystem::create_directories(argv[2]);
     return assetgen::writePromoSamples(argv[2]) ? 0 : 1;

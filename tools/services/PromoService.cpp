@@ -12,7 +12,7 @@ namespace promo_service {
 
 namespace {
 
-using platform_test::LoopbackServer;
+using loopback::LoopbackServer;
 
 constexpr size_t kHugeBytes = size_t(9) << 20;
 
@@ -83,7 +83,7 @@ std::string brokenPicture() {
 PromoService::PromoService(Options options)
     : options_(std::move(options)),
       server_(
-          [this](LoopbackServer& s, int fd, const platform_test::ServerRequest& r) {
+          [this](LoopbackServer& s, int fd, const loopback::ServerRequest& r) {
             int now = ++active_;
             for (int seen = peak_.load(); now > seen && !peak_.compare_exchange_weak(seen, now);) {
             }
@@ -183,7 +183,7 @@ void PromoService::reply(LoopbackServer& server, int fd, const std::string& body
   }
 }
 
-void PromoService::handle(LoopbackServer& server, int fd, const platform_test::ServerRequest& r) {
+void PromoService::handle(LoopbackServer& server, int fd, const loopback::ServerRequest& r) {
   size_t q = r.path.find('?');
   const std::string path = r.path.substr(0, q);
   const std::string query = q == std::string::npos ? std::string() : r.path.substr(q + 1);

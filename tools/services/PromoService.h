@@ -24,7 +24,7 @@
 #include <mutex>
 #include <string>
 
-#include "tests/platform/LoopbackServer.h"
+#include "tools/services/LoopbackServer.h"
 
 namespace promo_service {
 
@@ -60,15 +60,15 @@ class PromoService {
   std::string notifyList() const;
 
  private:
-  void handle(platform_test::LoopbackServer& server, int fd, const platform_test::ServerRequest& r);
-  void reply(platform_test::LoopbackServer& server, int fd, const std::string& body, const std::string& headers);
+  void handle(loopback::LoopbackServer& server, int fd, const loopback::ServerRequest& r);
+  void reply(loopback::LoopbackServer& server, int fd, const std::string& body, const std::string& headers);
 
   Options options_;
   mutable std::mutex mutex_;
   std::map<std::string, std::pair<int, std::string>> routes_;
   std::map<std::string, int> counts_;
   std::atomic<int> active_{0}, peak_{0};
-  platform_test::LoopbackServer server_;  // last: it stops before the rest goes
+  loopback::LoopbackServer server_;  // last: it stops before the rest goes
 };
 
 }  // namespace promo_service

@@ -1,20 +1,17 @@
-#include "app/Globals.h"
+#include "globals/Globals.h"
 
-unsigned char ex_cInfo[kInfoSize];
-signed char ex_cProb[kProbCount];
-unsigned char ex_cAttendDay[kAttendSize];
+InfoRecord ex_cInfo;
+ProbRecord ex_cProb;
+AttendRecord ex_cAttendDay;
 
 signed char ex_cPlayType = kPlaySingle;
 int16_t ex_nProbIdx = -1;
 int16_t ex_nSolvedIdx = -1;
-signed char ex_cGrid = 5;
-signed char ex_cColor = 0;
 signed char ex_cFlowLvl = 0;
 int16_t ex_cAddmapLockIdx = 0;
 signed char ex_cLanguage = 0;
 char ex_szToday[5] = "";
 unsigned char ex_bColourMarks = 0;
-int32_t ex_nYoutube = 0;
 
 char ex_szPlayer1Flag[4] = "";
 char ex_szPlayer2Flag[4] = "";
@@ -23,7 +20,3 @@ int32_t ex_nPlayer1Win = 0, ex_nPlayer1Lose = 0;
 int32_t ex_nPlayer2Win = 0, ex_nPlayer2Lose = 0;
 int16_t ex_nMultiProb[3] = {0, 0, 0};
 unsigned char ex_cMultiPlayMsg[kMessageSize];
-signed char ex_cLoginStatus = 0;
-
-std::string g_strInfoName, g_strProbName, g_strAttendName;
-EtcInfo g_etcInfo[6];

@@ -1,11 +1,11 @@
-#include "app/SaveFiles.h"
+#include "state/SaveFiles.h"
 
 #include <sys/stat.h>
 
 #include <cstdio>
 #include <string>
 
-#include "app/Globals.h"
+#include "globals/Globals.h"
 #include "bridge/HostCalls.h"
 #include "engine/core/Trace.h"
 #include "engine/platform/FileUtils.h"
@@ -15,6 +15,9 @@ namespace {
 const char kInfoFile[] = "tessalinInfo.dat";
 const char kProbFile[] = "flowprob.dat";
 const char kAttendFile[] = "flowattend.dat";
+
+// Full paths of the save files, built on first read.
+std::string g_strInfoName, g_strProbName, g_strAttendName;
 
 int readRecord(std::string& path, const char* name, void* record, size_t size) {
   if (path.empty()) path = engine::FileUtils::instance().getWritablePath() + name;
@@ -50,12 +53,12 @@ bool g_bInfoDirTold = false, g_bProbDirTold = false, g_bAttendDirTold = false;
 
 }  // namespace
 
-int infoRead() { return readRecord(g_strInfoName, kInfoFile, ex_cInfo, kInfoSize); }
-int infoWrite() { return writeRecord(g_strInfoName, kInfoFile, ex_cInfo, kInfoSize, g_bInfoDirTold); }
-int probRead() { return readRecord(g_strProbName, kProbFile, ex_cProb, kProbCount); }
-int probWrite() { return writeRecord(g_strProbName, kProbFile, ex_cProb, kProbCount, g_bProbDirTold); }
-int attendRead() { return readRecord(g_strAttendName, kAttendFile, ex_cAttendDay, kAttendSize); }
-int attendWrite() { return writeRecord(g_strAttendName, kAttendFile, ex_cAttendDay, kAttendSize, g_bAttendDirTold); }
+int infoRead() { return readRecord(g_strInfoName, kInfoFile, ex_cInfo.bytes(), InfoRecord::kSize); }
+int infoWrite() { return writeRecord(g_strInfoName, kInfoFile, ex_cInfo.bytes(), InfoRecord::kSize, g_bInfoDirTold); }
+int probRead() { return readRecord(g_strProbName, kProbFile, ex_cProb.bytes(), ProbRecord::kSize); }
+int probWrite() { return writeRecord(g_strProbName, kProbFile, ex_cProb.bytes(), ProbRecord::kSize, g_bProbDirTold); }
+int attendRead() { return readRecord(g_strAttendName, kAttendFile, ex_cAttendDay.bytes(), AttendRecord::kSize); }
+int attendWrite() { return writeRecord(g_strAttendName, kAttendFile, ex_cAttendDay.bytes(), AttendRecord::kSize, g_bAttendDirTold); }
 
 void resetSavePaths() {
   g_bInfoDirTold = g_bProbDirTold = g_bAttendDirTold = false;
@@ -64,10 +67,10 @@ void resetSavePaths() {
   g_strAttendName.clear();
 }
 
-int firstHiddenAddmap(const signed char* prob, int from) {
+int firstHiddenAddmap(const ProbRecord& prob, int from) {
   const int base = puzzle::groupFirst(puzzle::kGroupExtra);
   for (int i = from < 0 ? 0 : from; i < kGroupSize; ++i)
-    if (prob[base + i] == kProbAddmapHidden) return i;
+    if (prob.level(base + i) == kProbAddmapHidden) return i;
   return kGroupSize;
 }
 
@@ -76,8 +79,8 @@ int grantAddmapLevel() {
   const int i = firstHiddenAddmap(ex_cProb, 1);
   if (i >= kGroupSize) return 0;
   bool openBefore = false;
-  for (int j = 0; j < i && !openBefore; ++j) openBefore = ex_cProb[base + j] == kProbOpen;
-  ex_cProb[base + i] = openBefore ? kProbLocked : kProbOpen;
+  for (int j = 0; j < i && !openBefore; ++j) openBefore = ex_cProb.level(base + j) == kProbOpen;
+  ex_cProb.setLevel(base + i, openBefore ? kProbLocked : kProbOpen);
   doAddmapOpen(i);
   probWrite();
   return i;

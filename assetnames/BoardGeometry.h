@@ -1,5 +1,18 @@
-// How the board pictures are laid out, shared by the painters, the board preview and the tests.
+// How the board pictures are laid out, shared by the painters, the board preview, the play screen
+// and the tests.
 #pragma once
+
+namespace tessalin::assets {
+
+// Board geometry the pipe pieces are drawn for, indexed by board side - 5 (sides 5 to 14).
+extern const float kCellSize[10];
+extern const float kCornerScale[10];
+extern const float kCornerOffX[10];
+extern const float kCornerOffY[10];
+extern const float kHeadScale[10];
+extern const float kMarkScale[10];
+
+}  // namespace tessalin::assets
 
 namespace assetgen {
 

@@ -1,6 +1,6 @@
-#include "app/ColourMarks.h"
+#include "state/ColourMarks.h"
 
-#include "app/Globals.h"
+#include "globals/Globals.h"
 #include "engine/platform/UserDefault.h"
 
 const char kColourMarksKey[] = "COLOUR_MARKS";

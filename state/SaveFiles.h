@@ -2,6 +2,8 @@
 // directory. Each function returns 1 on success and 0 on failure.
 #pragma once
 
+#include "globals/SaveRecords.h"
+
 int infoRead();
 int infoWrite();
 int probRead();
@@ -10,8 +12,8 @@ int attendRead();
 int attendWrite();
 
 // The offset in the extra group of the first level not granted yet (101), from offset `from`
-// on; kGroupSize when there is none. `prob` is a whole ex_cProb record.
-int firstHiddenAddmap(const signed char* prob, int from);
+// on; kGroupSize when there is none.
+int firstHiddenAddmap(const ProbRecord& prob, int from);
 
 // Opens the next extra-map level (from a daily reward or every twenty stars): the first level
 // still 101 becomes open, or locked when an earlier extra level is still open; tells the host and

@@ -6,6 +6,8 @@
 #include <cstddef>
 #include <string_view>
 
+#include "assetnames/BoardGeometry.h"
+
 namespace tessalin::assets {
 
 // A frame of a sprite sheet (sheet is "gfx/NAME", without ".plist") or, when sheet is null, a
@@ -603,17 +605,6 @@ inline constexpr FlowColour kFlowColours[16] = {
     {"color_apricot.png", 255, 211, 138}, {"color_clay.png", 160, 135, 36},
     {"color_wpink.png", 245, 184, 240}, {"color_bgreen.png", 39, 179, 167},
 };
-
-// Board geometry the pipe pieces are drawn for, indexed by board side - 5.
-inline constexpr float kCellSize[10] = {96, 80, 68.57f, 60, 53.33f, 48, 43.63f, 40, 36.92f, 34.28f};
-inline constexpr float kCornerScale[10] = {0.45f, 0.42f, 0.37f, 0.3f, 0.3f,
-                                           0.3f,  0.3f,  0.3f,  0.3f, 0.25f};
-inline constexpr float kCornerOffX[10] = {5.0f, 3.5f, 3.1f, 3.0f, 2.1f, 1.4f, 0.9f, 0.5f, 0.1f, 0.1f};
-inline constexpr float kCornerOffY[10] = {5.0f, 3.5f, 3.1f, 3.0f, 2.1f, 1.4f, 1.0f, 0.5f, 0.1f, 0.1f};
-inline constexpr float kHeadScale[10] = {1.0f, 0.83f, 0.71f, 0.62f, 0.55f,
-                                         0.5f, 0.46f, 0.42f, 0.38f, 0.35f};
-inline constexpr float kMarkScale[10] = {1.0f, 0.82f, 0.71f, 0.63f, 0.55f,
-                                         0.5f, 0.45f, 0.41f, 0.37f, 0.35f};
 
 inline constexpr std::size_t kPictureCount = sizeof(kPictures) / sizeof(kPictures[0]);
 

@@ -1,9 +1,9 @@
-#include "app/Sound.h"
+#include "state/Sound.h"
 
-#include "app/Globals.h"
+#include "globals/Globals.h"
 #include "engine/core/Trace.h"
 #include "engine/platform/AudioEngine.h"
-#include "tools/assetgen/AssetNames.h"
+#include "assetnames/AssetNames.h"
 
 namespace sfx = tessalin::assets::sfx;
 
@@ -14,7 +14,7 @@ const char* const kSoundEffects[13] = {
 };
 
 namespace {
-bool soundOn() { return ex_cInfo[kInfoSound] == 1; }
+bool soundOn() { return ex_cInfo.soundOn(); }
 constexpr float kVolume = 0.5f;
 }  // namespace
 

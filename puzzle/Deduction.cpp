@@ -1,5 +1,7 @@
 #include "puzzle/Deduction.h"
 
+#include <algorithm>
+
 namespace puzzle {
 
 const char* techniqueName(int technique) {
@@ -10,7 +12,11 @@ const char* techniqueName(int technique) {
 
 double humanGrade(const Deduction& d) {
   if (!d.solved()) return double(kTechniqueCount) + d.undecidedShare();
-  if (d.technique <= kGlance) return 0.0;
+  // Glance boards differ in how long their chain of moves runs before the last cell falls.
+  if (d.technique <= kGlance) {
+    double waves = std::max(0, d.glanceWaves - 1);
+    return waves / (waves + 8.0);
+  }
   double uses = d.uses[d.technique];
   return double(d.technique) + uses / (uses + 4.0);
 }
@@ -73,7 +79,7 @@ class Deducer {
       return result;
     }
     for (int c = 0; c < cells_; ++c) push(c);
-    propagate();
+    result.glanceWaves = propagateInRounds();
     // The weakest technique that finds a move makes it; then back to the glance moves.
     while (!contradiction_) {
       int used = -1;
@@ -174,28 +180,70 @@ class Deducer {
     while (queueSize_ > 0 && !contradiction_) {
       int c = queue_[--queueSize_];
       queued_[c] = false;
-      if (deg_[c] >= need_[c]) continue;
-      if (isEmpty(c)) {
-        // Unknown edges lead to cells that still need one: empty cells or open ends.
-        int ds[4], m = 0;
-        for (int d = 0; d < 4; ++d)
-          if (edge_[c][d] == kUnknown) ds[m++] = d;
-        if (m < 2) contradiction_ = true;
-        else if (m == 2 && !(turnOn(c, ds[0]) && turnOn(c, ds[1]))) contradiction_ = true;
-        continue;
-      }
-      int ways[4], m = 0, join = -1;
-      for (int d = 0; d < 4; ++d) {
-        if (!canJoin(c, d)) continue;
-        ways[m++] = d;
-        int x = nb_[c][d];
-        if (col_[c] >= 0 && col_[x] == col_[c] && isOpenEnd(x)) join = d;
-      }
-      if (join >= 0) turnOn(c, join);
-      else if (m == 0) contradiction_ = true;
-      else if (m == 1) turnOn(c, ways[0]);
+      int ds[2], m = glanceMoves(c, ds);
+      if (m < 0) contradiction_ = true;
+      else if (m == 2 && !(turnOn(c, ds[0]) && turnOn(c, ds[1]))) contradiction_ = true;
+      else if (m == 1) turnOn(c, ds[0]);
     }
     if (contradiction_) clearQueue();
+  }
+
+  // The same moves in rounds, as a player sweeps the board: each round makes every move the
+  // board showed when it began, and the rounds that moved are counted, which is how long the
+  // chain of glance moves is. Ends where propagate ends.
+  int propagateInRounds() {
+    int rounds = 0;
+    while (queueSize_ > 0 && !contradiction_) {
+      int at[2 * kMaxCells], dir[2 * kMaxCells], moves = 0;
+      while (queueSize_ > 0 && !contradiction_) {
+        int c = queue_[--queueSize_];
+        queued_[c] = false;
+        int ds[2], m = glanceMoves(c, ds);
+        if (m < 0) contradiction_ = true;
+        for (int j = 0; j < m; ++j) {
+          at[moves] = c;
+          dir[moves++] = ds[j];
+        }
+      }
+      bool moved = false;
+      for (int i = 0; i < moves && !contradiction_; ++i) {
+        if (edge_[at[i]][dir[i]] == kOn) continue;  // taken from its other side this round
+        if (turnOn(at[i], dir[i])) moved = true;
+        else push(at[i]);  // looked at again with this round's moves made
+      }
+      if (moved) ++rounds;
+    }
+    if (contradiction_) clearQueue();
+    return rounds;
+  }
+
+  // The glance moves at c: the edges it must take (0, 1 or 2 of them), or -1 when c has no
+  // way to be finished.
+  int glanceMoves(int c, int* ds) const {
+    if (deg_[c] >= need_[c]) return 0;
+    if (isEmpty(c)) {
+      // Unknown edges lead to cells that still need one: empty cells or open ends.
+      int m = 0, found[4];
+      for (int d = 0; d < 4; ++d)
+        if (edge_[c][d] == kUnknown) found[m++] = d;
+      if (m < 2) return -1;
+      if (m > 2) return 0;
+      ds[0] = found[0];
+      ds[1] = found[1];
+      return 2;
+    }
+    int ways[4], m = 0, join = -1;
+    for (int d = 0; d < 4; ++d) {
+      if (!canJoin(c, d)) continue;
+      ways[m++] = d;
+      int x = nb_[c][d];
+      if (col_[c] >= 0 && col_[x] == col_[c] && isOpenEnd(x)) join = d;
+    }
+    if (join >= 0) ds[0] = join;
+    else if (m == 0) return -1;
+    else if (m == 1) ds[0] = ways[0];
+    else return 0;
+    return 1;
   }
 
   // --- trials -----------------------------------------------------------------------------

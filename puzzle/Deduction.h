@@ -14,9 +14,13 @@
 //    end, a cut-off colour or an unfillable region, the way is dropped;
 //  5 two-step: as chain, and the way is also dropped when afterwards some open end has no way on
 //    that survives a region lookahead.
-// Glance and lookahead are the plain rules. Every move is sound, so what the solver decides
-// agrees with every solution, and a board it finishes has exactly one. How much of the board it
-// leaves open, and the highest technique it needed, measure how hard a level is for a player.
+// Glance and lookahead are the plain rules. Every move but one is forced by the rules of the
+// game; joining two touching tips of a colour is forced only because no flow of the pack ever
+// runs beside itself (a player relies on it too). So on a board whose solution has no flow
+// touching itself, what the solver decides agrees with that solution, but a board it finishes
+// may still have a second, self-touching one: the generator proves uniqueness on its own. How
+// much of the board the solver leaves open, and the highest technique it needed, measure how
+// hard a level is for a player.
 #pragma once
 
 #include <cstdint>
@@ -42,6 +46,9 @@ const char* techniqueName(int technique);
 struct Deduction {
   int cells = 0;
   int undecided = 0;  // cells not on a pipe drawn from a dot, or its still open tip
+  // Rounds of glance moves from the bare board until they stop: each round takes the moves the
+  // round before made possible.
+  int glanceWaves = 0;
   int lookahead = 0;  // finds of every technique above glance
   bool contradiction = false;  // the deductions ran into a dead end: the dots have no solution
   int technique = kGlance;     // the highest technique that found a move
@@ -58,7 +65,9 @@ Deduction deduce(const Puzzle& puzzle, int8_t* colour = nullptr, int maxTechniqu
 
 // The player's grade of a level on one scale: the highest technique needed, plus a fraction
 // that grows with how often it was needed (u finds add u / (u + 4)), so 2.5 is four region
-// lookaheads; a level the solver does not finish grades kTechniqueCount plus its undecided share.
+// lookaheads; a glance board's fraction grows with its rounds of glance moves (w rounds add
+// (w - 1) / (w + 7)); a level the solver does not finish grades kTechniqueCount plus its
+// undecided share.
 double humanGrade(const Deduction& deduction);
 
 }  // namespace puzzle

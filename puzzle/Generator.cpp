@@ -192,15 +192,6 @@ void coverToLevel(const Cover& cover, Random& rng, Level& level) {
   }
 }
 
-// Whether the deduction solver finishes the board, and whether the plain rules leave no more
-// than plainOpen cells of it open; the full deduction goes to full.
-bool reasonable(const Puzzle& puzzle, int plainOpen, Deduction& full) {
-  Deduction plain = deduce(puzzle, nullptr, kPlainRules);
-  if (plain.undecided > plainOpen) return false;
-  full = plain.solved() ? plain : deduce(puzzle);
-  return full.solved();
-}
-
 int countTurns(const Level& level) {
   const int n = level.size;
   int at[kMaxColours][kMaxCells], count[kMaxColours] = {};
@@ -248,7 +239,10 @@ long deductionGrade(const Deduction& deduction) {
 }
 
 long difficultyOf(const Deduction& deduction, long branches, int turns) {
-  return deductionGrade(deduction) * kGradeScale + std::min(branches, 999L) * 1000 + std::min(turns, 999);
+  const int first = deduction.solved() ? deduction.openAtFirstUse[deduction.technique] : -1;
+  const long open = first > 0 && deduction.cells > 0 ? std::min(999L, 1000L * first / deduction.cells) : 0;
+  return deductionGrade(deduction) * kGradeScale + open * 1000000 + std::min(branches, 999L) * 1000 +
+         std::min(turns, 999);
 }
 
 long levelDifficulty(const Level& level) {
@@ -299,18 +293,26 @@ bool generateLevel(int size, int colours, uint64_t seed, GeneratedLevel& out,
     coverToLevel(cover, rng, level);
     if (hasSquareBlock(level)) continue;
     Puzzle puzzle = levelPuzzle(level);
-    // The exact proof first: it rules out most covers cheaply, and the deductions can only
-    // finish a board with one solution.
+    Deduction plain = deduce(puzzle, nullptr, kPlainRules), full;
     SolveOptions so;
     so.limit = 2;
-    so.nodeBudget = opt.proofBudget;
-    SolveResult r = solve(puzzle, so);
-    if (!r.complete || r.solutions != 1) continue;
-    Deduction full;
+    SolveResult r;
     if (opt.reasonable && attempt <= opt.reasonableAttempts) {
-      int plainOpen = attempt <= opt.plainAttempts ? int(opt.plainTarget * size * size) : size * size;
-      if (!reasonable(puzzle, plainOpen, full)) continue;
+      // The deductions first: they are cheaper than a proof that must tell many solutions
+      // apart, and a board they cannot finish is not wanted anyway. Only then the exact proof:
+      // the deductions assume, as every shipped board allows, that no flow touches itself.
+      double open = plain.undecidedShare();
+      if (attempt <= opt.plainAttempts && (open < opt.plainMin || open > opt.plainTarget)) continue;
+      full = plain.solved() ? plain : deduce(puzzle, nullptr, opt.searchTechnique);
+      if (!full.solved()) continue;
+      so.nodeBudget = opt.reasonedProofBudget;
+      r = solve(puzzle, so);
+      if (!r.complete || r.solutions != 1) continue;
     } else {
+      // The exact proof first: it rules out most covers cheaply.
+      so.nodeBudget = opt.proofBudget;
+      r = solve(puzzle, so);
+      if (!r.complete || r.solutions != 1) continue;
       full = deduce(puzzle);
     }
     out.level = level;
@@ -319,6 +321,7 @@ bool generateLevel(int size, int colours, uint64_t seed, GeneratedLevel& out,
     out.selfTouches = countSelfTouches(level);
     out.proofNodes = r.nodes;
     out.deduction = full;
+    out.plain = plain;
     out.difficulty = difficultyOf(out.deduction, r.branches, countTurns(level));
     return true;
   }

@@ -1,5 +1,6 @@
 // Level files: any bytes, read as a board of the size their length gives, judged the way the
-// game and levelgen --show judge them (the proof with the generator's budget).
+// game and levelgen --show judge them (the proof cut short at the generator's smaller budget, so
+// one input stays quick).
 #include <cmath>
 #include <cstddef>
 #include <cstdint>

@@ -140,13 +140,41 @@ TEST(Deduction, EachTechniqueFinishesABoardTheWeakerOnesCannot) {
   }
 }
 
+// Glance boards differ in how many rounds of moves a player sweeps before the last cell falls:
+// every dot of the stripes is forced at once, the corners must become pipes before the dots
+// move, and the spiral's rings close from the outside in.
+TEST(Deduction, GlanceRoundsMeasureTheChainOfMoves) {
+  struct RoundCase {
+    const char* what;
+    std::vector<std::string> rows;
+    int rounds;
+  };
+  const RoundCase cases[] = {
+      {"stripes", {"00000", "11111", "22222", "33333", "44444"}, 2},
+      {"spiral", {"00000", "11110", "12210", "13330", "11111"}, 4},
+      {"corners first", {"11111", "22333", "23300", "23220", "22200"}, 5},
+  };
+  double before = -1;
+  for (const RoundCase& c : cases) {
+    puzzle::Deduction d = puzzle::deduce(puzzle::levelPuzzle(fixtures::levelFromRows(c.rows)));
+    ASSERT_TRUE(d.solved()) << c.what;
+    EXPECT_EQ(d.technique, puzzle::kGlance) << c.what;
+    EXPECT_EQ(d.glanceWaves, c.rounds) << c.what;
+    // More rounds grade higher, and every glance board stays below a lookahead board.
+    EXPECT_GT(puzzle::humanGrade(d), before) << c.what;
+    EXPECT_LT(puzzle::humanGrade(d), double(puzzle::kLookahead)) << c.what;
+    before = puzzle::humanGrade(d);
+  }
+}
+
 TEST(Deduction, GradeRisesWithTheTechniqueThenWithItsUse) {
-  auto graded = [](int technique, int uses, int undecided = 0) {
+  auto graded = [](int technique, int uses, int undecided = 0, int openAtFirst = -1) {
     puzzle::Deduction d;
     d.cells = 25;
     d.undecided = undecided;
     d.technique = technique;
     d.uses[technique] = uses;
+    d.openAtFirstUse[technique] = openAtFirst;
     return d;
   };
   const puzzle::Deduction order[] = {
@@ -164,6 +192,12 @@ TEST(Deduction, GradeRisesWithTheTechniqueThenWithItsUse) {
   EXPECT_EQ(puzzle::difficultyOf(regions, 999, 999) / puzzle::kGradeScale,
             puzzle::deductionGrade(regions));
   EXPECT_LT(puzzle::difficultyOf(regions, 999, 999), puzzle::difficultyOf(open, 0, 0));
+  // Within a grade, the board with more left to reason out when its technique was first
+  // needed comes later, whatever the proof and the flows' turns say.
+  puzzle::Deduction late = graded(puzzle::kRegions, 3, 0, 5), early = graded(puzzle::kRegions, 3, 0, 20);
+  EXPECT_EQ(puzzle::humanGrade(late), puzzle::humanGrade(early));
+  EXPECT_LT(puzzle::difficultyOf(late, 999, 999), puzzle::difficultyOf(early, 0, 0));
+  EXPECT_LT(puzzle::difficultyOf(early, 999, 999), puzzle::difficultyOf(graded(puzzle::kRegions, 4), 0, 0));
 }
 
 TEST(Deduction, TechniqueNames) {

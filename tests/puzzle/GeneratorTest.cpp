@@ -37,6 +37,49 @@ TEST(Generator, LevelsAreValidUniqueAndBlockFree) {
   }
 }
 
+// Covers asked to please the deductions: the solver finishes each with the techniques allowed,
+// the plain rules leave a share of it in the band asked for, and the exact proof still holds.
+TEST(Generator, ReasonableBoardsAreFinishedUniqueAndInTheirBand) {
+  struct Ask {
+    int size, colours;
+    int technique;
+    double plainMin, plainMax;
+  };
+  const Ask asks[] = {
+      {7, 7, puzzle::kTwoStep, 0.0, 0.0},   // the plain rules finish it
+      {8, 8, puzzle::kChain, 0.25, 0.6},    // they stall part way, chain finishes it
+      {10, 10, puzzle::kChain, 0.0, 1.0},   // any board the solver finishes
+  };
+  for (const Ask& a : asks) {
+    puzzle::GeneratorOptions o;
+    o.reasonable = true;
+    o.maxAttempts = o.reasonableAttempts = o.plainAttempts = 20000;
+    o.touchFreeAttempts = o.maxAttempts;
+    o.searchTechnique = a.technique;
+    o.plainMin = a.plainMin;
+    o.plainTarget = a.plainMax;
+    for (uint64_t seed = 1; seed <= 2; ++seed) {
+      std::string what = std::to_string(a.size) + "/" + std::to_string(a.colours) + " seed " +
+                         std::to_string(seed);
+      puzzle::GeneratedLevel g;
+      ASSERT_TRUE(puzzle::generateLevel(a.size, a.colours, seed, g, o)) << what;
+      EXPECT_TRUE(g.deduction.solved()) << what;
+      EXPECT_LE(g.deduction.technique, a.technique) << what;
+      double open = g.plain.undecidedShare();
+      EXPECT_GE(open, a.plainMin) << what;
+      EXPECT_LE(open, a.plainMax) << what;
+      puzzle::Deduction again = puzzle::deduce(g.puzzle, nullptr, puzzle::kPlainRules);
+      EXPECT_EQ(again.undecided, g.plain.undecided) << what;
+      EXPECT_EQ(g.difficulty, puzzle::levelDifficulty(g.level)) << what;
+      std::vector<uint8_t> b = fixtures::bytesOf(g.level);
+      puzzle::Validation v = puzzle::validateLevel(b.data(), b.size(), a.size, a.colours,
+                                                   puzzle::kExactColours | puzzle::kCheckUnique);
+      EXPECT_TRUE(v.ok()) << what << ": " << v.text;
+      EXPECT_EQ(g.selfTouches, 0) << what;
+    }
+  }
+}
+
 TEST(Generator, ImpossibleShapesFail) {
   puzzle::GeneratedLevel g;
   EXPECT_FALSE(puzzle::generateLevel(5, 9, 1, g));   // 27 cells needed for 9 flows of 3

@@ -80,14 +80,14 @@ TEST_F(LevelgenCli, VerifyNamesEachBrokenFileWithItsReason) {
   EXPECT_NE(out.find("2246 of 2250 files ok, 4 broken"), std::string::npos) << out;
 }
 
-// Rows of the shipped pack still marked not gentle (made in a hurry, see PackTest).
-const char* const kHurried = "5 rows not gentle";
+// Every row of the shipped pack is gentle (see PackTest).
+const char* const kAllGentle = "0 rows not gentle";
 
 TEST_F(LevelgenCli, VerifyPassesTheIntactPackAndFlagsEditsAgainstTheManifest) {
   std::string out;
   run(kLevelgen + " --jobs 2 --no-unique --verify '" + dir_ + "/data'", out);
   EXPECT_NE(out.find(std::string("2250 of 2250 files ok, 0 broken, 0 levels with a flow touching "
-                                 "itself, ") + kHurried),
+                                 "itself, ") + kAllGentle),
             std::string::npos)
       << out;
   // Swapping two valid levels of a row keeps every file valid but breaks the manifest.
@@ -127,7 +127,7 @@ TEST_F(LevelgenCli, VerifyMarksARowThatOpensHard) {
   std::string line = out.substr(at + 1, out.find('\n', at + 1) - at - 1);
   EXPECT_NE(line.find("<- not gentle"), std::string::npos) << line;
   EXPECT_NE(out.find("2250 of 2250 files ok, 0 broken, 0 levels with a flow touching itself, "
-                     "6 rows not gentle"),
+                     "1 rows not gentle"),
             std::string::npos)
       << out;
 }
@@ -150,7 +150,7 @@ TEST_F(LevelgenCli, RowGeneratedAgainMatchesThePackOnAnyThreadCount) {
   std::string out;
   run(kLevelgen + " --jobs 2 --verify '" + dir_ + "'", out);
   EXPECT_NE(out.find(std::string("2250 of 2250 files ok, 0 broken, 0 levels with a flow touching "
-                                 "itself, ") + kHurried),
+                                 "itself, ") + kAllGentle),
             std::string::npos)
       << out;
 }
@@ -168,7 +168,7 @@ TEST_F(LevelgenCli, ShowPrintsDotsAndSolution) {
 
 TEST_F(LevelgenCli, ShowCutsAnExpensiveProofShortAndSaysSo) {
   // A shipped 14x14 board with two flows joined into one: still unique, but its proof takes
-  // hundreds of thousands of solver nodes, far past the generator's budget.
+  // hundreds of thousands of solver nodes, past the generator's budget for the boards it keeps.
   const puzzle::Level joined = fixtures::levelFromRows({
       "55444444422222", "544888114293b2", "548811144293b2", "588214442293b2", "500214222993b2",
       "550214299933b2", "75021429333bb2", "750214293bbba2", "750214293b66a2", "750211293b6aa2",
@@ -176,7 +176,8 @@ TEST_F(LevelgenCli, ShowCutsAnExpensiveProofShortAndSaysSo) {
   ASSERT_TRUE(levelgen::writeFile(file("joined.dat"), fixtures::bytesOf(joined)));
   std::string out;
   EXPECT_EQ(run(kLevelgen + " --show '" + file("joined.dat") + "'", out), 1);
-  EXPECT_NE(out.find("14x14, 12 colours, uniqueness not proved: proof cut short at 600 solver nodes"),
+  EXPECT_NE(out.find("14x14, 12 colours, uniqueness not proved: proof cut short at 200000 "
+                     "solver nodes"),
             std::string::npos) << out;
   EXPECT_EQ(out.find("difficulty"), std::string::npos) << out;
 }

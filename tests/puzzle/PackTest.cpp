@@ -2,7 +2,6 @@
 // every level is puzzle_pack_full_test (label "pack"; a few seconds on two cores, so it is part
 // of the default run as well).
 #include <cmath>
-#include <set>
 #include <string>
 #include <thread>
 
@@ -65,8 +64,6 @@ TEST(Pack, DifficultyInTheManifestIsTheMeasuredOne) {
   }
 }
 
-const std::set<std::string> kHurriedRows = {"13-12", "14-13", "14-14", "14-15", "14-16"};
-
 TEST(Pack, EveryRowCanBeReasonedThroughAndRisesWithoutACliff) {
   std::vector<puzzle::Deduction> all(puzzle::kLevelCount), plain(puzzle::kLevelCount);
   unsigned threads = std::max(1u, std::thread::hardware_concurrency());
@@ -86,14 +83,13 @@ TEST(Pack, EveryRowCanBeReasonedThroughAndRisesWithoutACliff) {
         std::vector<puzzle::Deduction>(all.begin() + long(from), all.begin() + long(to)),
         std::vector<puzzle::Deduction>(plain.begin() + long(from), plain.begin() + long(to)));
     EXPECT_FALSE(f.contradiction) << row.folder;
-    // The big boards with few colours and the 14x14 rows are still made in a hurry: their
-    // candidates look for a board the deduction solver finishes for a few hundred covers only,
-    // so too few are finished and the row climbs steeply where they end. They are reported as
-    // not gentle; the list shrinks as they are made with more time.
-    bool hurried = kHurriedRows.count(row.folder) > 0;
-    EXPECT_EQ(levelgen::rowIsGentle(f), !hurried)
+    // Every row opens with the plain rules and rises without a cliff, and nearly all of it is
+    // finished by the deduction solver, the rest left at most a tenth open.
+    EXPECT_TRUE(levelgen::rowIsGentle(f))
         << row.folder << ": finished " << f.finished << ", first tenth " << f.tenthGrade[0]
         << ", rise " << f.gradeRise << ", correlation " << f.correlation;
+    EXPECT_GE(f.finished, levelgen::kMinFinished * f.levels) << row.folder;
+    EXPECT_LE(f.worstOpen, levelgen::kMaxOpen) << row.folder;
   }
 }
 

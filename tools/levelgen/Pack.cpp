@@ -138,29 +138,36 @@ int poolFactorPercent(int row) {
   static const int kPercent[puzzle::kCatalogRows] = {300, 300, 300, 300, 300, 300, 300, 300, 300,
                                                      300, 300, 300, 300, 300, 300, 300, 300, 300,
                                                      300, 300, 300, 300, 150, 150, 300, 300, 300,
-                                                     150, 150, 100, 100};
+                                                     150, 150, 120, 120};
   return row >= 0 && row < puzzle::kCatalogRows ? kPercent[row] : 100;
 }
 
 puzzle::GeneratorOptions candidateOptions(const puzzle::CatalogRow& row, uint64_t seed) {
   puzzle::GeneratorOptions o;
   o.reasonable = true;
-  o.maxAttempts = 6000;
-  o.touchFreeAttempts = o.maxAttempts;  // no flow may touch itself
-  // Boards the deduction solver finishes grow rare with the size (on 14x14 with 13 colours one
-  // uniquely solvable cover in a few thousand), so big boards look for one only for a while,
-  // and the long rows of the biggest boards only briefly, which keeps the whole pack within
-  // minutes.
   const int cells = row.size * row.size;
-  o.reasonableAttempts = cells <= 100 ? o.maxAttempts : cells <= 144 ? 1500 : row.count <= 60 ? 500 : 150;
-  // A row needs a good share of boards the plain rules finish to open with; half the seeds look
-  // for one (or for one the plain rules get half way through) before taking any other.
-  switch (puzzle::mixSeed(seed) % 4) {
-    case 0: o.plainTarget = 0.0; break;
-    case 1: o.plainTarget = 0.5; break;
-    default: o.plainTarget = 1.0; break;
-  }
-  o.plainAttempts = o.plainTarget < 1.0 ? o.reasonableAttempts / 2 : 0;
+  // Boards the deduction solver finishes grow rare with the size (on 14x14 with 14 colours about
+  // one cover in a few thousand), so big boards try more covers. Most seeds look with the
+  // techniques up to chain, which cost a fraction of a two-step search; one in four (every
+  // seed on small boards) also takes boards that need two-step.
+  const uint64_t mix = puzzle::mixSeed(seed ^ 0x5eed);
+  const bool twoStep = cells <= 100 || mix % 4 == 0;
+  o.searchTechnique = twoStep ? puzzle::kTwoStep : puzzle::kChain;
+  o.maxAttempts = cells <= 100 ? 6000 : twoStep ? 8000 : 30000;
+  o.reasonableAttempts = o.maxAttempts;
+  o.touchFreeAttempts = o.maxAttempts;  // no flow may touch itself
+  // A row rises smoothly when its pool holds boards the plain rules leave open to every degree:
+  // each seed first looks for a share in one band, then takes any board the solver finishes.
+  // The plain rules either finish a board or stall with a fifth of it or more still open (a
+  // smaller pocket falls to a lookahead), so the bands start there; a quarter of the seeds look
+  // for boards they finish, which open the row. The plain rules are cheap to run, so a band
+  // costs little even where it is rarely met.
+  static const double kBand[][2] = {{0.0, 0.0},  {0.0, 0.0},  {0.15, 0.3}, {0.25, 0.45},
+                                    {0.4, 0.6},  {0.55, 0.75}, {0.7, 0.9}, {0.0, 1.0}};
+  const int band = int((mix >> 8) % 8);
+  o.plainMin = kBand[band][0];
+  o.plainTarget = kBand[band][1];
+  o.plainAttempts = o.plainMin > 0.0 || o.plainTarget < 1.0 ? o.maxAttempts / 2 : 0;
   return o;
 }
 
@@ -206,19 +213,63 @@ bool generateRow(int row, uint64_t master, int jobs, std::vector<std::vector<uin
     return a.seed < b.seed;
   };
   std::sort(pool.begin(), pool.end(), easier);
-  // Spread the grades evenly from the pool's easiest to its hardest: level i of the row aims at
-  // the grade i / (count - 1) of the way up and takes the closest board still free.
-  std::vector<double> grade;
-  for (const Candidate& c : pool) grade.push_back(puzzle::humanGrade(c.level.deduction));
+  // The 5x5 rows open the game: where the pool has enough, they stay within the plain rules,
+  // since a region or chain board there is a wall before a player has learnt them.
+  if (info.size <= 5) {
+    std::vector<Candidate> plainOnly;
+    for (const Candidate& c : pool)
+      if (c.level.plain.solved()) plainOnly.push_back(c);
+    if (int(plainOnly.size()) >= info.count) pool.swap(plainOnly);
+  }
+  // A quarter of the row (as far as the pool has them) are boards the plain rules finish; then
+  // the share they leave open climbs from the least to the most the pool holds, and the grades
+  // climb with it. Level i aims at its point on both curves and takes the closest board still
+  // free, each measure counted against its span in the pool.
+  std::vector<double> grade, plain;
+  int plainFinished = 0;
+  double plainGradeHigh = -1, otherGradeLow = -1, plainLow = 1, plainHigh = 0;
+  for (const Candidate& c : pool) {
+    double g = puzzle::humanGrade(c.level.deduction), p = c.level.plain.undecidedShare();
+    grade.push_back(g);
+    plain.push_back(p);
+    if (c.level.plain.solved()) {
+      ++plainFinished;
+      plainGradeHigh = std::max(plainGradeHigh, g);
+    } else {
+      if (otherGradeLow < 0 || g < otherGradeLow) otherGradeLow = g;
+      plainLow = std::min(plainLow, p);
+      plainHigh = std::max(plainHigh, p);
+    }
+  }
+  const double low = grade.front(), high = grade.back();
+  if (plainFinished == 0) plainGradeHigh = low;
+  if (plainFinished == int(pool.size())) otherGradeLow = plainGradeHigh, plainLow = plainHigh = 0;
+  const int opening = plainFinished == int(pool.size()) ? info.count
+                                                        : std::min(plainFinished, (info.count + 2) / 4);
+  const double gradeSpan = std::max(high - low, 1e-9), plainSpan = std::max(plainHigh, 1e-9);
   std::vector<bool> taken(pool.size(), false);
   std::vector<Candidate> chosen;
-  const double low = grade.front(), high = grade.back();
   for (int i = 0; i < info.count; ++i) {
-    double aim = info.count > 1 ? low + (high - low) * i / (info.count - 1) : low;
+    double aim, plainAim;
+    if (i < opening) {
+      double at = opening > 1 ? double(i) / (opening - 1) : 0.0;
+      aim = low + (plainGradeHigh - low) * at;
+      plainAim = 0;
+    } else {
+      int rest = info.count - opening;
+      double at = rest > 1 ? double(i - opening) / (rest - 1) : 0.0;
+      aim = otherGradeLow + (high - otherGradeLow) * at;
+      plainAim = plainLow + (plainHigh - plainLow) * at;
+    }
     int best = -1;
+    double bestMiss = 0;
     for (size_t j = 0; j < pool.size(); ++j) {
       if (taken[j]) continue;
-      if (best < 0 || std::fabs(grade[j] - aim) < std::fabs(grade[size_t(best)] - aim)) best = int(j);
+      double miss = std::fabs(grade[j] - aim) / gradeSpan + std::fabs(plain[j] - plainAim) / plainSpan;
+      if (best < 0 || miss < bestMiss) {
+        best = int(j);
+        bestMiss = miss;
+      }
     }
     taken[size_t(best)] = true;
     chosen.push_back(pool[size_t(best)]);

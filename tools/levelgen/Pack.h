@@ -38,14 +38,14 @@ bool saveManifest(const std::string& file, const Manifest& manifest);
 using Progress = std::function<void(int done, int total)>;
 
 // The generator's options for one candidate of a catalogue row. Every board must be one the
-// deduction solver finishes; the seed alone picks how hard the first covers try to please the
-// plain rules too, so a file regenerates from its seed.
+// deduction solver finishes; the seed alone picks the highest technique it searches with and
+// the band of the board the plain rules should leave open, so a file regenerates from its seed.
 puzzle::GeneratorOptions candidateOptions(const puzzle::CatalogRow& row, uint64_t seed);
 
 // Generates catalogue row `row` from the master seed: candidates in seed order, duplicates (up
-// to symmetry) skipped, until a pool of poolFactorPercent of the row is made; from it the levels
-// whose grades spread most evenly from the easiest to the hardest, sorted from easiest to
-// hardest. Fills the row's manifest entries and returns the file images in catalogue order.
+// to symmetry) skipped, until a pool of poolFactorPercent of the row is made; from it a quarter
+// of boards the plain rules finish, then levels whose plain open share and grade climb evenly
+// to the pool's hardest, sorted from easiest to hardest. Fills the row's manifest entries and returns the file images in catalogue order.
 bool generateRow(int row, uint64_t master, int jobs, std::vector<std::vector<uint8_t>>& files,
                  std::vector<ManifestEntry>& entries, const Progress& progress,
                  std::string& error);

@@ -298,8 +298,8 @@ int runVerify(const Args& a) {
     if (intact && !gentle) ++harsh;
     if (!goals) ++missed;
   }
-  std::printf("grades: 0 %s, 1 %s, 2 %s, 3 %s, 4 %s, 5 %s (+ a share for repeated use), 6 and up "
-              "not finished; * misses a goal (finished >= 90 %%, open <= 10 %%, plain-third < %.2f, "
+  std::printf("grades: 0 %s, 1 %s, 2 %s, 3 %s, 4 %s, 5 %s (+ a share for repeated use, for "
+              "glance for its rounds), 6 and up not finished; * misses a goal (finished >= 90 %%, open <= 10 %%, plain-third < %.2f, "
               "plain-rise <= %.2f, rank-corr >= %.2f)\n",
               puzzle::techniqueName(0), puzzle::techniqueName(1), puzzle::techniqueName(2),
               puzzle::techniqueName(3), puzzle::techniqueName(4), puzzle::techniqueName(5),
@@ -326,9 +326,10 @@ int runShow(const Args& a) {
   puzzle::Validation v = puzzle::validateLevel(bytes.data(), bytes.size(), size, puzzle::kMaxColours);
   puzzle::Level level;
   puzzle::readLevel(bytes.data(), bytes.size(), size, level);
-  // Any file may be shown, so the proof gets the generator's budget: an unbounded proof of a
-  // hostile board can take minutes and gigabytes. Every shipped board is proved within it.
-  const long budget = puzzle::GeneratorOptions().proofBudget;
+  // Any file may be shown, so the proof gets the generator's budget for the boards it keeps:
+  // an unbounded proof of a hostile board can take minutes and gigabytes. Every shipped board
+  // is proved within it.
+  const long budget = puzzle::GeneratorOptions().reasonedProofBudget;
   bool cutShort = false;
   if (v.ok()) {
     puzzle::SolveOptions options;

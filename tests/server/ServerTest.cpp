@@ -479,6 +479,11 @@ TEST_F(ServerTest, ASilentPeerTimesOut) {
   Player a = signIn("Ana");
   a.client->send(simple(kInbox));
   expect(*a.client, kPending);
+  // So is one that sends nothing for longer than the idle time but answers the server's pings
+  // (the client answers them while it reads).
+  EXPECT_FALSE(a.client->next(2500ms));
+  a.client->send(simple(kInbox));
+  expect(*a.client, kPending);
 }
 
 TEST_F(ServerTest, ANameBelongsToWhoeverHoldsItsToken) {

@@ -349,6 +349,31 @@ TEST_F(MenuTest, AKeyStrokeCutShortEndsAndTheNextEnterPicksUp) {
   }
 }
 
+// The round cursor belongs under a finger: a flow drawn with the keys (which have their own ring)
+// never shows it, not at the cell the mouse last pressed, nor after the stroke ends.
+TEST_F(MenuTest, AKeyStrokeShowsNoFingerCursor) {
+  BoardLayer* b = open(0);
+  std::vector<int> path = snakePath(boardSide(), boardColours(), 0);
+  std::vector<int> last = snakePath(boardSide(), boardColours(), boardColours() - 1);
+  driver.tap(b->cellCentre(last[last.size() / 2]));  // an empty cell, far from colour 0
+  const engine::Sprite* cursor = b->view().sprites().m_pCursor;
+  ASSERT_FALSE(cursor->isVisible());
+
+  driver.key(engine::KeyCode::Right);  // shows the ring on the top-left cell, colour 0's dot
+  driver.key(engine::KeyCode::Space);
+  ASSERT_TRUE(b->board().drawing());
+  EXPECT_FALSE(cursor->isVisible()) << "picked up";
+  driver.key(engine::KeyCode::Right);
+  EXPECT_FALSE(cursor->isVisible()) << "drawing";
+  // Along the top row to the end of colour 0's path: its partner dot puts the flow down.
+  for (std::size_t i = 2; i < path.size(); ++i)
+    driver.key(path[i] / boardSide() > path[i - 1] / boardSide() ? engine::KeyCode::Down
+               : path[i] % boardSide() > path[i - 1] % boardSide() ? engine::KeyCode::Right
+                                                                   : engine::KeyCode::Left);
+  ASSERT_FALSE(b->board().drawing()) << "the partner dot did not end the stroke";
+  EXPECT_FALSE(cursor->isVisible()) << "ended";
+}
+
 TEST_F(MenuTest, BackKeyDuringTheClearDoesNothing) {
   BoardLayer* b = open(0);
   solve();

@@ -778,7 +778,6 @@ class Session : public EventSink, public FrameBudget,
         round_ = e.round;
         decided_ = wantAgain_ = peerWantsAgain_ = false;
         progress_.reset(Clock::now());
-    progress_.reset(Clock::now());
         sendFrame(restart(e.info.offsets));
         break;
       default:

@@ -183,7 +183,8 @@ void Candidates(benchmark::State& state) {
     for (int j = 0; j < count; ++j) {
       uint64_t seed = levelgen::candidateSeed(kPackSeed, row, j);
       puzzle::GeneratedLevel g;
-      if (puzzle::generateLevel(info.size, info.colours, seed, g, levelgen::candidateOptions(info, seed)))
+      puzzle::GeneratorOptions options = levelgen::candidateOptions(info, seed);
+      if (puzzle::generateLevel(info.size, info.colours, seed, g, options))
         finished += g.deduction.solved();
     }
     seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();

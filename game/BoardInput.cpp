@@ -20,9 +20,13 @@ void BoardLayer::board_buildListener() {
 
 bool BoardLayer::board_touchBegan(Touch* touch, Event*) {
   if (inputQuiet()) return false;
-  // A finger (or the mouse) takes over from the keys.
-  m_bKeyStroke = false;
+  // A finger (or the mouse) takes over from the keys: their stroke ends as a lifted finger's
+  // would, its moves counted.
   board_showKeyCursor(false);
+  if (m_bKeyStroke) {
+    board_keyStrokeEnd();
+    if (clearPending()) return false;  // that stroke solved the board
+  }
   m_ptTouch = touch->getLocation();
   m_board.touch_down();
   int column, row;
@@ -80,6 +84,11 @@ bool BoardLayer::check_flowdone() {
 }
 
 void BoardLayer::hint() {
+  // The hint draws over a stroke of the keys: that stroke ends first, as the H key ends it.
+  if (m_bKeyStroke) {
+    board_keyStrokeEnd();
+    if (clearPending()) return;
+  }
   BoardChanges changes(&BoardLayer::board_changeSink, this);
   m_board.hint(changes);
   changes.flush();

@@ -107,6 +107,8 @@ void BoardLayer::board_keyPressed(KeyCode key, Event* event) {
     if (m_bKeyStroke) return board_keyStrokeEnd();
     m_board.touch_down();
     touch_begin(short(m_nKeyCol), short(m_nKeyRow));
+    // The round cursor shows what is under a finger; the keys have their ring.
+    m_view.hideCursor();
     m_bKeyStroke = m_board.drawing();
   }
 }

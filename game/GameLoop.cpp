@@ -72,7 +72,9 @@ void BoardLayer::scheduleNextLevel() { scheduleOnce(&BoardLayer::cb_nextTimer, 0
 
 void BoardLayer::openPauseOverlay() {
   // A finger still drawing (back key or a call mid-stroke) would never be heard lifting once the
-  // touch listener is off: end its stroke now, so its moves count and the cursor goes.
+  // touch listener is off: end its stroke now, so its moves count and the cursor goes. A stroke
+  // of the keys ends with it, so that the next Enter picks a flow up again.
+  m_bKeyStroke = false;
   if (m_board.drawing()) {
     m_view.hideCursor();
     touch_end();

@@ -123,16 +123,32 @@ class FrameMeter {
                 }));
             return;
           }
-          next_.async_read_some(
-              bufs, boost::asio::bind_executor(
-                        ex, [this, bufs, h = std::move(handler)](boost::beast::error_code ec,
-                                                                 std::size_t n) mutable {
-                          if (n) scan(bufs, n);
-                          std::move(h)(ec, n);
-                        }));
+          next_.async_read_some(bufs, Scanned<std::decay_t<decltype(handler)>, Buffers>{
+                                          this, bufs, std::move(handler)});
         },
         token, buffers);
   }
+
+  // What a read completes through: the bytes are scanned, then the reader's handler runs. It
+  // keeps that handler's executor and allocator, so the operations beneath use them too.
+  template <class Handler, class Buffers>
+  struct Scanned {
+    FrameMeter* meter;
+    Buffers buffers;
+    Handler handler;
+    using executor_type = boost::asio::associated_executor_t<Handler, typename FrameMeter::executor_type>;
+    using allocator_type = boost::asio::associated_allocator_t<Handler>;
+    executor_type get_executor() const noexcept {
+      return boost::asio::get_associated_executor(handler, meter->get_executor());
+    }
+    allocator_type get_allocator() const noexcept {
+      return boost::asio::get_associated_allocator(handler);
+    }
+    void operator()(boost::beast::error_code ec, std::size_t n) {
+      if (n) meter->scan(buffers, n);
+      std::move(handler)(ec, n);
+    }
+  };
 
   template <class Buffers, class Token>
   auto async_write_some(const Buffers& buffers, Token&& token) {

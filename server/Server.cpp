@@ -25,6 +25,7 @@
 #include <type_traits>
 
 #include "server/FrameMeter.h"
+#include "server/HandlerMemory.h"
 #include "server/Plausible.h"
 #include "server/Hub.h"
 #include "server/Rankings.h"
@@ -40,6 +41,13 @@ namespace http = beast::http;
 namespace net = boost::asio;
 using tcp = net::ip::tcp;
 using Clock = std::chrono::steady_clock;
+// A connection's transport is bound to its own io_context's executor type, not to a type-erased
+// one: every operation of a relay copies its executor, and the operations are smaller.
+using Executor = net::io_context::executor_type;
+using Socket = net::basic_stream_socket<tcp, Executor>;
+using PlainStream = beast::basic_stream<tcp, Executor>;
+using SecureStream = beast::ssl_stream<PlainStream>;
+using Timer = net::basic_waitable_timer<Clock, net::wait_traits<Clock>, Executor>;
 
 constexpr std::size_t kMaxInvitations = 16;
 constexpr int kSocketSendBuffer = 32 * 1024;
@@ -87,17 +95,25 @@ class AddressSlots {
   std::map<net::ip::address, unsigned> counts_;
 };
 
-// A session's place among its address's connections, given back when the session goes.
+// A session's place among its address's connections and among its thread's, given back when
+// the session goes.
 class Slot {
  public:
-  Slot(AddressSlots& slots, net::ip::address a) : slots_(slots), address_(a) {}
-  ~Slot() { slots_.give(address_); }
+  Slot(AddressSlots& slots, net::ip::address a, std::atomic<unsigned>& onThread)
+      : slots_(slots), address_(a), onThread_(onThread) {
+    ++onThread_;
+  }
+  ~Slot() {
+    slots_.give(address_);
+    --onThread_;
+  }
   Slot(const Slot&) = delete;
   Slot& operator=(const Slot&) = delete;
 
  private:
   AddressSlots& slots_;
   net::ip::address address_;
+  std::atomic<unsigned>& onThread_;
 };
 
 template <class Next>
@@ -109,32 +125,79 @@ class Session : public EventSink, public FrameBudget,
           unsigned home, Args&&... args)
       : ws_(std::forward<Args>(args)...), hub_(hub), desk_(desk), options_(options),
         slot_(std::move(slot)), addr_(hub.newAddr()), home_(home), tokens_(options.frameBurst),
-        refilled_(Clock::now()) {
+        heard_(Clock::now()) {
     ws_.next_layer().setBudget(this);
   }
 
   // The first request decides what the connection is: a WebSocket upgrade is a player, any
   // other request is a reader of the rankings, answered once and closed.
   void start() {
-    armSignInTimer();
+    signInBy_ = Clock::now() + std::chrono::seconds(options_.signInSeconds);
+    armTimer(signInBy_);
     startTransport();
   }
 
-  // A connection that does not sign in soon is closed: each one holds a descriptor. One whose
-  // sign-in is being checked waits for the answer (the records writer may be busy).
-  void armSignInTimer() {
-    signInTimer_.expires_after(std::chrono::seconds(options_.signInSeconds));
-    signInTimer_.async_wait([self = this->shared_from_this()](beast::error_code ec) {
-      if (ec || self->signedIn_ || self->finished_) return;
-      if (self->paused_) return self->armSignInTimer();
-      if (self->accepted_) return self->closeWith(kPolicy, "sign in first");
-      self->drop();
+  // One timer keeps every deadline of the session: the sign-in, the keep-alive and the close.
+  // Frames do not touch it: the meter notes when the last one came (heard_), and the timer,
+  // when it fires, looks at that.
+  void armTimer(Clock::time_point at) {
+    if (finished_ || (timerArmed_ && timer_.expiry() <= at)) return;
+    timerArmed_ = true;
+    timer_.expires_at(at);
+    timer_.async_wait([self = this->shared_from_this()](beast::error_code ec) {
+      if (ec) return;  // moved or cancelled
+      self->timerArmed_ = false;
+      self->onTimer();
+    });
+  }
+
+  void onTimer() {
+    if (finished_) return;
+    const auto now = Clock::now();
+    if (closing_) {
+      // A peer that reads nothing never completes the close: it goes anyway.
+      if (now >= closeBy_) return drop();
+      return armTimer(closeBy_);
+    }
+    // A connection that does not sign in soon is closed: each one holds a descriptor. One
+    // whose sign-in is being checked waits for the answer (the records writer may be busy).
+    if (!signedIn_ && now >= signInBy_) {
+      if (!paused_) {
+        if (accepted_) return closeWith(kPolicy, "sign in first");
+        return drop();
+      }
+      signInBy_ = now + std::chrono::seconds(options_.signInSeconds);
+    }
+    if (accepted_) {
+      // Silent for half the idle time: a ping; silent for all of it, not even a pong: gone.
+      const auto idle = std::chrono::seconds(options_.idleSeconds);
+      if (now - heard_ >= idle) return drop();
+      if (now - heard_ >= idle / 2 && pingedAt_ != heard_) ping();
+    }
+    armTimer(nextDeadline());
+  }
+
+  Clock::time_point nextDeadline() const {
+    auto at = signedIn_ ? Clock::time_point::max() : signInBy_;
+    if (accepted_) {
+      const auto idle = std::chrono::seconds(options_.idleSeconds);
+      at = std::min(at, heard_ + (pingedAt_ == heard_ ? idle : idle / 2));
+    }
+    return at;
+  }
+
+  void ping() {
+    pingedAt_ = heard_;
+    if (pinging_) return;
+    pinging_ = true;
+    ws_.async_ping({}, [self = this->shared_from_this()](beast::error_code) {
+      self->pinging_ = false;
     });
   }
 
   // Reads the first request, beneath the WebSocket stream.
   // Over TLS the handshake comes first; the request and everything after are read through it.
-  static constexpr bool kSecure = !std::is_same_v<Next, beast::tcp_stream>;
+  static constexpr bool kSecure = !std::is_same_v<Next, PlainStream>;
 
   void startTransport() {
     if constexpr (kSecure) {
@@ -160,14 +223,22 @@ class Session : public EventSink, public FrameBudget,
   }
 
   void deliver(Event e) override {
+    ++queued_;
     net::post(ws_.get_executor(), [self = this->shared_from_this(), e = std::move(e)]() mutable {
+      --self->queued_;
       self->onEvent(e);
     });
   }
 
   void relay(Addr from, std::uint64_t matchKey, const ProgressBytes& bytes) override {
-    // Posted like every event, so a relay never overtakes a restart or a leave sent before it.
+    // From the peer on this session's own thread, with no event on its way here, the relay is
+    // handled at once; otherwise it is posted like every event, so that it never overtakes a
+    // restart or a leave sent before it.
+    if (queued_.load() == 0 && ws_.get_executor().running_in_this_thread())
+      return onRelay(from, matchKey, bytes);
+    ++queued_;
     net::post(ws_.get_executor(), [self = this->shared_from_this(), from, matchKey, bytes] {
+      --self->queued_;
       self->onRelay(from, matchKey, bytes);
     });
   }
@@ -201,11 +272,13 @@ class Session : public EventSink, public FrameBudget,
     if (websocket::is_upgrade(http_->parser.get())) {
       http::request<http::empty_body> request = http_->parser.release();
       http_.reset();  // a player keeps none of it
-      beast::get_lowest_layer(ws_).expires_never();  // the WebSocket keeps its own time
+      beast::get_lowest_layer(ws_).expires_never();
       hub_.attach(addr_.conn, this->weak_from_this());
       attached_ = true;
-      websocket::stream_base::timeout timeout{std::chrono::seconds(5),
-                                              std::chrono::seconds(options_.idleSeconds), true};
+      // The handshake and the close are timed by the WebSocket stream; the idle time by the
+      // session's own timer, so that a frame read resets no timer.
+      websocket::stream_base::timeout timeout{std::chrono::seconds(5), websocket::stream_base::none(),
+                                              false};
       ws_.set_option(timeout);
       ws_.read_message_max(kMaxFrameBytes);
       ws_.binary(true);
@@ -280,7 +353,7 @@ class Session : public EventSink, public FrameBudget,
 
   void endHttp() {
     finished_ = true;
-    signInTimer_.cancel();
+    timer_.cancel();
     http_.reset();
     beast::error_code ignored;
     beast::get_lowest_layer(ws_).socket().shutdown(tcp::socket::shutdown_both, ignored);
@@ -290,11 +363,14 @@ class Session : public EventSink, public FrameBudget,
   void onAccept(beast::error_code ec) {
     if (ec) return finish();
     accepted_ = true;
+    heard_ = Clock::now();
+    armTimer(nextDeadline());
     read();
   }
 
   void read() {
-    ws_.async_read(buffer_, beast::bind_front_handler(&Session::onRead, this->shared_from_this()));
+    ws_.async_read(buffer_,
+                   recycled(beast::bind_front_handler(&Session::onRead, this->shared_from_this())));
   }
 
   void onRead(beast::error_code ec, std::size_t) {
@@ -303,7 +379,7 @@ class Session : public EventSink, public FrameBudget,
     const char* p = static_cast<const char*>(data.data());
     // Most frames are well-formed progress in a match: they go on without a copy.
     if (!closing_ && data.size() == kGameMessageSize && p[0] == kProgress &&
-        static_cast<std::uint8_t>(p[1]) <= 3 && signedIn_ && !ws_.got_text() && takeToken()) {
+        static_cast<std::uint8_t>(p[1]) <= 3 && signedIn_ && !ws_.got_text()) {
       onProgress(p);
       buffer_.consume(buffer_.size());
     } else {
@@ -327,8 +403,8 @@ class Session : public EventSink, public FrameBudget,
   // that sends faster than the refill is closed.
   bool takeToken() {
     auto now = Clock::now();
-    double elapsed = std::chrono::duration<double>(now - refilled_).count();
-    refilled_ = now;
+    double elapsed = std::chrono::duration<double>(now - heard_).count();
+    heard_ = now;
     tokens_ = std::min(options_.frameBurst, tokens_ + elapsed * options_.frameRate);
     if (tokens_ < 1) return false;
     tokens_ -= 1;
@@ -455,7 +531,6 @@ class Session : public EventSink, public FrameBudget,
 
   void onWelcome(Record own) {
     signedIn_ = true;
-    signInTimer_.cancel();
     sendFrame(welcome(own, issued_));
     std::string().swap(issued_);  // the player has it now; the server keeps no copy
     // Challenges that came while the sign-in was under way, after the welcome.
@@ -501,7 +576,7 @@ class Session : public EventSink, public FrameBudget,
     if (state_ != State::Idle) return sendFrame(refused(kBusy, "already waiting or in a match"));
     if (invitations_.empty()) return sendFrame(refused(kNoChallenge, "no challenge waiting"));
     Waiter challenger = invitations_.front();
-    invitations_.pop_front();
+    invitations_.erase(invitations_.begin());
     state_ = State::Accepting;
     other_ = challenger.addr;
     hub_.makeMatch(challenger, asWaiter());
@@ -785,7 +860,7 @@ class Session : public EventSink, public FrameBudget,
   void writeOut() {
     writing_ = true;
     ws_.async_write(net::buffer(out_),
-                    beast::bind_front_handler(&Session::onWrite, this->shared_from_this()));
+                    recycled(beast::bind_front_handler(&Session::onWrite, this->shared_from_this())));
   }
 
   void onWrite(beast::error_code ec, std::size_t) {
@@ -811,11 +886,8 @@ class Session : public EventSink, public FrameBudget,
     pendingHead_ = 0;
     websocket::close_reason why(code, reason);
     ws_.async_close(why, [self = this->shared_from_this()](beast::error_code) {});
-    // A peer that reads nothing never completes the close: it goes anyway.
-    closeTimer_.expires_after(grace);
-    closeTimer_.async_wait([self = this->shared_from_this()](beast::error_code ec) {
-      if (!ec && !self->finished_) self->drop();
-    });
+    closeBy_ = Clock::now() + grace;
+    armTimer(closeBy_);
     resume();  // the close reply comes through the read
   }
 
@@ -840,8 +912,7 @@ class Session : public EventSink, public FrameBudget,
     }
     if (attached_) hub_.detach(addr_.conn);
     finished_ = true;
-    closeTimer_.cancel();
-    signInTimer_.cancel();
+    timer_.cancel();
   }
 
   // Only while the first request is read and, for a reader, answered.
@@ -852,7 +923,7 @@ class Session : public EventSink, public FrameBudget,
   };
 
   websocket::stream<FrameMeter<Next>> ws_;
-  beast::flat_buffer buffer_{kMaxFrameBytes * 2};
+  beast::flat_static_buffer<kMaxFrameBytes> buffer_;  // a whole message: no more is read
   std::unique_ptr<HttpPhase> http_;
   Hub& hub_;
   RankingDesk& desk_;
@@ -862,12 +933,14 @@ class Session : public EventSink, public FrameBudget,
   Addr addr_;
   unsigned home_;  // the thread (io_context) this connection is served on
   double tokens_;
-  Clock::time_point refilled_;
+  Clock::time_point heard_;  // the last frame from the client began: the rate's refill, the idle time
   std::string out_;
   std::vector<std::string> pending_;
   std::size_t pendingHead_ = 0;
-  net::steady_timer closeTimer_{ws_.get_executor()};
-  net::steady_timer signInTimer_{ws_.get_executor()};
+  Timer timer_{ws_.get_executor()};
+  std::atomic<unsigned> queued_{0};  // events and relays posted here and not yet handled
+  Clock::time_point signInBy_, closeBy_, pingedAt_;
+  bool timerArmed_ = false, pinging_ = false;
   bool accepted_ = false, checking_ = false, claim_ = false;
   bool writing_ = false, closing_ = false, finished_ = false, paused_ = false;
 
@@ -877,7 +950,7 @@ class Session : public EventSink, public FrameBudget,
   Addr other_;  // whom we challenged, or whose challenge we accepted
   std::string challenging_, targetName_;  // whom we are about to challenge, and challenge
   std::string issued_;  // the token this sign-in registered, until the welcome carries it
-  std::deque<Waiter> invitations_;
+  std::vector<Waiter> invitations_;  // oldest first; at most kMaxInvitations
   // The current match.
   Addr peer_;
   std::string matchId_, peerName_, leftMatch_;
@@ -902,7 +975,6 @@ struct Server::Impl {
   std::unique_ptr<net::ssl::context> tls;  // with --cert and --key: wss:// and https://
   std::unique_ptr<tcp::acceptor> acceptor;
   std::unique_ptr<net::steady_timer> retry;
-  std::size_t next = 0;
   std::atomic<bool> running{false}, stopped{false};
   std::mutex stopMutex;
   int spare = -1;  // a descriptor held back, so that a full table can still turn callers away
@@ -933,11 +1005,14 @@ struct Server::Impl {
   }
 
   // When most of the connections since the last look have closed, the memory their sessions
-  // held goes back to the system rather than staying with the allocator.
+  // held goes back to the system rather than staying with the allocator; once more at the next
+  // look, for the sessions that were still ending at this one.
+  bool trimAgain = false;
   void trimNow() {
     std::size_t now = hub->attached();
-    if (now < peakSessions / 2) {
+    if (now < peakSessions / 2 || trimAgain) {
       malloc_trim(0);
+      trimAgain = now < peakSessions / 2;
       peakSessions = now;
     }
     peakSessions = std::max(peakSessions, now);
@@ -947,9 +1022,25 @@ struct Server::Impl {
     });
   }
 
+  // Connections fill the threads one after the other, --per-thread to each, rather than being
+  // dealt out in turn: a relay costs a thread far less than being woken for it, so a few busy
+  // threads relay more cheaply than many idle ones. Once every thread holds its share, a new
+  // connection goes to the one holding fewest.
+  std::unique_ptr<std::atomic<unsigned>[]> onThread;
+
+  unsigned pickHome() const {
+    unsigned fewest = 0;
+    for (unsigned i = 0; i < contexts.size(); ++i) {
+      unsigned n = onThread[i].load(std::memory_order_relaxed);
+      if (n < options.perThread) return i;
+      if (n < onThread[fewest].load(std::memory_order_relaxed)) fewest = i;
+    }
+    return fewest;
+  }
+
   void accept() {
-    unsigned home = static_cast<unsigned>(next++ % contexts.size());
-    acceptor->async_accept(*contexts[home], [this, home](beast::error_code ec, tcp::socket socket) {
+    unsigned home = pickHome();
+    acceptor->async_accept(*contexts[home], [this, home](beast::error_code ec, Socket socket) {
       if (ec == net::error::operation_aborted || !acceptor->is_open()) return;
       if (ec) return acceptFailed(ec);
       try {
@@ -962,26 +1053,31 @@ struct Server::Impl {
     });
   }
 
-  void admit(tcp::socket socket, unsigned home) {
+  void admit(Socket socket, unsigned home) {
     beast::error_code ignored;
     auto peer = socket.remote_endpoint(ignored);
     if (ignored || !slots->take(peer.address())) {
       socket.close(ignored);  // over the cap for its address, or already gone
       return;
     }
-    auto slot = std::make_unique<Slot>(*slots, peer.address());
+    auto slot = std::make_unique<Slot>(*slots, peer.address(), onThread[home]);
     socket.set_option(tcp::no_delay(true), ignored);
     // What the kernel holds for a peer is bounded too: a frame is 60 bytes at most, so this
     // is still hundreds of frames, yet a reader that stops costs little before it is dropped.
     socket.set_option(net::socket_base::send_buffer_size(kSocketSendBuffer), ignored);
-    if (tls)
-      std::make_shared<Session<beast::ssl_stream<beast::tcp_stream>>>(
-          *hub, *desk, options, std::move(slot), home, std::move(socket), *tls)
-          ->start();
-    else
-      std::make_shared<Session<beast::tcp_stream>>(*hub, *desk, options, std::move(slot), home,
-                                                   std::move(socket))
-          ->start();
+    // The session is made on its own thread, from that thread's memory: what the allocator
+    // hands out here stays mixed with the sockets' own bookkeeping, which asio keeps for reuse,
+    // and would pin those pages after the connections closed.
+    net::post(*contexts[home], [this, home, slot = std::move(slot), socket = std::move(socket)]() mutable {
+      if (tls)
+        std::make_shared<Session<SecureStream>>(
+            *hub, *desk, options, std::move(slot), home, std::move(socket), *tls)
+            ->start();
+      else
+        std::make_shared<Session<PlainStream>>(*hub, *desk, options, std::move(slot), home,
+                                               std::move(socket))
+            ->start();
+    });
   }
 
   // Out of descriptors: the callers waiting are closed at once, with the one held back,
@@ -1037,6 +1133,8 @@ Server::Server(const ServerOptions& options) : impl_(new Impl) {
     net::steady_timer warm(*m.contexts.back());
   }
   m.slots = std::make_unique<AddressSlots>(options.perAddress);
+  m.onThread = std::make_unique<std::atomic<unsigned>[]>(n);
+  for (unsigned i = 0; i < n; ++i) m.onThread[i] = 0;
   if (!options.cert.empty()) {
     m.tls = std::make_unique<net::ssl::context>(net::ssl::context::tls_server);
     m.tls->set_options(net::ssl::context::default_workarounds | net::ssl::context::no_sslv2 |
@@ -1194,6 +1292,9 @@ bool parseOptions(int argc, char** argv, ServerOptions& o, std::string& error) {
     } else if (arg == "--threads") {
       if (!number(1, 256, n)) return false;
       o.threads = static_cast<unsigned>(n);
+    } else if (arg == "--per-thread") {
+      if (!number(1, 1000000, n)) return false;
+      o.perThread = static_cast<unsigned>(n);
     } else if (arg == "--pair-wait") {
       if (!number(0, 10000, n)) return false;
       o.pairWaitMs = static_cast<int>(n);

@@ -20,6 +20,7 @@ struct ServerOptions {
   std::string postgres;                 // --postgres CONNINFO: the records in PostgreSQL
   int presenceSeconds = 10;             // --presence-ttl: a dead server's players go after this
   unsigned threads = 0;                 // 0: one per core
+  unsigned perThread = 500;             // --per-thread: connections a thread takes before the next
   int pairWaitMs = 100;                 // --pair-wait MS: a quick match waits this long at most
                                         // for a partner on its own thread
   int idleSeconds = 30;                 // no frame and no pong for this long closes the connection

@@ -21,7 +21,7 @@ int main(int argc, char** argv) {
                  "                      [--frame-rate N] [--frame-burst N] [--presence-ttl SECONDS]\n"
                  "                      [--sign-in-time SECONDS] [--per-address N] [--cell-time MS]\n"
                  "                      [--http-rate N] [--http-burst N] [--postgres CONNINFO]\n"
-                 "                      [--pair-wait MS]\n"
+                 "                      [--per-thread N] [--pair-wait MS]\n"
                  "                      [--cert FILE --key FILE]\n",
                  error.c_str());
     return 2;

@@ -4,7 +4,9 @@
 // servers on one Redis, and the anchor: a pair relay on Node's ws library (bench/server/anchor)
 // under the same client and load. Bounded in count and time:
 //   TESSALIN_LOAD_CONNECTIONS (default 2000, even), TESSALIN_LOAD_SECONDS (default 30),
-//   TESSALIN_LOAD_SERVER_ARGS (more options for tessalin-match, e.g. "--threads 2").
+//   TESSALIN_LOAD_SERVER_ARGS (more options for tessalin-match, e.g. "--threads 2"),
+//   TESSALIN_LOAD_CLIENT_THREADS (the client's threads: 4 up to 6,400 players, then one more
+//   for each 1,600, at most 16).
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
 #include <unistd.h>
@@ -290,7 +292,10 @@ void runLoad(benchmark::State& state, Relay relay) {
   std::vector<long> baseKiB;
   for (int pid : pids) baseKiB.push_back(residentKiB(pid));
 
-  const int threads = 4;
+  // The client's own threads: four for 2,000 players, one more for each 1,600 beyond 6,400
+  // (twelve for 19,000, which four cannot keep sending on time).
+  const int threads =
+      envInt("TESSALIN_LOAD_CLIENT_THREADS", std::clamp(connections / 1600, 4, 16), 1, 16);
   std::vector<std::unique_ptr<net::io_context>> contexts;
   std::vector<net::executor_work_guard<net::io_context::executor_type>> guards;
   for (int t = 0; t < threads; ++t) {
@@ -334,8 +339,11 @@ void runLoad(benchmark::State& state, Relay relay) {
       auto start = Clock::now();
       auto until = start + std::chrono::seconds(seconds);
       for (auto& p : players) {
-        // Spread the senders over the 100 ms period.
-        auto delay = std::chrono::microseconds((p->index * 100000LL / connections));
+        // Spread the senders over the 100 ms period, in an order unrelated to the order they
+        // connected in (as players' strokes are): a relay that puts neighbours in connection
+        // order on one thread does not get all of that thread's messages at once.
+        const long long slot = (p->index * 7919LL) % connections;
+        auto delay = std::chrono::microseconds(slot * 100000LL / connections);
         net::post(p->timer.get_executor(), [p, delay, until] {
           p->sending = true;
           p->timer.expires_after(delay);

@@ -286,6 +286,94 @@ TEST_F(MenuTest, PausingMidStrokeEndsTheStroke) {
   }
 }
 
+// A flow being drawn with the keys that something else interrupts (the pause overlay, closed
+// with its button; the mouse; the item button) ends as a lifted finger's would: its cells count
+// as moves, and the next Enter picks a flow up again instead of ending a stroke already over.
+TEST_F(MenuTest, AKeyStrokeCutShortEndsAndTheNextEnterPicksUp) {
+  enum How { kBackKey, kBackground, kMousePress, kItemButton };
+  struct Case {
+    const char* how;
+    How what;
+    int moves;  // after the interruption
+  };
+  const Case cases[] = {
+      {"back key", kBackKey, 2},
+      {"mouse press on an empty cell", kMousePress, 2},
+      {"item button tapped", kItemButton, 2 + 6},  // the hint redraws colour 0 whole
+      // Last: the application object unloads the shared sheets as it goes.
+      {"return from the background", kBackground, 2},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.how);
+    BoardLayer* b = open(0);
+    // Colour 0 starts on the top-left cell: pick it up and draw two cells along the top row.
+    ASSERT_EQ(snakePath(boardSide(), boardColours(), 0).front(), 0);
+    driver.key(engine::KeyCode::Right);  // shows the cursor
+    driver.key(engine::KeyCode::Space);
+    driver.key(engine::KeyCode::Right);
+    driver.key(engine::KeyCode::Right);
+    ASSERT_TRUE(b->board().drawing());
+
+    switch (c.what) {
+      case kBackKey:
+        driver.key(engine::KeyCode::Back);
+        break;
+      case kBackground: {
+        AppDelegate app;
+        app.applicationDidEnterBackground();
+        app.applicationWillEnterForeground();
+        wait(0.2f);
+        break;
+      }
+      case kMousePress: {
+        // The middle of the last colour's path holds nothing yet.
+        std::vector<int> last = snakePath(boardSide(), boardColours(), boardColours() - 1);
+        driver.tap(b->cellCentre(last[last.size() / 2]));
+        break;
+      }
+      case kItemButton:
+        tapNode(topButton(BoardLayer::kTopItem));
+        break;
+    }
+    // The pause overlay, when it came, is closed with its continue button.
+    if (b->pauseMenuShown()) tapNode(pauseButton(BoardLayer::kPauseContinue));
+    wait(0.3f);  // the double-tap guard after the overlay
+    ASSERT_FALSE(b->pauseMenuShown());
+    EXPECT_FALSE(b->board().drawing());
+    EXPECT_EQ(b->board().m_nMoveCount, c.moves);
+
+    // Back on the top-left dot (the first Left only shows a hidden cursor), Enter picks it up.
+    for (int i = 0; i < 3; ++i) driver.key(engine::KeyCode::Left);
+    driver.key(engine::KeyCode::Enter);
+    EXPECT_TRUE(b->board().drawing()) << "the Enter was taken for the stroke already ended";
+  }
+}
+
+// The round cursor belongs under a finger: a flow drawn with the keys (which have their own ring)
+// never shows it, not at the cell the mouse last pressed, nor after the stroke ends.
+TEST_F(MenuTest, AKeyStrokeShowsNoFingerCursor) {
+  BoardLayer* b = open(0);
+  std::vector<int> path = snakePath(boardSide(), boardColours(), 0);
+  std::vector<int> last = snakePath(boardSide(), boardColours(), boardColours() - 1);
+  driver.tap(b->cellCentre(last[last.size() / 2]));  // an empty cell, far from colour 0
+  const engine::Sprite* cursor = b->view().sprites().m_pCursor;
+  ASSERT_FALSE(cursor->isVisible());
+
+  driver.key(engine::KeyCode::Right);  // shows the ring on the top-left cell, colour 0's dot
+  driver.key(engine::KeyCode::Space);
+  ASSERT_TRUE(b->board().drawing());
+  EXPECT_FALSE(cursor->isVisible()) << "picked up";
+  driver.key(engine::KeyCode::Right);
+  EXPECT_FALSE(cursor->isVisible()) << "drawing";
+  // Along the top row to the end of colour 0's path: its partner dot puts the flow down.
+  for (std::size_t i = 2; i < path.size(); ++i)
+    driver.key(path[i] / boardSide() > path[i - 1] / boardSide() ? engine::KeyCode::Down
+               : path[i] % boardSide() > path[i - 1] % boardSide() ? engine::KeyCode::Right
+                                                                   : engine::KeyCode::Left);
+  ASSERT_FALSE(b->board().drawing()) << "the partner dot did not end the stroke";
+  EXPECT_FALSE(cursor->isVisible()) << "ended";
+}
+
 TEST_F(MenuTest, BackKeyDuringTheClearDoesNothing) {
   BoardLayer* b = open(0);
   solve();

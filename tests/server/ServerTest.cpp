@@ -479,6 +479,11 @@ TEST_F(ServerTest, ASilentPeerTimesOut) {
   Player a = signIn("Ana");
   a.client->send(simple(kInbox));
   expect(*a.client, kPending);
+  // So is one that sends nothing for longer than the idle time but answers the server's pings
+  // (the client answers them while it reads).
+  EXPECT_FALSE(a.client->next(2500ms));
+  a.client->send(simple(kInbox));
+  expect(*a.client, kPending);
 }
 
 TEST_F(ServerTest, ANameBelongsToWhoeverHoldsItsToken) {
@@ -793,14 +798,16 @@ TEST_F(ServerTest, ResultsThatNobodyCouldHaveDrawnDoNotCount) {
   }
 }
 
-// Quick matches on a server of two threads. Connections go to the threads in turn as they are
-// accepted: the first, third, fifth ... to one, the second, fourth ... to the other; each client
-// here connects only once the one before it is in, so the order is the test's.
+// Quick matches on a server of two threads that take one connection each before sharing out the
+// rest, so that connections go to them in turn as they are accepted: the first, third, fifth ...
+// to one, the second, fourth ... to the other. Each client here connects only once the one before
+// it is in, and none leaves, so the order is the test's.
 class PairingTest : public ::testing::Test {
  protected:
-  void start(int pairWaitMs) {
+  void start(int pairWaitMs, int perThread = 1) {
     ASSERT_TRUE(server_.start(dir_.file("records.db"),
-                              anyPace({"--threads", "2", "--pair-wait", std::to_string(pairWaitMs)})));
+                              anyPace({"--threads", "2", "--per-thread", std::to_string(perThread),
+                                       "--pair-wait", std::to_string(pairWaitMs)})));
   }
 
   std::unique_ptr<Client> signIn(const std::string& name) {
@@ -848,6 +855,20 @@ TEST_F(PairingTest, AWaiterIsPairedWithTheNextOnItsOwnThread) {
   EXPECT_EQ(c->next(), progress(0, 3));
   d->send(progress(0, 4));
   EXPECT_EQ(b->next(), progress(0, 4));
+}
+
+// A thread takes its share of connections before the next one gets any: here two each.
+TEST_F(PairingTest, ConnectionsFillOneThreadBeforeTheNext) {
+  ASSERT_NO_FATAL_FAILURE(start(10000, 2));
+  auto a = signIn("Ana"), b = signIn("Bo"), c = signIn("Cy"), d = signIn("Di");  // a b | c d
+  quick(*a);
+  quick(*c);
+  quick(*b);
+  expectMatched(*a, "Bo", 0);
+  expectMatched(*b, "Ana", 1);
+  quick(*d);
+  expectMatched(*c, "Di", 0);
+  expectMatched(*d, "Cy", 1);
 }
 
 // Pairs of one thread go ahead of an older waiter on the other, but only for its wait: then it

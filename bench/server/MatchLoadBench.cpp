@@ -119,12 +119,14 @@ class Anchor {
   unsigned short port_ = 0;
 };
 
-long residentKiB(int pid) {
+// Resident memory of a process; "RssAnon:" for its own (heap, stacks) without the pages of the
+// program and libraries it has run.
+long residentKiB(int pid, const char* which = "VmRSS:") {
   std::ifstream status("/proc/" + std::to_string(pid) + "/status");
   std::string key;
   long value = 0;
   while (status >> key) {
-    if (key == "VmRSS:") {
+    if (key == which) {
       status >> value;
       return value;
     }
@@ -290,7 +292,11 @@ void runLoad(benchmark::State& state, Relay relay) {
     ports.push_back(procs.back()->port());
   }
   std::vector<long> baseKiB;
-  for (int pid : pids) baseKiB.push_back(residentKiB(pid));
+  std::vector<long> baseAnonKiB;
+  for (int pid : pids) {
+    baseKiB.push_back(residentKiB(pid));
+    baseAnonKiB.push_back(residentKiB(pid, "RssAnon:"));
+  }
 
   // The client's own threads: four for 2,000 players, one more for each 1,600 beyond 6,400
   // (twelve for 19,000, which four cannot keep sending on time).
@@ -390,6 +396,9 @@ void runLoad(benchmark::State& state, Relay relay) {
         if (settle > 0 && now == afterKiB) break;
         afterKiB = now;
       }
+      long afterAnonKiB = 0;
+      for (std::size_t s = 0; s < pids.size(); ++s)
+        afterAnonKiB += residentKiB(pids[s], "RssAnon:") - baseAnonKiB[s];
       state.counters["connections"] = connections;
       state.counters["messages"] = double(sent);
       state.counters["p50_us"] = pct(0.5);
@@ -400,6 +409,7 @@ void runLoad(benchmark::State& state, Relay relay) {
       state.counters["dropped_conns"] = double(failed);
       state.counters["KiB_per_conn"] = double(grownKiB) / connections;
       state.counters["KiB_left_after_close"] = double(afterKiB);
+      state.counters["anon_KiB_left_after_close"] = double(afterAnonKiB);
       state.counters["cpu_s"] = cpu;
       state.counters["cpu_s_per_M_msgs"] = received ? cpu / (double(received) / 1e6) : 0.0;
     }

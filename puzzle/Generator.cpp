@@ -239,10 +239,12 @@ long deductionGrade(const Deduction& deduction) {
 }
 
 long difficultyOf(const Deduction& deduction, long branches, int turns) {
+  // Thousandths of the board open when the hardest technique was first needed.
   const int first = deduction.solved() ? deduction.openAtFirstUse[deduction.technique] : -1;
-  const long open = first > 0 && deduction.cells > 0 ? std::min(999L, 1000L * first / deduction.cells) : 0;
-  return deductionGrade(deduction) * kGradeScale + open * 1000000 + std::min(branches, 999L) * 1000 +
-         std::min(turns, 999);
+  const long open =
+      first > 0 && deduction.cells > 0 ? std::min(999L, 1000L * first / deduction.cells) : 0;
+  return deductionGrade(deduction) * kGradeScale + open * 1000000 +
+         std::min(branches, 999L) * 1000 + std::min(turns, 999);
 }
 
 long levelDifficulty(const Level& level) {

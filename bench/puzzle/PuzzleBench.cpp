@@ -1,9 +1,12 @@
 // Puzzle benchmarks on the shipped pack:
 //   Uniqueness/<size>      proof of every pack level of one board size: median and worst ms
 //   VerifyPack/threads:2   the whole pack, format and uniqueness, on two threads
+//   Candidates/<row>/<n>   levelgen's first n candidates of a catalogue row: seconds each and
+//                          the CPU of the row's whole pool at that rate
 //   Deduction/<size>       the player-style deduction solver on every level of one board size
-//   DeductionExtraGroup    the same on the 14x14 16-colour group (the whole ladder: about 6 ms
-//                          median here; a board it cannot finish tries every technique)
+//   DeductionExtraGroup    the same on the 14x14 16-colour group (about 1 ms median, 16 ms at
+//                          worst here: every board is finished; one it cannot finish tries every
+//                          technique on every end, about 8 ms)
 //   SatRatio/<solver>/<size>  a sample of the same levels through minisat or cadical with a
 //                          standard CNF; ratio = SAT time (wall less process start-up, all
 //                          calls of one proof) / our solver's time
@@ -18,6 +21,7 @@
 #include "bench/puzzle/SatCompare.h"
 #include "puzzle/Catalog.h"
 #include "puzzle/Deduction.h"
+#include "puzzle/Generator.h"
 #include "puzzle/Level.h"
 #include "puzzle/Solver.h"
 #include "tools/levelgen/Pack.h"
@@ -163,6 +167,37 @@ void VerifyPack(benchmark::State& state) {
   state.counters["broken"] = broken;
 }
 BENCHMARK(VerifyPack)->Arg(2)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
+
+// The first candidates of a catalogue row as levelgen makes them (the pack's master seed, the
+// row's options per seed), one thread: seconds per candidate, and the CPU the row's whole pool
+// would take at that rate. The pack's total is the sum over its rows; the 14x14 rows weigh most.
+void Candidates(benchmark::State& state) {
+  const int row = int(state.range(0)), count = int(state.range(1));
+  const puzzle::CatalogRow& info = puzzle::catalogRow(row);
+  constexpr uint64_t kPackSeed = 0x7e55a11e2026ull;
+  int finished = 0;
+  double seconds = 0;
+  for (auto _ : state) {
+    finished = 0;
+    auto t0 = std::chrono::steady_clock::now();
+    for (int j = 0; j < count; ++j) {
+      uint64_t seed = levelgen::candidateSeed(kPackSeed, row, j);
+      puzzle::GeneratedLevel g;
+      puzzle::GeneratorOptions options = levelgen::candidateOptions(info, seed);
+      if (puzzle::generateLevel(info.size, info.colours, seed, g, options))
+        finished += g.deduction.solved();
+    }
+    seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+  }
+  const double pool = double(info.count) * levelgen::poolFactorPercent(row) / 100.0;
+  state.SetLabel(info.folder);
+  state.counters["s_per_candidate"] = seconds / count;
+  state.counters["row_cpu_s"] = seconds / count * pool;
+  state.counters["finished"] = finished;
+}
+// 8-8, 12-13, 14-13, 14-16: a few candidates each (the 14x14 ones take seconds apiece).
+BENCHMARK(Candidates)->Args({10, 40})->Args({23, 12})->Args({27, 4})->Args({30, 8})
+    ->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
 
 void SatRatio(benchmark::State& state, const char* solver) {
   const int size = int(state.range(0));

@@ -1,9 +1,11 @@
 // The shipped pack: every file's format, the manifest, reproduction from seeds. Uniqueness of
 // every level is puzzle_pack_full_test (label "pack"; a few seconds on two cores, so it is part
 // of the default run as well).
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "puzzle/Deduction.h"
 #include "tests/puzzle/PackCheck.h"
@@ -28,17 +30,78 @@ TEST(Pack, EveryFileHasTheFormatOfItsRow) {
   }
 }
 
-TEST(Pack, ManifestMatchesTheFilesAndOrdersEachRow) {
+TEST(Pack, ManifestMatchesTheFilesAndOrdersEachTenth) {
   levelgen::Manifest m = packcheck::manifest();
   ASSERT_EQ(m.entries.size(), size_t(puzzle::kLevelCount));
   for (int i = 0; i < puzzle::kLevelCount; ++i) {
     const levelgen::ManifestEntry& e = m.entries[size_t(i)];
     ASSERT_FALSE(e.path.empty()) << "level " << i << " missing from the manifest";
     EXPECT_EQ(levelgen::checksum(packcheck::levelBytes(i)), e.checksum) << e.path;
-    int row = puzzle::catalogRowOf(i);
-    if (i > puzzle::catalogRow(row).first) {
+    // Tenths of a row may mix boards of two tenths of difficulty; within one the order holds.
+    const puzzle::CatalogRow& row = puzzle::catalogRow(puzzle::catalogRowOf(i));
+    int k = i - row.first;
+    if (k > 0 && k * 10 / row.count == (k - 1) * 10 / row.count) {
       EXPECT_LE(m.entries[size_t(i - 1)].difficulty, e.difficulty) << e.path << " is out of order";
     }
+  }
+}
+
+// A row measured without boards: `open` per level in order of difficulty, in hundredths of a
+// board of 100 cells, 0 being a board the plain rules finish; the grade rises with the position.
+std::vector<puzzle::Deduction> measured(const std::vector<int>& open, bool plainRules) {
+  std::vector<puzzle::Deduction> row;
+  for (size_t i = 0; i < open.size(); ++i) {
+    puzzle::Deduction d;
+    d.cells = 100;
+    d.undecided = plainRules ? open[i] : 0;
+    d.technique = open[i] == 0 ? puzzle::kGlance : puzzle::kRegions + int(i * 2 / open.size());
+    d.uses[d.technique] = 1 + int(i % 4);
+    row.push_back(d);
+  }
+  return row;
+}
+
+TEST(PlayOrder, SpreadsTheStepWhereThePlainRulesStopOverSeveralTenths) {
+  struct Case {
+    const char* what;
+    std::vector<int> open;
+    bool reordered;
+  };
+  std::vector<int> step(60, 0), gentle(60, 0);
+  for (int i = 15; i < 60; ++i) step[size_t(i)] = 30 + (i - 15);   // 0 then 30..74: a cliff
+  for (int i = 0; i < 60; ++i) gentle[size_t(i)] = i < 6 ? 0 : i;  // already rising slowly
+  const Case cases[] = {
+      {"a quarter finished, then a cliff", step, true},
+      {"already within the goal", gentle, false},
+      {"too short to mix", std::vector<int>(step.begin(), step.begin() + 19), false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::vector<puzzle::Deduction> full = measured(c.open, false), plain = measured(c.open, true);
+    std::vector<int> order = levelgen::playOrder(full, plain);
+    std::vector<int> sortedOrder(c.open.size());
+    for (size_t i = 0; i < sortedOrder.size(); ++i) sortedOrder[i] = int(i);
+    std::vector<int> seen = order;
+    std::sort(seen.begin(), seen.end());
+    ASSERT_EQ(seen, sortedOrder) << "every level once";
+    if (!c.reordered) {
+      EXPECT_EQ(order, sortedOrder);
+      continue;
+    }
+    std::vector<puzzle::Deduction> f, p;
+    for (int i : order) {
+      f.push_back(full[size_t(i)]);
+      p.push_back(plain[size_t(i)]);
+    }
+    levelgen::RowFigures before = levelgen::rowFigures(full, plain), after = levelgen::rowFigures(f, p);
+    EXPECT_GT(before.plainRise, levelgen::kGoalPlainRise);
+    EXPECT_LE(after.plainRise, levelgen::kGoalPlainRise);
+    EXPECT_LT(after.plainFirstThird, levelgen::kGoalPlainFirstThird);
+    EXPECT_GE(after.correlation, levelgen::kGoalCorrelation);
+    EXPECT_TRUE(levelgen::rowIsGentle(after));
+    for (int i = 0; i < 6; ++i) EXPECT_EQ(c.open[size_t(order[size_t(i)])], 0) << "the first tenth stays plain";
+    for (int t = 0; t < 10; ++t)
+      EXPECT_TRUE(std::is_sorted(order.begin() + t * 6, order.begin() + t * 6 + 6)) << "tenth " << t;
   }
 }
 

@@ -117,6 +117,109 @@ bool rowMeetsGoals(const RowFigures& f) {
 }
 
 namespace {
+constexpr double kPlainBreather = 0.05;
+}  // namespace
+
+std::vector<int> playOrder(const std::vector<puzzle::Deduction>& full,
+                           const std::vector<puzzle::Deduction>& plain) {
+  const int n = int(full.size());
+  std::vector<int> sorted(static_cast<size_t>(n));
+  for (int i = 0; i < n; ++i) sorted[size_t(i)] = i;
+  if (n < 20 || int(plain.size()) != n) return sorted;
+  auto figures = [&](const std::vector<int>& o) {
+    std::vector<puzzle::Deduction> f, p;
+    for (int i : o) {
+      f.push_back(full[size_t(i)]);
+      p.push_back(plain[size_t(i)]);
+    }
+    return rowFigures(f, p);
+  };
+  const RowFigures before = figures(sorted);
+  if (before.plainRise <= kGoalPlainRise) return sorted;
+  std::vector<double> open(static_cast<size_t>(n));
+  for (int i = 0; i < n; ++i) open[size_t(i)] = plain[size_t(i)].undecidedShare();
+  auto from = [n](int t) { return t * n / 10; };
+  const int third = std::max(1, n / 3);
+  // Start from the row in order of open share (then of difficulty): the smoothest curve a sort
+  // gives. Then boards are exchanged between two tenths while that lowers the worst rise of a
+  // tenth's mean open share over the one before (then the sum of the rises over the goal), the
+  // first third staying under its goal.
+  std::vector<int> order = sorted;
+  std::stable_sort(order.begin(), order.end(),
+                   [&](int a, int b) { return open[size_t(a)] < open[size_t(b)]; });
+  double mean[10];
+  for (int t = 0; t < 10; ++t) {
+    double sum = 0;
+    for (int i = from(t); i < from(t + 1); ++i) sum += open[size_t(order[size_t(i)])];
+    mean[t] = sum / (from(t + 1) - from(t));
+  }
+  double firstSum = 0;
+  for (int i = 0; i < third; ++i) firstSum += open[size_t(order[size_t(i)])];
+  auto score = [&](const double* m, double& over, double& drop) {
+    double worst = 0;
+    over = drop = 0;
+    for (int t = 1; t < 10; ++t) {
+      worst = std::max(worst, m[t] - m[t - 1]);
+      over += std::max(0.0, m[t] - m[t - 1] - kGoalPlainRise);
+      drop = std::max(drop, m[t - 1] - m[t]);
+    }
+    return worst;
+  };
+  double over = 0, drop = 0, worst = score(mean, over, drop);
+  // A tenth may fall back a little below the one before (a breather), not more.
+  const double dropAllowed = std::max(kPlainBreather, drop);
+  for (int round = 0; over > 0 && round < 4 * n; ++round) {
+    double bestWorst = worst, bestOver = over;
+    int bestA = -1, bestB = -1;
+    // The first tenth keeps its boards: the row opens with what the plain rules finish.
+    for (int ti = 1; ti < 9; ++ti) {
+      for (int tj = ti + 1; tj < 10; ++tj) {
+        const double ki = from(ti + 1) - from(ti), kj = from(tj + 1) - from(tj);
+        for (int a = from(ti); a < from(ti + 1); ++a) {
+          for (int b = from(tj); b < from(tj + 1); ++b) {
+            const double d = open[size_t(order[size_t(b)])] - open[size_t(order[size_t(a)])];
+            if (d <= 0) continue;
+            double first = firstSum + (a < third ? d : 0) - (b < third ? d : 0);
+            if (first / third >= kGoalPlainFirstThird) continue;
+            double m[10];
+            std::copy(mean, mean + 10, m);
+            m[ti] += d / ki;
+            m[tj] -= d / kj;
+            double o = 0, dr = 0, w = score(m, o, dr);
+            if (dr > dropAllowed) continue;
+            if (w < bestWorst - 1e-12 || (w < bestWorst + 1e-12 && o < bestOver - 1e-12)) {
+              bestWorst = w;
+              bestOver = o;
+              bestA = a;
+              bestB = b;
+            }
+          }
+        }
+      }
+    }
+    if (bestA < 0) break;
+    const double d = open[size_t(order[size_t(bestB)])] - open[size_t(order[size_t(bestA)])];
+    std::swap(order[size_t(bestA)], order[size_t(bestB)]);
+    for (int t = 0; t < 10; ++t) {
+      if (bestA >= from(t) && bestA < from(t + 1)) mean[t] += d / (from(t + 1) - from(t));
+      if (bestB >= from(t) && bestB < from(t + 1)) mean[t] -= d / (from(t + 1) - from(t));
+    }
+    firstSum += (bestA < third ? d : 0) - (bestB < third ? d : 0);
+    worst = bestWorst;
+    over = bestOver;
+  }
+  // Within a tenth the levels keep their order of difficulty.
+  for (int t = 0; t < 10; ++t) std::sort(order.begin() + from(t), order.begin() + from(t + 1));
+  // The new order is taken only where it keeps what the row in order of difficulty had.
+  const RowFigures after = figures(order);
+  bool keeps = (rowIsGentle(after) || !rowIsGentle(before)) &&
+               (after.plainFirstThird < kGoalPlainFirstThird || before.plainFirstThird >= kGoalPlainFirstThird) &&
+               (after.correlation >= kGoalCorrelation || before.correlation < kGoalCorrelation) &&
+               after.plainRise < before.plainRise - 1e-9;
+  return keeps ? order : sorted;
+}
+
+namespace {
 
 std::vector<uint8_t> encode(const puzzle::Level& level) {
   std::vector<uint8_t> bytes(size_t(puzzle::levelFileSize(level.size)));
@@ -275,6 +378,16 @@ bool generateRow(int row, uint64_t master, int jobs, std::vector<std::vector<uin
     chosen.push_back(pool[size_t(best)]);
   }
   std::sort(chosen.begin(), chosen.end(), easier);
+  // Measured as levelgen --verify measures the files, so the order follows from them alone.
+  std::vector<puzzle::Deduction> full(chosen.size()), plainOnly(chosen.size());
+  parallelFor(int(chosen.size()), jobs, [&](int i) {
+    puzzle::Puzzle p = puzzle::levelPuzzle(chosen[size_t(i)].level.level);
+    full[size_t(i)] = puzzle::deduce(p);
+    plainOnly[size_t(i)] = puzzle::deduce(p, nullptr, puzzle::kPlainRules);
+  });
+  std::vector<Candidate> played;
+  for (int i : playOrder(full, plainOnly)) played.push_back(chosen[size_t(i)]);
+  chosen.swap(played);
   files.clear();
   entries.clear();
   for (int i = 0; i < info.count; ++i) {

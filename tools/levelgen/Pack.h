@@ -45,7 +45,8 @@ puzzle::GeneratorOptions candidateOptions(const puzzle::CatalogRow& row, uint64_
 // Generates catalogue row `row` from the master seed: candidates in seed order, duplicates (up
 // to symmetry) skipped, until a pool of poolFactorPercent of the row is made; from it a quarter
 // of boards the plain rules finish, then levels whose plain open share and grade climb evenly
-// to the pool's hardest, sorted from easiest to hardest. Fills the row's manifest entries and returns the file images in catalogue order.
+// to the pool's hardest, sorted from easiest to hardest, then put in playOrder. Fills the row's
+// manifest entries and returns the file images in catalogue order.
 bool generateRow(int row, uint64_t master, int jobs, std::vector<std::vector<uint8_t>>& files,
                  std::vector<ManifestEntry>& entries, const Progress& progress,
                  std::string& error);
@@ -99,6 +100,16 @@ RowFigures rowFigures(const std::vector<puzzle::Deduction>& full,
 bool rowIsGentle(const RowFigures& f);
 // Whether the row meets the plain-rule and correlation goals as well.
 bool rowMeetsGoals(const RowFigures& f);
+
+// The order a row is played in, from each level's measures in order of difficulty (`full` with
+// every technique, `plain` with the plain rules alone): result[k] is the level played k-th. Where
+// the share the plain rules leave open rises by more than kGoalPlainRise from one tenth to the
+// next, boards are exchanged between tenths until the worst rise stops falling, the first tenth
+// and each tenth's order of difficulty kept; the new order is taken only if it lowers the rise
+// and keeps the row gentle, its first third and its correlation within their goals. Otherwise
+// the order of difficulty (0, 1, 2 ...).
+std::vector<int> playOrder(const std::vector<puzzle::Deduction>& full,
+                           const std::vector<puzzle::Deduction>& plain);
 
 // Runs body(i) for i in [0, count) on `jobs` threads.
 void parallelFor(int count, int jobs, const std::function<void(int)>& body);

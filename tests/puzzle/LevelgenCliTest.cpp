@@ -132,14 +132,16 @@ TEST_F(LevelgenCli, VerifyMarksARowThatOpensHard) {
       << out;
 }
 
+// 7-6 is a row put in play order (not in order of difficulty), so this also shows that order
+// follows from the master seed alone.
 TEST_F(LevelgenCli, RowGeneratedAgainMatchesThePackOnAnyThreadCount) {
   for (const char* jobs : {"1", "3"}) {
     std::string out;
-    std::remove(file("6-5/flow6_5_007.dat").c_str());
-    ASSERT_EQ(run(kLevelgen + " --out '" + dir_ + "' --jobs " + jobs + " --row 6-5", out), 0) << out;
+    std::remove(file("7-6/flow7_6_007.dat").c_str());
+    ASSERT_EQ(run(kLevelgen + " --out '" + dir_ + "' --jobs " + jobs + " --row 7-6", out), 0) << out;
     for (int i = 0; i < 30; ++i) {
       char name[40];
-      std::snprintf(name, sizeof name, "6-5/flow6_5_%.3d.dat", i);
+      std::snprintf(name, sizeof name, "7-6/flow7_6_%.3d.dat", i);
       std::vector<uint8_t> made, shipped;
       ASSERT_TRUE(levelgen::readFile(file(name), made)) << name;
       ASSERT_TRUE(levelgen::readFile(std::string(TESSALIN_SOURCE_DIR) + "/assets/data/" + name,

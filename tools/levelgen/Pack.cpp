@@ -141,53 +141,61 @@ std::vector<int> playOrder(const std::vector<puzzle::Deduction>& full,
   auto from = [n](int t) { return t * n / 10; };
   const int third = std::max(1, n / 3);
   // Start from the row in order of open share (then of difficulty): the smoothest curve a sort
-  // gives. Then boards are exchanged between two tenths while that lowers the worst rise of a
-  // tenth's mean open share over the one before (then the sum of the rises over the goal), the
-  // first third staying under its goal.
-  std::vector<int> order = sorted;
-  std::stable_sort(order.begin(), order.end(),
-                   [&](int a, int b) { return open[size_t(a)] < open[size_t(b)]; });
-  double mean[10];
-  for (int t = 0; t < 10; ++t) {
-    double sum = 0;
-    for (int i = from(t); i < from(t + 1); ++i) sum += open[size_t(order[size_t(i)])];
-    mean[t] = sum / (from(t + 1) - from(t));
-  }
-  double firstSum = 0;
-  for (int i = 0; i < third; ++i) firstSum += open[size_t(order[size_t(i)])];
-  auto score = [&](const double* m, double& over, double& drop) {
-    double worst = 0;
-    over = drop = 0;
-    for (int t = 1; t < 10; ++t) {
-      worst = std::max(worst, m[t] - m[t - 1]);
-      over += std::max(0.0, m[t] - m[t - 1] - kGoalPlainRise);
-      drop = std::max(drop, m[t - 1] - m[t]);
+  // gives. Then boards are exchanged between two tenths, the first tenth excepted, the first
+  // third staying under its goal and no tenth falling far below the one before. Two searches:
+  // one lowers the worst rise of a tenth's mean open share over the one before; the other the
+  // squares of the rises over a mark a little under the goal, which finds a way down from a
+  // ramp that stands right at the goal, where every single exchange raises some rise.
+  auto search = [&](bool smooth) {
+    std::vector<int> order = sorted;
+    std::stable_sort(order.begin(), order.end(),
+                     [&](int a, int b) { return open[size_t(a)] < open[size_t(b)]; });
+    double mean[10];
+    for (int t = 0; t < 10; ++t) {
+      double sum = 0;
+      for (int i = from(t); i < from(t + 1); ++i) sum += open[size_t(order[size_t(i)])];
+      mean[t] = sum / (from(t + 1) - from(t));
     }
-    return worst;
-  };
-  double over = 0, drop = 0, worst = score(mean, over, drop);
-  // A tenth may fall back a little below the one before (a breather), not more.
-  const double dropAllowed = std::max(kPlainBreather, drop);
-  for (int round = 0; over > 0 && round < 4 * n; ++round) {
-    double bestWorst = worst, bestOver = over;
-    int bestA = -1, bestB = -1;
-    // The first tenth keeps its boards: the row opens with what the plain rules finish.
-    for (int ti = 1; ti < 9; ++ti) {
-      for (int tj = ti + 1; tj < 10; ++tj) {
-        const double ki = from(ti + 1) - from(ti), kj = from(tj + 1) - from(tj);
-        for (int a = from(ti); a < from(ti + 1); ++a) {
-          for (int b = from(tj); b < from(tj + 1); ++b) {
-            const double d = open[size_t(order[size_t(b)])] - open[size_t(order[size_t(a)])];
-            if (d <= 0) continue;
-            double first = firstSum + (a < third ? d : 0) - (b < third ? d : 0);
-            if (first / third >= kGoalPlainFirstThird) continue;
-            double m[10];
-            std::copy(mean, mean + 10, m);
-            m[ti] += d / ki;
-            m[tj] -= d / kj;
-            double o = 0, dr = 0, w = score(m, o, dr);
-            if (dr > dropAllowed) continue;
-            if (w < bestWorst - 1e-12 || (w < bestWorst + 1e-12 && o < bestOver - 1e-12)) {
+    double firstSum = 0;
+    for (int i = 0; i < third; ++i) firstSum += open[size_t(order[size_t(i)])];
+    const double mark = smooth ? kGoalPlainRise - 0.03 : kGoalPlainRise;
+    // The worst rise, how far the rises stand over the mark, and the largest fall.
+    auto score = [&](const double* m, double& over, double& drop) {
+      double worst = 0;
+      over = drop = 0;
+      for (int t = 1; t < 10; ++t) {
+        double above = std::max(0.0, m[t] - m[t - 1] - mark);
+        worst = std::max(worst, m[t] - m[t - 1]);
+        over += smooth ? above * above : above;
+        drop = std::max(drop, m[t - 1] - m[t]);
+      }
+      return worst;
+    };
+    auto better = [smooth](double w, double o, double bestW, double bestO) {
+      if (smooth) return o < bestO - 1e-12 || (o < bestO + 1e-12 && w < bestW - 1e-12);
+      return w < bestW - 1e-12 || (w < bestW + 1e-12 && o < bestO - 1e-12);
+    };
+    double over = 0, drop = 0, worst = score(mean, over, drop);
+    // A tenth may fall back a little below the one before (a breather), not more.
+    const double dropAllowed = std::max(kPlainBreather, drop);
+    for (int round = 0; over > 0 && round < 4 * n; ++round) {
+      double bestWorst = worst, bestOver = over;
+      int bestA = -1, bestB = -1;
+      for (int ti = 1; ti < 9; ++ti) {
+        for (int tj = ti + 1; tj < 10; ++tj) {
+          const double ki = from(ti + 1) - from(ti), kj = from(tj + 1) - from(tj);
+          for (int a = from(ti); a < from(ti + 1); ++a) {
+            for (int b = from(tj); b < from(tj + 1); ++b) {
+              const double d = open[size_t(order[size_t(b)])] - open[size_t(order[size_t(a)])];
+              if (d <= 0) continue;
+              double first = firstSum + (a < third ? d : 0) - (b < third ? d : 0);
+              if (first / third >= kGoalPlainFirstThird) continue;
+              double m[10];
+              std::copy(mean, mean + 10, m);
+              m[ti] += d / ki;
+              m[tj] -= d / kj;
+              double o = 0, dr = 0, w = score(m, o, dr);
+              if (dr > dropAllowed || !better(w, o, bestWorst, bestOver)) continue;
               bestWorst = w;
               bestOver = o;
               bestA = a;
@@ -196,27 +204,38 @@ std::vector<int> playOrder(const std::vector<puzzle::Deduction>& full,
           }
         }
       }
+      if (bestA < 0) break;
+      const double d = open[size_t(order[size_t(bestB)])] - open[size_t(order[size_t(bestA)])];
+      std::swap(order[size_t(bestA)], order[size_t(bestB)]);
+      for (int t = 0; t < 10; ++t) {
+        if (bestA >= from(t) && bestA < from(t + 1)) mean[t] += d / (from(t + 1) - from(t));
+        if (bestB >= from(t) && bestB < from(t + 1)) mean[t] -= d / (from(t + 1) - from(t));
+      }
+      firstSum += (bestA < third ? d : 0) - (bestB < third ? d : 0);
+      worst = bestWorst;
+      over = bestOver;
     }
-    if (bestA < 0) break;
-    const double d = open[size_t(order[size_t(bestB)])] - open[size_t(order[size_t(bestA)])];
-    std::swap(order[size_t(bestA)], order[size_t(bestB)]);
-    for (int t = 0; t < 10; ++t) {
-      if (bestA >= from(t) && bestA < from(t + 1)) mean[t] += d / (from(t + 1) - from(t));
-      if (bestB >= from(t) && bestB < from(t + 1)) mean[t] -= d / (from(t + 1) - from(t));
+    // Within a tenth the levels keep their order of difficulty.
+    for (int t = 0; t < 10; ++t) std::sort(order.begin() + from(t), order.begin() + from(t + 1));
+    return order;
+  };
+  // A new order is taken only where it keeps what the row in order of difficulty had, and the
+  // one that rises least of the two.
+  std::vector<int> best = sorted;
+  double bestRise = before.plainRise;
+  for (bool smooth : {false, true}) {
+    std::vector<int> order = search(smooth);
+    const RowFigures after = figures(order);
+    bool keeps = (rowIsGentle(after) || !rowIsGentle(before)) &&
+                 (after.plainFirstThird < kGoalPlainFirstThird ||
+                  before.plainFirstThird >= kGoalPlainFirstThird) &&
+                 (after.correlation >= kGoalCorrelation || before.correlation < kGoalCorrelation);
+    if (keeps && after.plainRise < bestRise - 1e-9) {
+      best = order;
+      bestRise = after.plainRise;
     }
-    firstSum += (bestA < third ? d : 0) - (bestB < third ? d : 0);
-    worst = bestWorst;
-    over = bestOver;
   }
-  // Within a tenth the levels keep their order of difficulty.
-  for (int t = 0; t < 10; ++t) std::sort(order.begin() + from(t), order.begin() + from(t + 1));
-  // The new order is taken only where it keeps what the row in order of difficulty had.
-  const RowFigures after = figures(order);
-  bool keeps = (rowIsGentle(after) || !rowIsGentle(before)) &&
-               (after.plainFirstThird < kGoalPlainFirstThird || before.plainFirstThird >= kGoalPlainFirstThird) &&
-               (after.correlation >= kGoalCorrelation || before.correlation < kGoalCorrelation) &&
-               after.plainRise < before.plainRise - 1e-9;
-  return keeps ? order : sorted;
+  return best;
 }
 
 namespace {

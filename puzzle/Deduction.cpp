@@ -420,8 +420,10 @@ class Deducer {
     return true;
   }
 
-  // Passable cells a route of colour k from tip t0 to tip t1 can reach without `avoid`.
-  bool routeExists(int t0, int t1, int avoid, int* parent) const {
+  // Passable cells a route of colour k from tip t0 to tip t1 can reach without `avoid`: the
+  // cell next to t1 where the first route found ends (parent, when given, leads back from it
+  // to t0), or -1 when there is none.
+  int routeEnd(int t0, int t1, int avoid, int* parent) const {
     int queue[kMaxCells], head = 0, tail = 0;
     bool seen[kMaxCells] = {};
     for (int d = 0; d < 4; ++d) {
@@ -435,7 +437,7 @@ class Deducer {
     while (head < tail) {
       int x = queue[head++];
       for (int d = 0; d < 4; ++d)
-        if (edge_[x][d] == kUnknown && nb_[x][d] == t1) return true;
+        if (edge_[x][d] == kUnknown && nb_[x][d] == t1) return x;
       int next[5], m = 0;
       if (deg_[x] == 1) next[m++] = mate_[x];
       for (int d = 0; d < 4; ++d)
@@ -448,7 +450,10 @@ class Deducer {
         queue[tail++] = y;
       }
     }
-    return false;
+    return -1;
+  }
+  bool routeExists(int t0, int t1, int avoid, int* parent) const {
+    return routeEnd(t0, t1, avoid, parent) >= 0;
   }
 
   // Cells every route of colour k passes through belong to k: other colours' tips next to them
@@ -460,36 +465,8 @@ class Deducer {
     for (int k = 0; k < colours_; ++k) {
       int t0 = mate_[dot_[k][0]], t1 = mate_[dot_[k][1]];
       if (t0 == dot_[k][1]) continue;
-      // The route found first; a cell no route can avoid lies on it. Its end is the passable
-      // cell next to t1.
-      int queue[kMaxCells], head = 0, tail = 0;
-      bool seen[kMaxCells] = {};
-      int last = -1;
-      for (int d = 0; d < 4; ++d) {
-        int y = nb_[t0][d];
-        if (edge_[t0][d] == kUnknown && isPassable(y) && !seen[y]) {
-          seen[y] = true;
-          parent[y] = -1;
-          queue[tail++] = y;
-        }
-      }
-      while (head < tail && last < 0) {
-        int x = queue[head++];
-        for (int d = 0; d < 4; ++d)
-          if (edge_[x][d] == kUnknown && nb_[x][d] == t1) last = x;
-        if (last >= 0) break;
-        int next[5], m = 0;
-        if (deg_[x] == 1) next[m++] = mate_[x];
-        for (int d = 0; d < 4; ++d)
-          if (edge_[x][d] == kUnknown) next[m++] = nb_[x][d];
-        for (int i = 0; i < m; ++i) {
-          int y = next[i];
-          if (seen[y] || !isPassable(y)) continue;
-          seen[y] = true;
-          parent[y] = x;
-          queue[tail++] = y;
-        }
-      }
+      // The route found first; a cell no route can avoid lies on it.
+      const int last = routeEnd(t0, t1, -1, parent);
       if (last < 0) {
         contradiction_ = true;  // the tips cannot meet at all
         return true;
